@@ -143,7 +143,12 @@ library::TreeEntry::File const* resolve_note_link(std::vector<std::vector<librar
 LinkResolver::LinkResolver(std::vector<library::TreeEntry::File const*> const& files)
 {
     for (auto const* file : files)
-        m_by_name[file->name_lower].push_back(file);
+        add(file);
+}
+
+void LinkResolver::add(library::TreeEntry::File const* file)
+{
+    m_by_name[file->name_lower].push_back(file);
 }
 
 library::TreeEntry::File const* LinkResolver::resolve(std::optional<Path> const& from, std::string_view link, bool notes_only) const

@@ -38,6 +38,8 @@ public:
     LinkResolver() = default;
     // The files in tree order; they must outlive the resolver.
     explicit LinkResolver(std::vector<library::TreeEntry::File const*> const& files);
+    // The next file in tree order; it must outlive the resolver.
+    void add(library::TreeEntry::File const* file);
     library::TreeEntry::File const* resolve(std::optional<Path> const& from, std::string_view link, bool notes_only) const;
     // Whether the link opens `file` from `from` as the one nearest file it names, not
     // by tree order among files as near.

@@ -3,7 +3,8 @@
 // What the todo scans found in the files of the open notebooks, and the lists derived
 // from all files at once: the notes with todos, the backlinks, the note names and the
 // tags. The scans are kept per path; the derived lists are rebuilt from them, for the
-// files whose scan changed only while the library's files stay the same.
+// files whose scan changed only while the library's files stay the same, and over other
+// files a few at a time, in steps, while the lists of the last rebuild stay in use.
 
 #include "base/paths.hpp"
 #include "library/linked_note.hpp"
@@ -83,6 +84,8 @@ struct TodoKeyLess {
     }
 };
 
+struct IndexBuild;
+
 template<typename T>
 using PathMap = std::unordered_map<library::Path, T, base::paths::Hash, base::paths::Equal>;
 using PathSet = std::unordered_set<library::Path, base::paths::Hash, base::paths::Equal>;
@@ -136,6 +139,9 @@ struct TodoIndex {
         std::map<std::string, std::map<std::string, std::size_t>> spellings;
     };
     Built built;
+    // The rebuild in steps under way, if any.
+    std::shared_ptr<IndexBuild> building;
+    std::uint64_t rebuilds_started { 0 };
     // The files of the last rebuild by name, for resolving the links of the backlinks
     // as opening them does.
     library::LinkResolver resolver;
@@ -151,18 +157,57 @@ struct TodoIndex {
     std::vector<Backlink> const& backlinks_to(std::string const& lower_name) const;
 };
 
+// A rebuild over other notebooks, made a few files at a time: the lists it makes wait in
+// a record of their own, and take the index's place when the last file is made.
+struct IndexBuild {
+    std::vector<SharedNotebook> notebooks;
+    // Its `built.walk` is the library's files from the start; its `files` stay empty.
+    TodoIndex made;
+    std::size_t made_files { 0 }; // of the walk
+    bool unique { true }; // no path came twice so far
+    // While a path came twice: the files made already whose scan changed since. Its end
+    // starts a whole rebuild again for them.
+    PathSet changed;
+    // Tells the steps of this rebuild from those of one it replaced.
+    std::uint64_t number { 0 };
+};
+
+// What the scans of files outside the library do at the end of a rebuild in steps.
+enum class Unlisted : bool { Count, Drop };
+
+// What a step of a rebuild gives.
+struct RebuildStep {
+    // The files it went through whose scan is missing or older than their tree entry,
+    // and not being made.
+    std::vector<library::todos::ScanFile> stale;
+    bool done { true };
+};
+
+// Starts a rebuild in steps over the notebooks, in place of any under way.
+void start_rebuild(TodoIndex& index, std::vector<SharedNotebook> const& notebooks);
+// Makes the next files of the rebuild under way, at most `files` of them; after the last,
+// its lists take the place of the index's and the files whose scans changed meanwhile
+// are redone. Without a rebuild under way it does nothing.
+RebuildStep rebuild_step(TodoIndex& index, std::size_t files, Unlisted unlisted);
+// Whether a rebuild in steps runs over these notebooks.
+bool rebuilding_over(TodoIndex const& index, std::vector<SharedNotebook> const& notebooks);
+// A scan of the file changed outside `update_index`: a rebuild under way takes it in.
+void scan_changed(TodoIndex& index, library::Path const& path);
+
 // Rebuilds the backlinks, note names, notes with todos, tag counts and tags from the
 // scans and the library's files in order. Over the notebooks of the last rebuild, only
 // the files whose scan was added, replaced or removed since are gone through again, and
-// the lists come out as a whole rebuild makes them.
+// the lists come out as a whole rebuild makes them; over others it is a rebuild in
+// steps run to its end at once.
 void rebuild_index(TodoIndex& index, std::vector<SharedNotebook> const& notebooks);
 // Whether the last rebuild went over these notebooks (the same records) with each of
 // their files once, so its places in the library's walk still hold.
 bool built_over(TodoIndex const& index, std::vector<SharedNotebook> const& notebooks);
 // Over the notebooks of the last rebuild, redoes the derived lists for the named files
 // alone, whose scans were added, replaced or removed since, as a rebuild would make them;
-// the scans of other files are left for a later rebuild. Over other notebooks it does
-// nothing and gives false: a rebuild is needed.
+// the scans of other files are left for a later rebuild. While a rebuild in steps runs
+// over the notebooks, its lists take in the files it made already, and its steps the
+// others. Over other notebooks it does nothing and gives false: a rebuild is needed.
 bool update_index(TodoIndex& index, std::vector<SharedNotebook> const& notebooks, std::vector<library::Path> const& paths);
 // Holds out the todo under the caret while its file's scan still has as many checklist
 // items as the note and the item is unchecked.

@@ -1,6 +1,7 @@
-// The lists derived from all scans at once. A whole rebuild goes through every file; over
-// the same files of the library, a later rebuild takes out what the changed files added
-// and adds what their new scans give, in the places a whole rebuild would put them.
+// The lists derived from all scans at once. A whole rebuild goes through every file, a
+// few at a time in steps, into lists of its own; over the same files of the library, a
+// later rebuild takes out what the changed files added and adds what their new scans
+// give, in the places a whole rebuild would put them.
 
 #include "app/indexes/todo_index.hpp"
 
@@ -137,37 +138,6 @@ void store_tags(TodoIndex& index)
         index.tags = std::make_shared<std::vector<std::string> const>(std::move(sorted));
 }
 
-void rebuild_whole(TodoIndex& index, std::vector<SharedNotebook> const& notebooks, Walk walk)
-{
-    index.backlinks.clear();
-    index.note_names.clear();
-    index.notes_with_todos.clear();
-    index.tag_counts.clear();
-    index.built = {};
-    bool unique = true;
-    for (std::size_t i = 0; i < walk.size(); ++i) {
-        auto const& file = *walk[i];
-        if (file.kind == library::DocumentKind::Note)
-            index.note_names.insert(file.name_lower);
-        unique = index.built.order.emplace(file.path, i).second && unique;
-        auto const* scan = index.scan(file.path);
-        if (!scan)
-            continue;
-        add_backlinks(index, file, i, *scan);
-        if (auto todos = note_todos(file, *scan)) {
-            index.notes_with_todos.push_back(std::move(*todos));
-            index.built.todo_orders.push_back(i);
-        }
-    }
-    for (auto const& [path, scan] : index.files)
-        count_tags(index, scan, 1);
-    store_tags(index);
-    index.built.scans = index.files;
-    index.built.notebooks = notebooks;
-    if (unique)
-        index.built.walk = std::move(walk);
-}
-
 struct Change {
     Path const* path;
     FileScan const* before; // in `built.scans`, or none
@@ -196,8 +166,9 @@ std::vector<Change> changes_since_built(TodoIndex const& index)
     return changes;
 }
 
-// The changes of the named files only, each once.
-std::vector<Change> changes_of(TodoIndex const& index, std::vector<Path> const& paths)
+// The changes of the named files only, each once, between the scans the lists were built
+// from and the index's.
+std::vector<Change> changes_of(TodoIndex const& index, TodoIndex::Built const& built, std::vector<Path> const& paths)
 {
     std::vector<Change> changes;
     PathSet seen;
@@ -205,9 +176,9 @@ std::vector<Change> changes_of(TodoIndex const& index, std::vector<Path> const& 
         if (!seen.insert(path).second)
             continue;
         auto after = index.files.find(path);
-        auto before = index.built.scans.find(path);
+        auto before = built.scans.find(path);
         auto const* now = after == index.files.end() ? nullptr : &after->second;
-        auto const* then = before == index.built.scans.end() ? nullptr : &before->second;
+        auto const* then = before == built.scans.end() ? nullptr : &before->second;
         if (!now && !then)
             continue;
         if (now && then && *now == *then)
@@ -292,21 +263,155 @@ void rebuild_changed(TodoIndex& index, std::vector<Change> const& changes)
         built.scans.erase(path);
 }
 
+
+// One file of the walk, into the build's lists; a path met again (nested notebooks) adds
+// its backlinks and todos again, its scan and tags once.
+void make_file(IndexBuild& build, TodoIndex const& index, std::size_t order, RebuildStep& step)
+{
+    auto& made = build.made;
+    auto const& file = *made.built.walk[order];
+    if (file.kind == library::DocumentKind::Note)
+        made.note_names.insert(file.name_lower);
+    made.resolver.add(&file);
+    bool const first = made.built.order.emplace(file.path, order).second;
+    build.unique = build.unique && first;
+    auto const* scan = index.scan(file.path);
+    if (first && (!scan || scan->modified != file.modified) && !index.scanning.contains(file.path))
+        step.stale.push_back({ file.path, file.modified });
+    if (!scan)
+        return;
+    add_backlinks(made, file, order, *scan);
+    if (auto todos = note_todos(file, *scan)) {
+        made.notes_with_todos.push_back(std::move(*todos));
+        made.built.todo_orders.push_back(order);
+    }
+    if (first) {
+        count_tags(made, *scan, 1);
+        made.built.scans.emplace(file.path, *scan);
+    }
+}
+
+// The scans of files outside the build's walk, dropped or counted as their tags. Every
+// scan of the index was met in the walk unless the walk's scans and those changed since
+// their step fall short of the index's.
+void settle_unlisted(TodoIndex& index, IndexBuild& build, Unlisted unlisted)
+{
+    auto& built = build.made.built;
+    auto listed = static_cast<std::ptrdiff_t>(built.scans.size());
+    for (auto const& path : build.changed)
+        if (built.order.contains(path))
+            listed += std::ptrdiff_t(index.files.contains(path)) - std::ptrdiff_t(built.scans.contains(path));
+    if (listed == static_cast<std::ptrdiff_t>(index.files.size()))
+        return;
+    if (unlisted == Unlisted::Drop) {
+        std::erase_if(index.files, [&](auto const& entry) { return !built.order.contains(entry.first); });
+        return;
+    }
+    for (auto const& [path, scan] : index.files) {
+        if (built.order.contains(path))
+            continue;
+        count_tags(build.made, scan, 1);
+        built.scans.emplace(path, scan);
+    }
+}
+
+// The build's lists take the index's place.
+void finish_build(TodoIndex& index, Unlisted unlisted, RebuildStep& step)
+{
+    auto build = std::move(index.building);
+    auto& made = build->made;
+    settle_unlisted(index, *build, unlisted);
+    store_tags(made);
+    made.built.notebooks = build->notebooks;
+    if (!build->unique)
+        made.built.walk.clear();
+    index.notes_with_todos = std::move(made.notes_with_todos);
+    index.backlinks = std::move(made.backlinks);
+    index.note_names = std::move(made.note_names);
+    index.tag_counts = std::move(made.tag_counts);
+    if (*made.tags != *index.tags)
+        index.tags = std::move(made.tags);
+    index.built = std::move(made.built);
+    index.resolver = std::move(made.resolver);
+    index.note_names_ready = true;
+    ++index.revision;
+    // Without one place per file the changes met on the way are redone by a whole rebuild.
+    if (!build->changed.empty()) {
+        start_rebuild(index, build->notebooks);
+        step.done = false;
+    }
+}
+
+// The changes of files made already go into the build's lists at once, as they go into
+// the index's; those of files still to make wait for their step, which reads their scan.
+void update_build(TodoIndex& index, std::vector<Path> const& paths)
+{
+    auto& build = *index.building;
+    auto& built = build.made.built;
+    std::vector<Path> made;
+    for (auto const& path : paths)
+        if (built.order.contains(path))
+            made.push_back(path);
+    if (!build.unique)
+        build.changed.insert(made.begin(), made.end());
+    else
+        rebuild_changed(build.made, changes_of(index, built, made));
+}
+}
+
+void start_rebuild(TodoIndex& index, std::vector<SharedNotebook> const& notebooks)
+{
+    auto build = std::make_shared<IndexBuild>();
+    build->notebooks = notebooks;
+    build->made.built.walk = library_files(notebooks);
+    build->number = ++index.rebuilds_started;
+    build->made.built.order.reserve(build->made.built.walk.size());
+    index.building = std::move(build);
+}
+
+RebuildStep rebuild_step(TodoIndex& index, std::size_t files, Unlisted unlisted)
+{
+    RebuildStep step;
+    if (!index.building)
+        return step;
+    auto& build = *index.building;
+    auto const size = build.made.built.walk.size();
+    auto const end = build.made_files + std::min(files, size - build.made_files);
+    for (; build.made_files < end; ++build.made_files)
+        make_file(build, index, build.made_files, step);
+    if (build.made_files < size) {
+        step.done = false;
+        return step;
+    }
+    finish_build(index, unlisted, step);
+    return step;
+}
+
+bool rebuilding_over(TodoIndex const& index, std::vector<SharedNotebook> const& notebooks)
+{
+    return index.building && index.building->notebooks == notebooks;
+}
+
+void scan_changed(TodoIndex& index, Path const& path)
+{
+    if (index.building)
+        update_build(index, { path });
 }
 
 void rebuild_index(TodoIndex& index, std::vector<SharedNotebook> const& notebooks)
 {
     auto walk = library_files(notebooks);
-    // The notebooks that `walk` points into are kept by `built` in both branches below.
-    index.resolver = library::LinkResolver(walk);
     if (index.built.walk.empty() || !same_walk(walk, index.built.walk)) {
-        rebuild_whole(index, notebooks, std::move(walk));
-    } else {
-        rebuild_changed(index, changes_since_built(index));
-        // The same files, now in the trees of these notebooks.
-        index.built.notebooks = notebooks;
-        index.built.walk = std::move(walk);
+        start_rebuild(index, notebooks);
+        while (!rebuild_step(index, walk.size(), Unlisted::Count).done) { }
+        return;
     }
+    // The notebooks that `walk` points into are kept by `built`.
+    index.resolver = library::LinkResolver(walk);
+    rebuild_changed(index, changes_since_built(index));
+    // The same files, now in the trees of these notebooks.
+    index.built.notebooks = notebooks;
+    index.built.walk = std::move(walk);
     index.note_names_ready = true;
     ++index.revision;
 }
@@ -318,9 +423,13 @@ bool built_over(TodoIndex const& index, std::vector<SharedNotebook> const& noteb
 
 bool update_index(TodoIndex& index, std::vector<SharedNotebook> const& notebooks, std::vector<Path> const& paths)
 {
+    if (rebuilding_over(index, notebooks)) {
+        update_build(index, paths);
+        return true;
+    }
     if (!built_over(index, notebooks))
         return false;
-    rebuild_changed(index, changes_of(index, paths));
+    rebuild_changed(index, changes_of(index, index.built, paths));
     ++index.revision;
     auto& update = index.last_files_update;
     update.revision = index.revision;

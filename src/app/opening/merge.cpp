@@ -5,6 +5,7 @@
 #include "app/graph/pane.hpp"
 #include "app/state/handlers.hpp"
 #include "app/base/msg/library_changed.hpp"
+#include "app/base/msg/notebook_indexes_due.hpp"
 #include "app/base/msg/todos_scanned.hpp"
 #include "app/opening/opening.hpp"
 #include "app/command_palette/update.hpp"
@@ -49,18 +50,15 @@ Task scan_tasks(std::vector<library::todos::ScanFile> files)
     return Task::batch(std::move(jobs));
 }
 
-// Drops the scans of files that are no longer in the library. When every scan belongs
-// to a file of the only notebook, as after most refreshes, nothing needs looking up.
-void drop_unlisted_scans(TodoIndex& index, std::vector<library::TreeEntry::File const*> const& files, std::size_t listed_scans, bool one_notebook)
+// At most this many files of the todo index's rebuild in one update: a file takes a few
+// microseconds (its backlinks, todos and tags, under a path's hash or two), so a step
+// stays well within a frame whatever the library's size.
+constexpr std::size_t REBUILD_STEP_FILES = 500;
+
+Task rebuild_files_due(TodoIndex const& index)
 {
-    if (one_notebook && listed_scans == index.files.size())
-        return;
-    auto hash = [](Path const* path) { return base::paths::hash(*path); };
-    auto equal = [](Path const* a, Path const* b) { return base::paths::same(*a, *b); };
-    std::unordered_set<Path const*, decltype(hash), decltype(equal)> listed(files.size(), hash, equal);
-    for (auto const* file : files)
-        listed.insert(&file->path);
-    std::erase_if(index.files, [&](auto const& entry) { return !listed.contains(&entry.first); });
+    auto const number = index.building ? index.building->number : 0;
+    return Task::done(Message(msg::NotebookIndexesDue { msg::NotebookIndexesDue::Step::TodoIndexFiles, number })).in_background();
 }
 
 Task index_task(std::vector<library::FileStamp> files)
@@ -86,41 +84,55 @@ void refresh_tag_views(App& app)
     });
 }
 
+// The scans of the files found out of date.
+Task scan_stale(App& app, std::vector<library::todos::ScanFile> to_scan)
+{
+    for (auto const& file : to_scan)
+        app.todo_index.scanning.insert(file.path);
+    if (to_scan.empty())
+        return Task::none();
+    return scan_tasks(std::move(to_scan));
+}
+
 // What follows a change of the index: the reminders, the graphs, and the scans of the
 // files found out of date.
 Task notebook_state_changed(App& app, std::vector<library::todos::ScanFile> to_scan)
 {
-    for (auto const& file : to_scan)
-        app.todo_index.scanning.insert(file.path);
     auto reminder = todos::remind_due_todos(app);
     graph::refresh_graphs(app);
-    if (to_scan.empty())
-        return reminder;
-    return Task::batch(std::move(reminder), scan_tasks(std::move(to_scan)));
+    return Task::batch(std::move(reminder), scan_stale(app, std::move(to_scan)));
 }
 
-// After a scan answer over the library the index was built from, only the answer's
-// files are gone through: those no longer in the library lose their scan, those that
-// changed since the scan was asked for are scanned again.
+// After a scan answer over the library the index was built from, or is being rebuilt
+// over, only the answer's files are gone through: those no longer in the library lose
+// their scan, those that changed since the scan was asked for are scanned again. Files
+// the rebuild has still to make are its steps' to go through, and it drops the scans of
+// files outside the library at its end.
 std::optional<Task> merge_scanned_files(App& app, std::vector<Path> const& paths)
 {
     auto& index = app.todo_index;
-    if (!built_over(index, app.library->notebooks))
+    auto const& notebooks = app.library->notebooks;
+    bool const rebuilding = rebuilding_over(index, notebooks);
+    if (!rebuilding && !built_over(index, notebooks))
         return std::nullopt;
+    auto const& built = rebuilding ? index.building->made.built : index.built;
     std::vector<library::todos::ScanFile> to_scan;
     for (auto const& path : paths) {
-        auto place = index.built.order.find(path);
-        if (place == index.built.order.end()) {
-            index.files.erase(path);
+        auto place = built.order.find(path);
+        if (place == built.order.end()) {
+            if (!rebuilding)
+                index.files.erase(path);
             continue;
         }
-        auto const& file = *index.built.walk[place->second];
+        auto const& file = *built.walk[place->second];
         auto const* scan = index.scan(path);
         if ((scan && scan->modified == file.modified) || index.scanning.contains(path))
             continue;
         to_scan.push_back({ file.path, file.modified });
     }
-    update_index(index, app.library->notebooks, paths);
+    update_index(index, notebooks, paths);
+    if (rebuilding)
+        return scan_stale(app, std::move(to_scan));
     return notebook_state_changed(app, std::move(to_scan));
 }
 
@@ -130,20 +142,20 @@ Task App::rebuild_notebook_state()
 {
     if (!library)
         return Task::none();
-    auto& index = todo_index;
-    auto files = library_files(*library);
-    std::size_t listed_scans = 0;
-    std::vector<library::todos::ScanFile> to_scan;
-    for (auto const* file : files) {
-        auto const* scan = index.scan(file->path);
-        listed_scans += scan ? 1 : 0;
-        if ((scan && scan->modified == file->modified) || index.scanning.contains(file->path))
-            continue;
-        to_scan.push_back({ file->path, file->modified });
-    }
-    drop_unlisted_scans(index, files, listed_scans, library->notebooks.size() == 1);
-    rebuild_index(index, library->notebooks);
-    return notebook_state_changed(*this, std::move(to_scan));
+    start_rebuild(todo_index, library->notebooks);
+    return rebuild_files_due(todo_index);
+}
+
+Task opening::rebuild_index_files(App& app, std::uint64_t rebuild)
+{
+    auto& index = app.todo_index;
+    if (!index.building || index.building->number != rebuild)
+        return Task::none();
+    auto step = rebuild_step(index, REBUILD_STEP_FILES, Unlisted::Drop);
+    if (!step.done)
+        return Task::batch(scan_stale(app, std::move(step.stale)), rebuild_files_due(index));
+    resolve_todo_at_caret(index);
+    return notebook_state_changed(app, std::move(step.stale));
 }
 
 Task App::update_entries_after_change()

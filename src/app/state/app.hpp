@@ -161,7 +161,7 @@ struct App {
     // however often this is asked meanwhile.
     Task load_notebook(Path const& folder);
     // Scans the files that are new or changed since their last scan, rebuilds the
-    // derived lists and collects the graphs anew.
+    // derived lists and collects the graphs anew: the rebuild runs in steps of its own.
     Task rebuild_notebook_state();
     // Loads the summaries of the files that are new or changed, forgets those of files
     // that left the library.

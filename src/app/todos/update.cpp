@@ -37,6 +37,7 @@ void check_in_index(TodoIndex& index, Path const& path, std::size_t mark, bool c
     auto copy = std::make_shared<std::vector<Todo>>(todos);
     (*copy)[static_cast<std::size_t>(found - todos.begin())].checked = checked;
     scan->second.todos = copy;
+    scan_changed(index, path);
     ++index.revision;
     for (auto& note : index.notes_with_todos) {
         if (!base::paths::same(note.path, path))

@@ -336,6 +336,102 @@ TEST(NotebookIndexes, AFileInTwoNestedNotebooksCountsInEachAlsoAfterAChange)
     EXPECT_TRUE(index.backlinks_to("b").empty());
 }
 
+TEST(NotebookIndexes, ARebuildInStepsWithScansChangingBetweenThemEqualsAWholeRebuild)
+{
+    std::vector<TreeEntry> entries;
+    for (auto const* path : { "/nb/a.md", "/nb/b.md", "/nb/c.md", "/nb/d.tovra", "/nb/e.md", "/nb/f.md" })
+        entries.push_back(note_entry(path));
+    auto const before = one_notebook({ note_entry("/nb/a.md"), note_entry("/nb/b.md") });
+    auto const notebooks = one_notebook(std::move(entries));
+    auto start = [](TodoIndex& index) {
+        index.files.insert_or_assign("/nb/a.md", todo_scan({ "b", "c" }, { "Work" }, { false, true }));
+        index.files.insert_or_assign("/nb/b.md", todo_scan({ "a" }, { "work/home" }, { false }));
+        index.files.insert_or_assign("/nb/e.md", todo_scan({ "a", "e" }, { "Travel" }, { true }));
+        index.files.insert_or_assign("/nb/d.tovra", scan_of({ "a" }, {}, { { mindmap::NodeKey { 7 }, "a" } }));
+    };
+    struct Case {
+        char const* name;
+        // Between the steps, after the first three files are made.
+        std::function<void(TodoIndex&)> change;
+        std::vector<Path> named; // to `update_index`
+    };
+    std::vector<Case> const cases {
+        { "a file made already gets a new scan", [](TodoIndex& i) { i.files.insert_or_assign("/nb/b.md", todo_scan({ "e" }, { "Home" }, { false, false })); },
+            { "/nb/b.md" } },
+        { "a file made already gets its first scan", [](TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "a" }, { "work" }, { false })); },
+            { "/nb/c.md" } },
+        { "a file made already loses its scan", [](TodoIndex& i) { i.files.erase("/nb/a.md"); }, { "/nb/a.md" } },
+        { "a file still to make gets a new scan", [](TodoIndex& i) { i.files.insert_or_assign("/nb/e.md", todo_scan({ "b" }, { "WORK" }, { false })); },
+            { "/nb/e.md" } },
+        { "answers for files on both sides", [](TodoIndex& i) {
+             i.files.insert_or_assign("/nb/a.md", todo_scan({ "f" }, {}, {}));
+             i.files.insert_or_assign("/nb/f.md", todo_scan({ "a" }, { "Work/Desk" }, { false }));
+         }, { "/nb/f.md", "/nb/a.md" } },
+        { "a todo checked from a list", [](TodoIndex& i) {
+             auto& scan = i.files.at("/nb/a.md");
+             auto todos = *scan.todos;
+             todos[0].checked = true;
+             scan.todos = std::make_shared<std::vector<library::todos::Todo> const>(std::move(todos));
+             app::scan_changed(i, "/nb/a.md");
+         }, {} },
+        { "a scan of a file outside the library", [](TodoIndex& i) { i.files.insert_or_assign("/elsewhere/x.md", todo_scan({ "a" }, { "Far" }, { false })); },
+            { "/elsewhere/x.md" } },
+    };
+    for (auto unlisted : { app::Unlisted::Count, app::Unlisted::Drop }) {
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.name);
+            TodoIndex stepped;
+            start(stepped);
+            app::rebuild_index(stepped, before);
+            auto const lists_before = Derived(stepped);
+            app::start_rebuild(stepped, notebooks);
+            EXPECT_FALSE(app::rebuild_step(stepped, 3, unlisted).done);
+            c.change(stepped);
+            EXPECT_TRUE(app::update_index(stepped, notebooks, c.named));
+            // The lists of the last rebuild stay in use until the last step.
+            EXPECT_TRUE(Derived(stepped) == lists_before);
+            EXPECT_FALSE(app::rebuild_step(stepped, 2, unlisted).done);
+            EXPECT_TRUE(app::rebuild_step(stepped, 2, unlisted).done);
+            EXPECT_FALSE(stepped.building);
+            EXPECT_TRUE(app::built_over(stepped, notebooks));
+            if (unlisted == app::Unlisted::Drop)
+                EXPECT_FALSE(stepped.files.contains("/elsewhere/x.md"));
+            TodoIndex whole;
+            whole.files = stepped.files;
+            app::rebuild_index(whole, notebooks);
+            EXPECT_TRUE(Derived(stepped) == Derived(whole));
+        }
+    }
+}
+
+TEST(NotebookIndexes, AStepGivesTheFilesWhoseScanIsMissingOrOlderAndARebuildReplacesTheOneUnderWay)
+{
+    auto entry = [](Path path, int minutes) {
+        auto made = note_entry(std::move(path));
+        std::get<TreeEntry::File>(made.value).modified = library::Time {} + std::chrono::minutes(minutes);
+        return made;
+    };
+    auto const notebooks = one_notebook({ entry("/nb/a.md", 1), entry("/nb/b.md", 2), entry("/nb/c.md", 3), entry("/nb/d.md", 4) });
+    TodoIndex index;
+    auto scan = todo_scan({}, {}, { false });
+    scan.modified = library::Time {} + std::chrono::minutes(1);
+    index.files.insert_or_assign("/nb/a.md", scan); // up to date
+    index.files.insert_or_assign("/nb/b.md", scan); // older than its file
+    index.scanning.insert("/nb/d.md"); // being scanned
+    app::start_rebuild(index, one_notebook({ note_entry("/nb/z.md") }));
+    auto const replaced = index.building->number;
+    app::start_rebuild(index, notebooks);
+    EXPECT_NE(index.building->number, replaced);
+    auto step = app::rebuild_step(index, 10, app::Unlisted::Drop);
+    EXPECT_TRUE(step.done);
+    std::vector<std::string> stale;
+    for (auto const& file : step.stale)
+        stale.push_back(file.path.string());
+    EXPECT_EQ(stale, (std::vector<std::string> { "/nb/b.md", "/nb/c.md" }));
+    EXPECT_TRUE(index.is_note_name("d"));
+    EXPECT_FALSE(index.is_note_name("z"));
+}
+
 struct LiveNotebook : testing::Test {
     test::TempDir dir;
     app::App app;
@@ -472,19 +568,32 @@ TEST_F(LiveNotebook, AReadsTodoIndexAndSummariesFollowInUpdatesOfTheirOwn)
     EXPECT_EQ(app.todo_index.revision, revision);
     EXPECT_TRUE(app.todo_index.scanning.empty());
     EXPECT_FALSE(app.file_summaries.is_loading(notebook / "a.md"));
-    auto due = [](std::vector<app::Message>& messages) {
-        auto found = std::find_if(messages.begin(), messages.end(), [](auto const& m) { return m.kind() == app::MessageKind::NotebookIndexesDue; });
+    using Step = app::msg::NotebookIndexesDue::Step;
+    auto due = [](std::vector<app::Message>& messages, Step step) {
+        auto found = std::find_if(messages.begin(), messages.end(), [&](auto const& m) {
+            auto const* due = m.template get_if<app::msg::NotebookIndexesDue>();
+            return due && due->step == step;
+        });
         return found == messages.end() ? std::optional<app::Message>() : std::optional(std::move(*found));
     };
-    auto index_step = due(after_read);
+    auto index_step = due(after_read, Step::TodoIndex);
     ASSERT_TRUE(index_step);
 
+    // The index is made a few files an update, in steps of their own, and only its last
+    // step puts it in place; the summaries follow.
     auto after_index = test::TaskProbe(app.update(std::move(*index_step))).messages();
+    EXPECT_EQ(app.todo_index.revision, revision);
+    auto summaries_step = due(after_index, Step::Summaries);
+    ASSERT_TRUE(summaries_step);
+    auto files_step = due(after_index, Step::TodoIndexFiles);
+    for (int steps = 0; files_step && steps < 10; ++steps) {
+        auto after_files = test::TaskProbe(app.update(std::move(*files_step))).messages();
+        files_step = due(after_files, Step::TodoIndexFiles);
+    }
+    EXPECT_FALSE(files_step);
     EXPECT_NE(app.todo_index.revision, revision);
     EXPECT_TRUE(app.todo_index.scanning.contains(notebook / "a.md"));
     EXPECT_FALSE(app.file_summaries.is_loading(notebook / "a.md"));
-    auto summaries_step = due(after_index);
-    ASSERT_TRUE(summaries_step);
     (void)test::TaskProbe(app.update(std::move(*summaries_step))).messages();
     EXPECT_TRUE(app.file_summaries.is_loading(notebook / "a.md"));
 }

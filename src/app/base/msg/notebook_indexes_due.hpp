@@ -13,9 +13,12 @@ struct NotebookIndexesDue {
 
     enum class Step : std::uint8_t {
         TodoIndex, // the todo index and the scans of files new or changed
+        TodoIndexFiles, // the next files of the todo index's rebuild under way
         Summaries, // the summaries of files new or changed
     };
     Step step { Step::TodoIndex };
+    // TodoIndexFiles: the rebuild's number, so the steps of one it replaced end.
+    std::uint64_t rebuild { 0 };
 };
 
 }
