@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,8 +92,16 @@ QMessageBox* shown_box()
     return nullptr;
 }
 
+// A box as wide as its title and the title bar's buttons need, so the window manager
+// never cuts the title in the middle ("Could not s…e the note").
+void expect_room_for_title(QMessageBox const* box, char const* name)
+{
+    // The title bar's buttons and edges take about 100 pixels.
+    EXPECT_GE(box->width(), QFontMetrics(box->font()).horizontalAdvance(box->windowTitle()) + 100) << name << ": " << box->windowTitle().toStdString();
+}
+
 // A file's name or an error naming "<body>" is outside text: every message box shows
-// it as it is, never read as markup that drops or draws it.
+// it as it is, never read as markup that drops or draws it, under its whole title.
 TEST(MessageBoxes, ShowMarkupAsText)
 {
     auto const app = platform::dialog::start_application();
@@ -106,6 +115,7 @@ TEST(MessageBoxes, ShowMarkupAsText)
     };
     std::vector<Case> const cases {
         { "error", [&] { return platform::dialog::message_task("Could not import <i>it</i>", text); }, text },
+        { "error with a long title over a short text", [&] { return platform::dialog::message_task("Could not update the links to the note", "OK."); }, "OK." },
         { "confirm", [&] { return platform::dialog::confirm(text, "Delete", "Delete", [](bool) { return AnyMessage {}; }); }, text },
         { "unsaved changes", [&] { return platform::dialog::ask_save_changes(name, {}, [](platform::dialog::SaveAnswer) { return AnyMessage {}; }); },
             platform::dialog::save_changes_question(name) },
@@ -122,6 +132,7 @@ TEST(MessageBoxes, ShowMarkupAsText)
         for (auto const* label : box->findChildren<QLabel*>())
             shown_as_text |= label->text() == QString::fromStdString(c.shown) && label->textFormat() == Qt::PlainText;
         EXPECT_TRUE(shown_as_text) << c.name;
+        expect_room_for_title(box, c.name);
         box->done(0);
         QApplication::processEvents();
     }
@@ -136,6 +147,7 @@ TEST(MessageBoxes, ShowMarkupAsText)
     }
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    expect_room_for_title(box, "question from a worker");
     box->buttons().value(0)->click();
     while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         QApplication::processEvents();
