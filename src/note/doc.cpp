@@ -123,17 +123,18 @@ std::uint8_t BlockKind::code_number() const
 bool SpanStyle::operator==(SpanStyle const& other) const
 {
     return same_text(link, other.link) && bold == other.bold && italic == other.italic
-        && strikethrough == other.strikethrough && code == other.code && raw == other.raw;
+        && strikethrough == other.strikethrough && code == other.code && raw == other.raw && escaped_hash == other.escaped_hash;
 }
 
 Span Span::styled(std::uint64_t len, SpanStyle const& style)
 {
-    return { len, style.link, style.bold, style.italic, style.strikethrough, style.code, style.raw, style.underscore, style.bold_underscore };
+    return { len, style.link, style.bold, style.italic, style.strikethrough, style.code, style.raw, style.underscore, style.bold_underscore,
+        style.escaped_hash };
 }
 
 SpanStyle Span::style() const
 {
-    return { link, bold, italic, strikethrough, code, raw, underscore, bold_underscore };
+    return { link, bold, italic, strikethrough, code, raw, underscore, bold_underscore, escaped_hash };
 }
 
 std::vector<tags::TextRange> untagged_ranges(Block const& block)
@@ -142,7 +143,7 @@ std::vector<tags::TextRange> untagged_ranges(Block const& block)
     std::size_t at = 0;
     for (Span const& span : block.spans) {
         std::size_t const end = std::min(block.text.size(), at + static_cast<std::size_t>(span.len));
-        if ((span.link || span.code) && end > at) {
+        if ((span.link || span.code || span.escaped_hash) && end > at) {
             if (!ranges.empty() && ranges.back().end == at)
                 ranges.back().end = end;
             else

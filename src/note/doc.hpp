@@ -114,6 +114,9 @@ struct SpanStyle {
     // written, not styles, so styles compare without them.
     bool underscore { false };
     bool bold_underscore { false };
+    // A "#" written escaped or as a reference: it opens no tag, and is written escaped
+    // again. Unlike the delimiters it keeps its span apart, so it stays on its "#".
+    bool escaped_hash { false };
 
     // Links compare by their bytes.
     bool operator==(SpanStyle const& other) const;
@@ -133,6 +136,8 @@ struct Span {
     // As the style's: spans compare and merge without them.
     bool underscore { false };
     bool bold_underscore { false };
+    // As the style's.
+    bool escaped_hash { false };
 
     static Span styled(std::uint64_t len, SpanStyle const& style);
     SpanStyle style() const;

@@ -1,6 +1,7 @@
 #include "note/parse.hpp"
 
 #include "note/lines.hpp"
+#include "tags/tags.hpp"
 #include "unicode/chars.hpp"
 
 #include <algorithm>
@@ -102,7 +103,8 @@ public:
     void push_range(InlineStyle const& style, PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text,
         Written written = Written::AsRead)
     {
-        if (!m_pieces.empty() && (m_detail == Detail::TextOnly || joins_last(style, kind, start, end, text))) {
+        bool const escaped_hash = m_detail != Detail::TextOnly && written == Written::OtherHash && !linked(style, kind) && kind != PieceKind::Code;
+        if (!m_pieces.empty() && (m_detail == Detail::TextOnly || (!escaped_hash && joins_last(style, kind, start, end, text)))) {
             note_untagged_hashes(style, kind, text, m_open_text.size(), written);
             m_open_text += text;
             m_pieces.back().end = end;
@@ -110,6 +112,7 @@ public:
         }
         open(style, kind, start, end, text);
         note_untagged_hashes(style, kind, text, 0, written);
+        m_pieces.back().escaped_hash = escaped_hash;
     }
 
     std::vector<InlinePiece> take()
@@ -140,7 +143,7 @@ private:
     {
         auto const& last = m_pieces.back();
         bool const link = linked(style, kind);
-        return last.end == start && m_open_text.size() == last.end - last.start && text.size() == end - start && last.bold == style.bold
+        return !last.escaped_hash && last.end == start && m_open_text.size() == last.end - last.start && text.size() == end - start && last.bold == style.bold
             && last.italic == style.italic && last.strikethrough == style.strikethrough && last.code == (kind == PieceKind::Code)
             && last.raw == (kind == PieceKind::Raw) && last.in_link == link
             && doc::same_text(last.link, link ? style.link : doc::SharedText());
@@ -212,6 +215,27 @@ std::uint64_t past_blank_lines(std::string_view text, std::uint64_t at)
         at = brk + 1;
     }
     return at;
+}
+
+// Where the source of a text's opening "#" written otherwise ends: after "\#", after
+// the "#" an escape before the text wrote, or after a reference that reads as the "#".
+std::uint64_t written_hash_end(std::string_view markdown, commonmark::Event const& text)
+{
+    std::uint64_t const at = text.range.start;
+    if (markdown[at] == '\\')
+        return at + 2;
+    if (markdown[at] == '#')
+        return at + 1;
+    return text.range.end - (text.text.size() - 1);
+}
+
+// Whether the "#" a text opens with, written otherwise, would open a tag written as a
+// "#": the words after it in the Markdown read as a tag's.
+bool opens_tag_written_otherwise(std::string_view markdown, commonmark::Event const& text)
+{
+    std::size_t const from = written_hash_end(markdown, text);
+    std::string const probe = "#" + std::string(markdown.substr(from, markdown.find_first_of(" \t\r\n", from) - from));
+    return tags::tag_at(probe, 0).has_value();
 }
 
 class Scan {
@@ -419,8 +443,16 @@ std::vector<InlinePiece> Scan::inline_text()
             break;
         case EventKind::Text: {
             Event const& text = *take();
-            pieces.push_range(style, PieceKind::Text, text.range.start, text.range.end, text.text,
-                opens_with_written_hash(m_text, text) ? Written::OtherHash : Written::AsRead);
+            if (!opens_with_written_hash(m_text, text) || !opens_tag_written_otherwise(m_text, text)) {
+                pieces.push_range(style, PieceKind::Text, text.range.start, text.range.end, text.text);
+                break;
+            }
+            // The "#" written otherwise, where it would open a tag, is a piece of its own:
+            // it alone opens none.
+            std::uint64_t const hash_end = written_hash_end(m_text, text);
+            pieces.push_range(style, PieceKind::Text, text.range.start, hash_end, "#", Written::OtherHash);
+            if (text.text.size() > 1)
+                pieces.push_range(style, PieceKind::Text, hash_end, text.range.end, std::string_view(text.text).substr(1));
             break;
         }
         case EventKind::Code: {

@@ -50,6 +50,8 @@ struct InlinePiece {
     bool bold_underscore { false };
     // Source Markdown, written back verbatim.
     bool raw { false };
+    // Read for the model: the text is a "#" written escaped or as a reference.
+    bool escaped_hash { false };
     // Read for the text alone: where in `text` a link's text or code holds a "#".
     std::vector<std::uint32_t> untagged_hashes;
 };

@@ -53,6 +53,8 @@ inline std::string spans_text(std::vector<note::doc::Span> const& spans)
             out += " c";
         if (s.raw)
             out += " r";
+        if (s.escaped_hash)
+            out += " h";
         if (s.link)
             out += " link=" + std::string(*s.link);
     }

@@ -56,6 +56,8 @@ SpanStyle style_at(std::span<Span const> spans, std::uint64_t offset)
         std::uint64_t const end = start + spans[i].len;
         if ((start < offset && offset <= end) || (offset == 0 && i == 0)) {
             SpanStyle style = spans[i].style();
+            // How a "#" was written goes to no text typed beside it.
+            style.escaped_hash = false;
             if (offset == end) {
                 // Typing continues after the span: a link or raw text goes on only
                 // into a neighbour that carries it too.

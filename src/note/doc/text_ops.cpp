@@ -56,7 +56,7 @@ bool same_kind_group(BlockKind const& a, BlockKind const& b)
 bool same_span(Span const& a, Span const& b)
 {
     return a.len == b.len && a.bold == b.bold && a.italic == b.italic && a.strikethrough == b.strikethrough
-        && a.code == b.code && a.raw == b.raw && same_text(a.link, b.link);
+        && a.code == b.code && a.raw == b.raw && a.escaped_hash == b.escaped_hash && same_text(a.link, b.link);
 }
 
 // A fresh block of the same content: new ids, no memos.

@@ -136,6 +136,7 @@ std::vector<doc::Span> spans_of(std::vector<InlinePiece> const& pieces)
         span.strikethrough = piece.strikethrough;
         span.code = piece.code;
         span.raw = piece.raw;
+        span.escaped_hash = piece.escaped_hash;
         spans.push_back(std::move(span));
     }
     return spans;

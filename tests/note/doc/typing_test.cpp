@@ -2,6 +2,7 @@
 // the caret where it ended.
 #include "note/edit/table.hpp"
 #include "note/message.hpp"
+#include "tags/tags.hpp"
 
 #include "doc_driver.hpp"
 
@@ -55,14 +56,16 @@ NoteMessage images_attached(std::string_view links)
 
 // A step pastes what follows "\x01", gives the caret's block the heading level after
 // "\x02" (0 for text) as the toolbar's menu does, types what follows "\x03" at once (as an
-// input method hands text over), drops the images whose links follow "\x04", or presses
-// its keys.
+// input method hands text over), drops the images whose links follow "\x04", presses
+// Ctrl+B for "\x05", or presses its keys.
 void take_step(Doc& doc, std::string_view step)
 {
     if (step.starts_with('\x03'))
         (void)doc.update(NoteMessage::of_edit(EditAction::insert(std::string(step.substr(1)))));
     else if (step.starts_with('\x04'))
         (void)doc.update(images_attached(step.substr(1)));
+    else if (step.starts_with('\x05'))
+        (void)doc.update(NoteMessage::format(note::doc::FormatCode::Bold));
     else if (step.starts_with('\x01'))
         (void)doc.update(NoteMessage::of_edit(EditAction::paste(std::string(step.substr(1)))));
     else if (step.starts_with('\x02'))
@@ -336,6 +339,52 @@ TEST(NoteTyping, TextIntoATableCellStaysInTheCell)
         std::string const written = "| k | v |\n|---|---|\n" + std::string(c.row) + "\nafter\n";
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(written));
         EXPECT_EQ(note::edit::table_cells(doc.model.blocks[0]->text).back().size(), 2u);
+    }
+}
+
+// The tags the page shows of the note, as it finds them.
+std::vector<std::string> shown_tags(Doc const& doc)
+{
+    std::vector<std::string> out;
+    for (auto const& block : doc.model.blocks) {
+        auto const untagged = note::doc::untagged_ranges(*block);
+        tags::TagScan scan { block->text, 0, untagged };
+        while (auto const tag = tags::next_tag(scan))
+            out.emplace_back(tag->tag);
+    }
+    return out;
+}
+
+// A "#" written escaped opens no tag on the page, as in the notebook's index, and
+// stays written escaped whatever edits its block: typed beside, styled, pasted,
+// split or joined.
+TEST(NoteTyping, AHashWrittenEscapedStaysEscapedByEveryEdit)
+{
+    std::string_view const note = "See \\#esctag and #real.\nsecond line\n";
+    struct Case {
+        std::string_view name;
+        DocPos caret;
+        std::vector<std::string_view> steps;
+        std::string_view written;
+    } const cases[] = {
+        { "read and left alone", { 0, 22 }, {}, "See \\#esctag and #real.\nsecond line\n" },
+        { "typed at the end of its line", { 0, 22 }, { "x" }, "See \\#esctag and #real.x\nsecond line\n" },
+        { "typed right after the hash", { 0, 5 }, { "x" }, "See \\#xesctag and #real.\nsecond line\n" },
+        { "bold typed by its markers", { 0, 34 }, { " **B**" }, "See \\#esctag and #real.\nsecond line **B**\n" },
+        { "bold by Ctrl+B", { 0, 34 }, { " ", "\x05", "B", "\x05" }, "See \\#esctag and #real.\nsecond line **B**\n" },
+        { "an escaped hash pasted", { 0, 34 }, { "\x01 \\#pasted" }, "See \\#esctag and #real.\nsecond line \\#pasted\n" },
+        { "split right before it", { 0, 4 }, { "\b", "\n" }, "See\n\n\\#esctag and #real.\nsecond line\n" },
+        { "what stood before it deleted", { 0, 4 }, { "\b\b\b\b" }, "\\#esctag and #real.\nsecond line\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of(std::string(note));
+        doc.selection = DocSelection::at(c.caret);
+        for (std::string_view const step : c.steps)
+            take_step(doc, step);
+        EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.written));
+        EXPECT_EQ(reread_difference(doc), "");
+        EXPECT_EQ(shown_tags(doc), std::vector<std::string> { "real" });
     }
 }
 

@@ -58,6 +58,9 @@ TEST_F(BlockText, TagsAndDateTokensAreMarked)
         // A "#" of code is the code's own.
         { "run `#tag` then #real", { "run ", "#tag", " then ", "#real" }, { MARK_NONE, MARK_NONE, MARK_NONE, MARK_TAG } },
         { "- [ ] fix `x #tag`", { "fix ", "x #tag" }, { MARK_NONE, MARK_NONE } },
+        // A "#" written escaped or as a reference opens no tag, as the notebook reads it.
+        { "see \\#esc and #real", { "see ", "#", "esc and ", "#real" }, { MARK_NONE, MARK_NONE, MARK_NONE, MARK_TAG } },
+        { "see &#35;ref and &num;name", { "see ", "#", "ref and ", "#", "name" }, { MARK_NONE, MARK_NONE, MARK_NONE, MARK_NONE, MARK_NONE } },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.markdown);

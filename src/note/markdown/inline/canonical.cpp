@@ -14,7 +14,7 @@ namespace {
 
 SpanStyle style_of(StyledChar const& c)
 {
-    return { c.link, c.bold, c.italic, c.strikethrough, c.code, c.raw, c.underscore, c.bold_underscore };
+    return { c.link, c.bold, c.italic, c.strikethrough, c.code, c.raw, c.underscore, c.bold_underscore, c.escaped_hash };
 }
 
 void set_style(StyledChar& c, SpanStyle const& style)
@@ -27,6 +27,7 @@ void set_style(StyledChar& c, SpanStyle const& style)
     c.raw = style.raw;
     c.underscore = style.underscore;
     c.bold_underscore = style.bold_underscore;
+    c.escaped_hash = style.escaped_hash;
 }
 
 std::vector<Span> merged(std::vector<Span> spans)

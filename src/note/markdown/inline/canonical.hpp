@@ -23,6 +23,7 @@ struct StyledChar {
     bool raw { false };
     bool underscore { false };
     bool bold_underscore { false };
+    bool escaped_hash { false };
 };
 
 struct Canonical {

@@ -91,7 +91,7 @@ std::optional<char32_t> last_char(std::string_view output)
 // its line asks for it, as finding its end in a paragraph of one long line again for
 // every word would cost the square of the line.
 template <typename Line>
-void write_escaped(InlineWriter& w, std::string_view piece, Line line)
+void write_escaped(InlineWriter& w, std::string_view piece, Line line, bool escaped_hash)
 {
     std::optional<std::size_t> const first = w.at_line_start ? line_start_escape(piece, line()) : std::nullopt;
     // Kept white space that begins or ends a piece is written as entities, which no
@@ -112,8 +112,9 @@ void write_escaped(InlineWriter& w, std::string_view piece, Line line)
         std::optional<char32_t> after;
         if (at + d.len < piece.size())
             after = unicode::chars::decode(piece, at + d.len).ch;
-        bool const escape = at == first
-            || (w.escape_all ? is_ascii_punctuation(d.ch) : needs_escape(d.ch, last_char(w.output), after));
+        // A "#" escaped opens no tag: only one read so is written so.
+        bool const escape = at == first || (d.ch == U'#' ? escaped_hash
+            : w.escape_all ? is_ascii_punctuation(d.ch) : needs_escape(d.ch, last_char(w.output), after));
         if (escape)
             w.output += '\\';
         w.output.append(piece.substr(at, d.len));
@@ -403,7 +404,7 @@ struct Rendering {
             else if (s.code)
                 write_code_span(w, piece);
             else
-                write_escaped(w, piece, [&] { return rest_of_line(piece); });
+                write_escaped(w, piece, [&] { return rest_of_line(piece); }, s.escaped_hash);
         }
         w.at_line_start = false;
     }
