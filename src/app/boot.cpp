@@ -76,6 +76,10 @@ std::string key_list(std::vector<settings::ReadError> const& errors)
 
 Task settings_report(settings::Loaded const& loaded)
 {
+    // Told at the start that kept this text: until the user changes the file, its keys
+    // set aside take their defaults quietly.
+    if (loaded.kept_before)
+        return Task::none();
     if (loaded.error) {
         auto where = loaded.kept ? fmt::format("The file was kept as “{}”, and the default settings apply.", loaded.kept->string())
                                  : std::string("The default settings apply, and the file is not written over.");

@@ -2,6 +2,7 @@
 
 #include "library/file_names.hpp"
 #include "storage/storage.hpp"
+#include "storage/text_faults.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,12 +17,10 @@ Path folder_of(Path const& path)
     return parent.empty() ? Path(".") : parent;
 }
 
-// A move changes both folders: a refusal is the target folder's when that may not be
-// changed, else the source's.
+// A move changes both folders, so the one that refused is named by its part in it.
 MapFileError move_error(base::IoError error, Path const& path, Path const& folder)
 {
-    bool const into = ::access(folder.c_str(), W_OK) == 0;
-    return access_error(std::move(error), into ? path : folder / path.filename());
+    return access_error(storage::move_fault(std::move(error), path, folder), path);
 }
 
 // Both names are one entry, as on a file system that ignores letter case. Two hard

@@ -190,14 +190,16 @@ std::string render(Settings const&);
 
 // What boot gets: the record, and the reason it is the default one when the file
 // exists but could not be taken, or the keys set aside when only some were. Such a
-// file is kept aside at once ("config.toml.bak", numbered when taken), as the first
-// save drops what was not taken; when that fails, before the first save, which is
-// refused while the file cannot be kept.
+// file is kept aside at once ("config.toml.bak", numbered when taken; a text kept
+// before is not kept again), as the first save drops what was not taken; when that
+// fails, before the first save, which is refused while the file cannot be kept.
 struct Loaded {
     Settings settings;
     std::optional<ReadError> error;
     std::optional<std::filesystem::path> kept;
     std::vector<ReadError> set_aside {};
+    // The same text was kept at an earlier start, which told what is wrong with it.
+    bool kept_before { false };
 };
 Loaded load(std::optional<std::filesystem::path> const& folder);
 

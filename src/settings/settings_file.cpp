@@ -56,9 +56,28 @@ std::filesystem::path backup_path(std::filesystem::path const& target, int numbe
     return target.parent_path() / fmt::format("{} {}.bak", name, number);
 }
 
-// Keeps the file under the first free backup name, never replacing one: a hard
-// link where the file system has them (which needs no read access), else a copy.
-base::Result<std::filesystem::path, base::IoError> keep_aside(std::filesystem::path const& target)
+// Where the file was kept, and whether a backup holding its text was there already
+// (kept, and reported, at an earlier start).
+struct Kept {
+    std::filesystem::path path;
+    bool before { false };
+};
+
+// A backup of this very text, or of this very file when it could not be read.
+bool holds(std::filesystem::path const& backup, std::filesystem::path const& real, std::optional<std::string_view> bytes)
+{
+    std::error_code error;
+    if (!bytes)
+        return std::filesystem::equivalent(real, backup, error) && !error;
+    auto held = storage::read_file(backup);
+    return held && *held == *bytes;
+}
+
+// Keeps the file under a backup name, never replacing one: the backup that holds its
+// text already when one does, so the same text is kept once, else the first free
+// name. A copy, which an editor's write in place of the file leaves as it was; a
+// hard link where the file may not be read.
+base::Result<Kept, base::IoError> keep_aside(std::filesystem::path const& target, std::optional<std::string_view> bytes)
 {
     std::error_code error;
     auto real = std::filesystem::canonical(target, error);
@@ -66,14 +85,16 @@ base::Result<std::filesystem::path, base::IoError> keep_aside(std::filesystem::p
         real = target;
     for (int number = 1; number <= BACKUP_LIMIT; ++number) {
         auto backup = backup_path(target, number);
-        std::filesystem::create_hard_link(real, backup, error);
-        if (!error)
-            return backup;
-        if (error == std::errc::file_exists)
-            continue;
+        if (holds(backup, real, bytes))
+            return Kept { backup, true };
         std::filesystem::copy_file(real, backup, std::filesystem::copy_options::none, error);
         if (!error)
-            return backup;
+            return Kept { backup };
+        if (error == std::errc::file_exists)
+            continue;
+        std::filesystem::create_hard_link(real, backup, error);
+        if (!error)
+            return Kept { backup };
         if (error == std::errc::file_exists)
             continue;
         return base::Err { base::IoError::from_errno(error.value()) };
@@ -103,10 +124,14 @@ Loaded load(std::optional<std::filesystem::path> const& folder)
         loaded.error = std::move(read_settings).error();
     }
     // Kept now, so the report can say where; the first save tries again otherwise.
-    auto kept = keep_aside(target);
-    if (kept)
-        loaded.kept = std::move(kept).value();
-    else
+    std::optional<std::string_view> text;
+    if (bytes)
+        text = *bytes;
+    auto kept = keep_aside(target, text);
+    if (kept) {
+        loaded.kept = kept->path;
+        loaded.kept_before = kept->before;
+    } else
         mark_unreadable(target);
     return loaded;
 }
@@ -131,7 +156,7 @@ base::Result<SaveStatus, base::IoError> save(SaveJob job)
 
     job.turn.wait();
     if (is_marked_unreadable(*job.target)) {
-        auto kept = keep_aside(*job.target);
+        auto kept = keep_aside(*job.target, std::nullopt);
         if (!kept) {
             // The file may not exist any more; then nothing is lost by writing.
             if (std::filesystem::exists(*job.target, error) || error)

@@ -108,4 +108,17 @@ base::IoError file_fault(base::IoError error, fs::path const& path)
     return { error.kind, "could not access file: " + error.text };
 }
 
+base::IoError move_fault(base::IoError error, fs::path const& path, fs::path const& folder)
+{
+    std::error_code ignored;
+    auto into = [&](std::string_view what) { return fmt::format("the folder {} it would move into {}", quoted_name(folder), what); };
+    if (!fs::is_directory(folder, ignored) && (error.code == ENOENT || error.code == ENOTDIR))
+        return base::IoError { base::IoErrorKind::NotFound, into("no longer exists") };
+    bool const refused = error.code == EACCES || error.code == EPERM || error.code == EROFS;
+    if (refused && !allows(folder, W_OK))
+        return base::IoError { base::IoErrorKind::ReadOnly, into("is read-only") };
+    // The file's own side of the move: its folder, or the file itself.
+    return file_fault(std::move(error), path);
+}
+
 }

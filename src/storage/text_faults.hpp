@@ -42,4 +42,10 @@ inline base::IoError not_a_file()
 // in words already, or of our own, comes back as it is.
 base::IoError file_fault(base::IoError error, std::filesystem::path const& path);
 
+// The wording of a failed move of `path` into `folder`, said after the moved file's
+// name: a folder that refused or went is named by its part in the move, the folder
+// it would move into ("the folder “sub” it would move into is read-only") or its own
+// ("its folder “Notes” is read-only"), as `file_fault` words every other fault.
+base::IoError move_fault(base::IoError error, std::filesystem::path const& path, std::filesystem::path const& folder);
+
 }

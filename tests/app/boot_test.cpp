@@ -195,6 +195,63 @@ TEST_F(BootFixture, ATypoInTheSettingsSetsAsideOnlyItsKey)
     }
 }
 
+// A file left as the user wrote it is met at every start: its fault is told at the
+// start that keeps it, and its text is kept once; a changed text is told and kept anew.
+TEST_F(BootFixture, ASettingsFaultIsToldOnceAndItsTextKeptOnce)
+{
+    auto const qt = platform::dialog::start_application();
+    auto const good = settings_text([](auto& s) { s.last_version = "1.2.2"; });
+    auto typed = [](std::string text, std::string_view line, std::string_view typo) {
+        auto at = text.find(line);
+        EXPECT_NE(at, std::string::npos) << text;
+        return text.replace(at, line.size(), typo);
+    };
+    auto const typo = typed(good, "grid_hidden = false", "grid_hidden = 3");
+    auto const other = typed(typo, "sort = \"modified\"", "sort = 1");
+    struct Start {
+        char const* name;
+        std::string const& text;
+        bool told;
+        char const* kept; // where this text is kept
+    };
+    std::vector<Start> const starts {
+        { "first start", typo, true, "config.toml.bak" },
+        { "second start", typo, false, "config.toml.bak" },
+        { "third start", typo, false, "config.toml.bak" },
+        { "the user adds a fault", other, true, "config.toml 2.bak" },
+        { "and starts again", other, false, "config.toml 2.bak" },
+        { "the user goes back to the first text", typo, false, "config.toml.bak" },
+    };
+    for (auto const& start : starts) {
+        SCOPED_TRACE(start.name);
+        write(config / "config.toml", start.text);
+        auto [app, task] = App::boot({ config, unsaved, std::nullopt, {} });
+        EXPECT_EQ(app.settings.grid_hidden, settings::Settings {}.grid_hidden);
+        if (!start.told) {
+            EXPECT_EQ(test::TaskProbe(std::move(task)).count<kit::core::task::MainThread>(), 0u);
+        } else {
+            auto const shown = shown_text(std::move(task));
+            EXPECT_NE(shown.find("`grid_hidden` takes true or false, not 3"), std::string::npos) << shown;
+            EXPECT_NE(shown.find("The file was kept as “" + (config / start.kept).string() + "”."), std::string::npos) << shown;
+        }
+        EXPECT_EQ(read(config / start.kept), start.text);
+    }
+    EXPECT_EQ(read(config / "config.toml.bak"), typo);
+    EXPECT_FALSE(std::filesystem::exists(config / "config.toml 3.bak"));
+}
+
+// A copy, not a link: an editor that writes the file in place leaves its backup as it was.
+TEST_F(BootFixture, ASettingsBackupKeepsItsTextWhenTheFileIsEditedInPlace)
+{
+    auto const qt = platform::dialog::start_application();
+    write(config / "config.toml", "grid_hidden = 3\n");
+    (void)shown_text(App::boot({ config, unsaved, std::nullopt, {} }).second);
+    std::ofstream(config / "config.toml", std::ios::in | std::ios::out) << "grid_hidden = 4\n";
+    EXPECT_EQ(read(config / "config.toml.bak"), "grid_hidden = 3\n");
+    auto const shown = shown_text(App::boot({ config, unsaved, std::nullopt, {} }).second);
+    EXPECT_NE(shown.find("not 4"), std::string::npos) << shown;
+}
+
 class BootStored : public BootFixture, public testing::WithParamInterface<StoredCase> { };
 
 TEST_P(BootStored, GivesTheStateAndFirstTasks)

@@ -104,6 +104,7 @@ TEST(FileFaults, EveryRoadSaysWhatHappened)
                 test::write_file(source, "pic\n");
                 return report(test::run_blocking(library::move_file(source, folder)));
             } },
+        { "drag out", "Pic.md", [&](Path const&, Path const& file) { return report(test::run_blocking(library::move_file(file, outside))); } },
         { "move to trash", "Pic.md", [](Path const&, Path const& file) { return report(test::run_blocking(library::move_to_trash(file, platform::move_to_trash))); } },
         { "duplicate", "Pic.md", [](Path const&, Path const& file) { return report(test::run_blocking(library::duplicate(file))); } },
         { "open a note", "Pic.md", [](Path const&, Path const& file) { return report(app::document::open_note_file(file)); } },
@@ -175,8 +176,10 @@ TEST(FileFaults, EveryRoadSaysWhatHappened)
         { "rename", "a full disk", "" },
         { "rename", "a read-only folder", "Pic.md (in {in})\nits folder “{name}” is read-only" },
         { "rename", "a missing file", "Pic.md (in {in})\nthe file does not exist" },
-        { "drag in", "a read-only folder", "{name}.md (in {out})\nits folder “{name}” is read-only" },
-        { "drag in", "a missing folder", "{name}.md (in {out})\nits folder no longer exists" },
+        { "drag in", "a read-only folder", "{name}.md (in {out})\nthe folder “{name}” it would move into is read-only" },
+        { "drag in", "a missing folder", "{name}.md (in {out})\nthe folder “{name}” it would move into no longer exists" },
+        { "drag out", "a read-only folder", "Pic.md (in {in})\nits folder “{name}” is read-only" },
+        { "drag out", "a missing file", "Pic.md (in {in})\nthe file does not exist" },
         { "move to trash", "a full disk", "Pic.md (in {in})\nthe disk is full" },
         { "move to trash", "a read-only folder", "Pic.md (in {in})\nits folder “{name}” is read-only" },
         { "move to trash", "a missing file", "Pic.md (in {in})\nthe file does not exist" },

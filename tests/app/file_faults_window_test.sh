@@ -139,7 +139,7 @@ xdotool mousemove --window "$win" $X "$(row_y 3)"
 sleep 0.3
 xdotool mouseup 1
 says "Could not move the file" "Drag.md (in $notes)
-$readonly_said" drag-read-only
+the folder “sub” it would move into is read-only" drag-read-only
 [[ "$(ls "$notes/sub" | sort | tr '\n' ' ')" == "Pic.md Start.tovra " ]] || fail "the read-only folder changed: $(ls "$notes/sub")"
 
 if $full; then

@@ -67,6 +67,11 @@ pick() {
   sleep 0.5
   if [[ $how == typed ]]; then
     xdotool type --delay 60 "$query"
+    # Every letter reached the field: a query cut short may still pick the node.
+    xdotool key ctrl+a ctrl+c
+    sleep 0.3
+    got="$(xclip -selection clipboard -o 2>/dev/null || true)"
+    [[ $got == "$query" ]] || fail "the connect picker's field holds \"$got\" after \"$query\" was typed"
   else
     clip "$query"
     xdotool key ctrl+v

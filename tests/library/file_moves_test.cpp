@@ -73,7 +73,7 @@ TEST(LibraryMoveFile, IntoAMissingFolderFails)
     test::TempDir dir;
     make_entries(dir.path(), { "Plan.md" });
     auto moved = library::move_entry(dir / "Plan.md", dir / "missing");
-    EXPECT_EQ(error_text(moved), "its folder no longer exists");
+    EXPECT_EQ(error_text(moved), "the folder \u201Cmissing\u201D it would move into no longer exists");
     EXPECT_TRUE(fs::exists(dir / "Plan.md"));
 }
 
@@ -238,7 +238,7 @@ TEST(LibraryFileTasks, ErrorsNameTheFileFirst)
     auto const folder = dir.path().string();
     auto report = [](auto const& result) { return result ? std::string("no error") : result.error().report(); };
     EXPECT_EQ(report(*test::run_blocking(library::move_file(dir / "Plan.md", dir / "missing"))),
-        "Plan.md (in " + folder + ")\nits folder no longer exists");
+        "Plan.md (in " + folder + ")\nthe folder \u201Cmissing\u201D it would move into no longer exists");
     EXPECT_EQ(report(*test::run_blocking(library::rename_file(dir / "Plan.md", "Alpha"))),
         "Plan.md (in " + folder + ")\nA file named \u201CAlpha.md\u201D is already there");
     EXPECT_EQ(report(*test::run_blocking(library::duplicate(dir / "missing.md"))),

@@ -170,30 +170,35 @@ drawn_on_screen() {
   ((differing * 100 <= total)) || fail "the screen shows another picture than the window \"$1\" holds: $differing of $total pixels differ"
 }
 
-# Every letter a test types that the keyboard lacks gets a key of its own (key codes
-# from 200) before xdotool types it, kept for the rest of the test. Left alone, xdotool
-# binds a spare key to such a letter, presses it and unbinds it 2 ms later; the program
-# reads the binding as it happens, but on a loaded two-core machine it sometimes reads
-# it too late. Tests of that typing-tool road itself call `typing_tool_types`.
+# Every letter a test types that the keyboard lacks gets a key of its own before xdotool
+# types it, kept for the rest of the test. Left alone, xdotool binds a spare key to such
+# a letter, presses it and unbinds it 2 ms later; the program reads the binding as it
+# happens, but on a loaded two-core machine it sometimes reads it too late. The keys
+# taken are those from 200 up that no modifier uses: a letter on a modifier's key is
+# dropped. Tests of that typing-tool road itself call `typing_tool_types`.
 declare -A bound_letters=()
-next_spare_key=200
+spare_keys=()
 xdotool() {
   [[ ${1:-} == type ]] && bind_letters "${@:2}"
   command xdotool "$@"
 }
 bind_letters() {
   local text="$*" letter code i args=()
+  command -v xmodmap >/dev/null || exit 77
+  if ((${#spare_keys[@]} == 0)); then
+    local modifier_keys
+    modifier_keys=" $(xmodmap -pm | grep -o '(0x[0-9a-f]*)' | tr -d '()' | while read -r hex; do echo $((hex)); done | tr '\n' ' ') "
+    for ((code = 200; code < 256; code++)); do [[ $modifier_keys == *" $code "* ]] || spare_keys+=("$code"); done
+  fi
   for ((i = 0; i < ${#text}; i++)); do
     letter="${text:i:1}"
     printf -v code '%d' "'$letter"
     ((code > 127)) && [[ -z ${bound_letters[$letter]:-} ]] || continue
-    bound_letters[$letter]=$next_spare_key
-    args+=(-e "keycode $next_spare_key = $(printf 'U%04X' "$code")")
-    next_spare_key=$((next_spare_key + 1))
+    ((${#bound_letters[@]} < ${#spare_keys[@]})) || fail "more letters than spare keys: ${!bound_letters[*]}"
+    bound_letters[$letter]=${spare_keys[${#bound_letters[@]}]}
+    args+=(-e "keycode ${bound_letters[$letter]} = $(printf 'U%04X' "$code")")
   done
   ((${#args[@]})) || return 0
-  ((next_spare_key <= 256)) || fail "more letters than spare keys: ${!bound_letters[*]}"
-  command -v xmodmap >/dev/null || exit 77
   xmodmap "${args[@]}"
   sleep 0.5
 }
