@@ -15,11 +15,15 @@
 #include <QSpacerItem>
 #include <QWindow>
 #include <QThread>
+#include <QSet>
+#include <QKeyEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace platform::dialog {
 
@@ -27,6 +31,11 @@ namespace {
 
 // The width of a title bar's buttons and edges, about, under the usual window managers.
 constexpr int TITLE_BAR_BUTTONS = 120;
+
+// Who brings a dialog up: the user, who waits for it and answers it at once, or the
+// program, while the user may be typing (an error of work under way, a question of
+// the update checks).
+enum class Raised : bool { ByTheUser, OnItsOwn };
 
 using kit::core::AnyMessage;
 using Reply = std::function<void(std::optional<AnyMessage>)>;
@@ -74,10 +83,94 @@ QWindow* asking_window()
     return nullptr;
 }
 
+// Keys that type text: a letter, a digit, a sign or a space, with no command key held.
+bool types_text(QKeyEvent const& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    auto const text = key.text();
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
+// The typing of the user, as the program's windows get it.
+struct Typing {
+    // When the last key that types text was pressed.
+    std::optional<std::chrono::steady_clock::time_point> last {};
+    // The key being handed out came while the typing went on: within
+    // NOTICE_READ_FIRST of the one before it.
+    bool goes_on { false };
+
+    bool recent(std::chrono::steady_clock::time_point now) const { return last && now - *last < NOTICE_READ_FIRST; }
+};
+Typing typing;
+
+// Sees every key press of the program before its window does, to keep the typing's time.
+class TypingClock : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && types_text(static_cast<QKeyEvent const&>(*e)) && !static_cast<QKeyEvent const*>(e)->isAutoRepeat()) {
+            auto const now = std::chrono::steady_clock::now();
+            typing.goes_on = typing.recent(now);
+            typing.last = now;
+        }
+        return false;
+    }
+};
+
+// A notice that comes up while the user types was not seen yet: in its first
+// NOTICE_READ_FIRST, and for as long as the typing goes on after that, what is typed
+// reaches the window it stands above, where it was meant to go, and Enter does
+// nothing, so neither answers the notice before it could be read. Keys after a pause
+// are the notice's own, and so are all the keys of one that came up while nobody
+// typed.
+class TypingPassesOn : public QObject {
+public:
+    TypingPassesOn(QDialog* dialog, QWindow* page)
+        : QObject(dialog)
+        , m_page(page)
+        , m_shown(std::chrono::steady_clock::now())
+    {
+        if (typing.last && m_shown - *typing.last < TYPED_BEFORE_NOTICE)
+            dialog->windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+            return false;
+        auto const& key = static_cast<QKeyEvent const&>(*e);
+        auto const now = std::chrono::steady_clock::now();
+        bool const unread = now - m_shown < NOTICE_READ_FIRST;
+        bool const press = key.type() == QEvent::KeyPress;
+        if (types_text(key)) {
+            // A release goes where its press went.
+            bool const passed_on = press ? unread || typing.goes_on || (key.isAutoRepeat() && m_passed.contains(key.key())) : m_passed.remove(key.key());
+            if (!passed_on)
+                return false;
+            if (press)
+                m_passed.insert(key.key());
+            if (m_page) {
+                QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                    key.isAutoRepeat(), key.count());
+                QCoreApplication::sendEvent(m_page, &copy);
+            }
+            return true;
+        }
+        return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && (unread || typing.recent(now));
+    }
+
+private:
+    QPointer<QWindow> m_page;
+    std::chrono::steady_clock::time_point m_shown;
+    QSet<int> m_passed;
+};
+
 // Shows the dialog without waiting for it, above the window it is about (none given:
 // the window that asked) and keeping that window's input meanwhile, and calls `done`
 // with its result once it closes.
-void show_for_window(QDialog* d, std::function<void(int)> done, std::optional<kit::core::WindowId> about = {})
+void show_for_window(QDialog* d, std::function<void(int)> done, std::optional<kit::core::WindowId> about = {}, Raised raised = Raised::ByTheUser)
 {
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setModal(false);
@@ -91,6 +184,8 @@ void show_for_window(QDialog* d, std::function<void(int)> done, std::optional<ki
     }
     QObject::connect(d, &QDialog::finished, d, [done = std::move(done)](int result) { done(result); });
     d->show();
+    if (raised == Raised::OnItsOwn)
+        new TypingPassesOn(d, owner);
 }
 
 QMessageBox* message_box(Level level, std::string const& caption, std::string const& text)
@@ -113,13 +208,27 @@ QMessageBox* message_box(Level level, std::string const& caption, std::string co
 
 }
 
-kit::core::task::Node message_task(std::string caption, std::string text)
+namespace {
+
+kit::core::task::Node report(std::string caption, std::string text, Raised raised)
 {
-    return on_main_thread([caption = std::move(caption), text = std::move(text)](Reply reply) {
+    return on_main_thread([caption = std::move(caption), text = std::move(text), raised](Reply reply) {
         auto* box = message_box(Level::Error, caption, text);
         box->addButton(QMessageBox::Ok);
-        show_for_window(box, [reply](int) { reply(std::nullopt); });
+        show_for_window(box, [reply](int) { reply(std::nullopt); }, std::nullopt, raised);
     });
+}
+
+}
+
+kit::core::task::Node message_task(std::string caption, std::string text)
+{
+    return report(std::move(caption), std::move(text), Raised::ByTheUser);
+}
+
+kit::core::task::Node notice_task(std::string caption, std::string text)
+{
+    return report(std::move(caption), std::move(text), Raised::OnItsOwn);
 }
 
 kit::core::task::Node confirm(std::string text, std::string caption, std::string ok_label, std::function<AnyMessage(bool)> answer)
@@ -292,6 +401,7 @@ std::shared_ptr<void> start_application()
     });
     auto application = std::make_shared<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
+    application->installEventFilter(new TypingClock(application.get()));
     return application;
 }
 
@@ -319,7 +429,7 @@ std::optional<std::size_t> ask_and_wait(platform::Question const& question)
                     if (box->clickedButton() == buttons[i])
                         chosen = i;
                 answer->set_value(chosen);
-            });
+            }, std::nullopt, Raised::OnItsOwn);
         },
         Qt::QueuedConnection);
     try {

@@ -10,6 +10,7 @@
 #include "kit/core/task.hpp"
 #include "question.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <cstdint>
 #include <functional>
@@ -31,8 +32,19 @@ struct Filter {
     std::vector<std::string> extensions;
 };
 
+// A dialog the program raises on its own (the error of work under way, a question of
+// another thread) may come up while the user types, unseen: when text was typed in the
+// TYPED_BEFORE_NOTICE before it came up (a store of unsaved work, for one, starts a
+// second or two after the typing paused), then in its first NOTICE_READ_FIRST and
+// while the typing goes on (keys less than that apart) what is typed reaches the
+// window it stands above, and Enter does nothing.
+inline constexpr std::chrono::seconds TYPED_BEFORE_NOTICE { 3 };
+inline constexpr std::chrono::milliseconds NOTICE_READ_FIRST { 1000 };
+
 // The error report: the caption, the error's text, one "OK"; no answer.
 kit::core::task::Node message_task(std::string caption, std::string text);
+// The same report of work the program does on its own, raised as above.
+kit::core::task::Node notice_task(std::string caption, std::string text);
 // A question with a labelled confirm button and "Cancel": true for the confirm button.
 kit::core::task::Node confirm(std::string text, std::string caption, std::string ok_label,
     std::function<kit::core::AnyMessage(bool)> answer);
@@ -76,8 +88,9 @@ Path with_extension(Path chosen, std::string const& ext);
 std::string replace_question(Path const& path);
 
 // For a thread other than the main one (the update checks): shows the question on
-// the main thread, above the window in front, and waits for its answer. None when the dialog
-// was closed otherwise, or the program ended first.
+// the main thread, above the window in front, and waits for its answer; its first
+// second is an error report's. None when the dialog was closed otherwise, or the
+// program ended first.
 std::optional<std::size_t> ask_and_wait(platform::Question const& question);
 
 // What the program says when it cannot open its windows (no usable display).

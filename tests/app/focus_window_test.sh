@@ -18,7 +18,7 @@ start_openbox
 file="$home/notes/Alpha.md"
 printf '# Alpha\n\nFirst line\n' >"$file"
 printf '# Beta\n\nSecond\n' >"$home/notes/Beta.md"
-printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$home/notes" >"$home/config/Tovra/config.toml"
+notebook_settings "$home/notes"
 typed() { xdotool type --delay 8 "$1"; }
 saved() { xdotool key ctrl+s; holds "$file" "$1"; }
 

@@ -18,7 +18,7 @@ notes="$home/notes"
 printf '# Gamma\n\nG line\n' >"$notes/Gamma.md"
 printf '# Delta\n\nD line\n' >"$notes/Delta.md"
 map Plans >"$notes/Plans.tovra"
-printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$notes" >"$home/config/Tovra/config.toml"
+notebook_settings "$notes"
 typed() { xdotool type --delay 8 "$1"; }
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.5; }
 

@@ -24,7 +24,7 @@ for i in $(seq 400); do filler+=("Line $i of the words that come before the body
 for delay in 90 5; do
   # Each round starts afresh: no windows or unsaved work kept from the one before.
   rm -rf "${home:?}/data/"* "${notes:?}/"*
-  printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$notes" >"$home/config/Tovra/config.toml"
+  notebook_settings "$notes"
   # Ctrl+K starts a sequence: it waits for its next chord before it opens the link prompt.
   printf '[{"bindings": {"ctrl-k ctrl-t": "toggle-bold"}}]\n' >"$home/config/Tovra/keymap.json"
   # A long note keeps the program busy with each key, as a large document does.

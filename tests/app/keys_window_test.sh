@@ -21,7 +21,7 @@ printf '{"version":1,"nodes":[{"id":"00000001","text":"Plans"}]}' >"$plans"
 printf 'Start\n' >"$home/notes/Note.md"
 # A binding written with the Russian layout's own letter (the key of Latin A).
 printf '[{"context": "map", "bindings": {"ctrl-ф": "add-child"}}]' >"$home/config/Tovra/keymap.json"
-printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$home/notes" >"$home/config/Tovra/config.toml"
+notebook_settings "$home/notes"
 setxkbmap -layout us
 
 "$tovra" "$plans" & pids+=($!)

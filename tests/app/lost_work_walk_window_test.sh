@@ -7,7 +7,12 @@
 #   start ends instead of running as a second instance;
 # - every way a new note appears leaves the keys with its page, below its heading:
 #   what is typed at once is what its file holds after Ctrl+S;
-# - a window that comes to the front when another closes keeps its keys on its page.
+# - a window that comes to the front when another closes keeps its keys on its page;
+# - a notice the program raises while the user types (the unsaved work cannot be kept
+#   on a full disk, as root) leaves the typing that goes on to the page and is not
+#   answered by it;
+# - Move to Trash of a note kept with edits asks first; Cancel leaves all as it was,
+#   and going on puts the edits into the trashed file.
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -17,7 +22,7 @@ window_test "$@"
 start_openbox
 store="$home/data/Tovra/unsaved.json"
 notes="$home/notes"
-printf 'onboarded = true\nlast_version = "1.2.2"\n[[notebooks]]\nname = "notes"\npath = "%s"\n' "$notes" >"$home/config/Tovra/config.toml"
+notebook_settings "$notes"
 cd "$notes"
 
 # The running instance, and the one process of the program that runs.
@@ -130,3 +135,83 @@ for row in "${close_roads[@]}"; do
   file_becomes "# Fresh idea"$'\n\n'"$expected"
   shot "window-closed-$how"
 done
+
+# Case 2: a row per way the typing meets a notice the program raises on its own. The
+# unsaved work cannot be kept on the full disk: the notice comes up while the user
+# types, the typing that goes on (at a person's speed, past the notice's first
+# second) lands in the note, and neither a space nor a letter answers the notice,
+# which is still there to be read; Enter after a pause does.
+data="$home/data/Tovra"
+if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=64k tmpfs "$data" 2>/dev/null; then
+  at_exit 'umount -l "$data" 2>/dev/null'
+  notice="Could not keep the unsaved work"
+  notice_roads=(
+    "typing on in a note|$fresh|$notes/Fresh idea.md|# Fresh idea|$expected"
+  )
+  for row in "${notice_roads[@]}"; do
+    IFS='|' read -r road window file heading before <<<"$row"
+    head -c 65536 /dev/zero >"$data/filler" 2>/dev/null || true
+    focus "$window"
+    sleep 0.5
+    xdotool type --delay 80 " abc"
+    window_named "$notice" >/dev/null
+    xdotool type --delay 120 "Hello world again"
+    shot "notice-${road// /-}"
+    window_named "$notice" >/dev/null || fail "road \"$road\": the typing answered the notice"
+    sleep 1.5
+    focus "$(window_named "$notice")"
+    xdotool key Return
+    gone "$notice"
+    rm -f "$data/filler"
+    focus "$window"
+    xdotool key ctrl+s
+    lines_are "$file" "$heading" "" "$before abcHello world again"
+  done
+  umount "$data"
+else
+  echo "case 2 is not walked: a full disk needs root" >&2
+fi
+
+# Case 4: a note kept with edits goes to the Trash from its Recent row only after the
+# user said so. Cancel leaves the file and the kept edits as they were; going on puts
+# the edits into the trashed file, and they leave unsaved.json.
+printf '# Trip\n\nPacked\n' >"$notes/Trip.md"
+"$tovra" "$notes/Trip.md" & second=$!
+ends_with "$second" 0
+trip="$(window_named Trip)"
+focus "$trip"
+sleep 1
+xdotool key ctrl+End
+xdotool type --delay 40 " kept"
+xdotool key ctrl+w
+holds "$store" "Packed kept"
+shot trash-kept
+# The first Recent row (the note opened last) below the top strip and the search
+# field; a file's menu opens at the pointer with "Move to Trash" 240 below it.
+trash_from_recent() {
+  focus "$trip"
+  xdotool mousemove --window "$trip" 100 128
+  sleep 0.3
+  xdotool click 3
+  sleep 0.5
+  xdotool mousemove --window "$trip" 160 368
+  sleep 0.3
+  xdotool click 1
+}
+question="Move to Trash"
+trash_from_recent
+focus "$(window_named "$question")"
+shot trash-asks
+xdotool key Escape
+gone "$question"
+lines_are "$notes/Trip.md" "# Trip" "" "Packed"
+holds "$store" "Packed kept"
+trash_from_recent
+focus "$(window_named "$question")"
+sleep 0.3
+xdotool key Return
+gone "$question"
+eventually "[[ ! -e \"$notes/Trip.md\" ]]" "the note did not go to the Trash"
+lines_are "$home/data/Trash/files/Trip.md" "# Trip" "" "Packed kept"
+eventually "! grep -q 'Packed kept' \"$store\" 2>/dev/null" "the trashed edits stayed in unsaved.json"
+shot trashed

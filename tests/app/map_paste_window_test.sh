@@ -13,7 +13,7 @@ patience=10
 
 file="$home/notes/Plan.tovra"
 printf '{"version":1,"nodes":[{"id":"00000001","text":"Plan"}]}' >"$file"
-printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$home/notes" >"$home/config/Tovra/config.toml"
+notebook_settings "$home/notes"
 seq -f 'Line %g of the pasted outline' 20000 >"$home/lines.txt"
 # Another program holds the clipboard, as a text editor would.
 xclip -selection clipboard -i "$home/lines.txt" & pids+=($!)

@@ -15,7 +15,7 @@ command -v xclip >/dev/null || exit 77
 
 file="$home/notes/Plan.tovra"
 printf '{"version":1,"nodes":[{"id":"00000001","text":"Plan"}]}' >"$file"
-printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$home/notes" >"$home/config/Tovra/config.toml"
+notebook_settings "$home/notes"
 
 # Another program holds the clipboard, as a text editor would.
 clip() {

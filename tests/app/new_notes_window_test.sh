@@ -16,7 +16,7 @@ mkdir -p "$notes"
 plans="$notes/Plans.tovra"
 printf '{"version":1,"nodes":[{"id":"00000001","text":"Plans"}]}' >"$plans"
 printf '# Note\n\nStart\n' >"$notes/Note.md"
-printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$notes" >"$home/config/Tovra/config.toml"
+notebook_settings "$notes"
 
 "$tovra" "$plans" & pids+=($!)
 win="$(window_named Plans)"

@@ -14,7 +14,7 @@ file="$home/notes/Plan.md"
 
 printf 'Open **[[Settings]]** and **General** now.\n\n- [ ] call Ada\n' >"$file"
 printf '# Settings\n' >"$home/notes/Settings.md"
-printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$home/notes" >"$home/config/Tovra/config.toml"
+notebook_settings "$home/notes"
 
 "$tovra" "$file" & pids+=($!)
 note="$(window_named Plan)"

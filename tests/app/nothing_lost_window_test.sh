@@ -15,7 +15,7 @@ start_openbox
 store="$home/data/Tovra/unsaved.json"
 drafts="$home/data/Tovra/Drafts"
 notes="$home/notes"
-printf 'onboarded = true\nlast_version = "1.2.2"\n' >"$home/config/Tovra/config.toml"
+user_settings
 cd "$notes"
 
 click() { xdotool mousemove --window "$win" "$1" "$2" click "${3:-1}"; sleep 0.5; }

@@ -10,7 +10,7 @@ window_test "$@"
 file="$home/notes/Plan.md"
 
 printf 'beans\n' >"$file"
-printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$home/notes" >"$home/config/Tovra/config.toml"
+notebook_settings "$home/notes"
 
 "$tovra" "$file" & pids+=($!)
 note="$(window_named Plan)"

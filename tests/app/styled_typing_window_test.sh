@@ -16,7 +16,7 @@ mkdir -p "$home/notes"
 printf '%s\n' "# Shapes" "" "Line one" "line two" '[`pool`][]' "line four" "" "See the terms" "<https://example.org/terms> apply" "" \
   'Line one `code' 'span` two' "" "*First line in italics*" "_second line in italics_" "" "Middle of a line here" "" \
   '[`pool`]: pool.md' >"$file"
-printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$home/notes" >"$home/config/Tovra/config.toml"
+notebook_settings "$home/notes"
 
 # A space, then $2 typed between two presses of the chord $1, as a person types.
 styled_word() {

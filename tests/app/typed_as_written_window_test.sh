@@ -19,7 +19,7 @@ printf '# Plan\n\nStart\n' >"$file"
 printf '# todo\n' >"$notes/ja/Publish/todo.md"
 printf '# Headless\n' >"$notes/ja/Publish/Headless.md"
 printf '# Headless\n' >"$notes/en/Publish/Headless.md"
-printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$notes" >"$home/config/Tovra/config.toml"
+notebook_settings "$notes"
 
 # Puts $1 on the clipboard, as another program does, and pastes it.
 paste_text() {

@@ -15,7 +15,7 @@ window_test "$@"
 start_openbox
 store="$home/data/Tovra/unsaved.json"
 notes="$home/notes"
-printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$notes" >"$home/config/Tovra/config.toml"
+notebook_settings "$notes"
 cd "$notes"
 map Budget >Budget.tovra
 cp Budget.tovra budget.orig

@@ -20,14 +20,7 @@ mkdir -p "$nb" "$(dirname "$fold")"
 printf '# Fold\n\nFirst words\n' >"$fold"
 for i in 1 2 3 4 5 6 7; do printf '# Other %s\n' "$i" >"$nb/Other $i.md"; done
 map "Real Map" >"$real"
-cat >"$home/config/Tovra/config.toml" <<TOML
-onboarded = true
-last_version = "1.2.2"
-
-[[notebooks]]
-name = "nb"
-path = "$nb"
-TOML
+notebook_settings "$nb"
 
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.5; }
 # A point in a note's first paragraph, and one on a map's canvas, of the 1280 x 820 window.

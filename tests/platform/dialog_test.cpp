@@ -1,17 +1,21 @@
 // The answers of the "Save Note" dialog: the extension it puts on, and the question
 // asked when that names another file that exists; a question asked from another thread;
-// texts shaped like markup shown as they are.
+// texts shaped like markup shown as they are; the typing of a raised notice's first second.
 
 #include "platform/dialog.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <thread>
 
@@ -88,8 +92,16 @@ QMessageBox* shown_box()
     return nullptr;
 }
 
+// A box as wide as its title and the title bar's buttons need, so the window manager
+// never cuts the title in the middle ("Could not s…e the note").
+void expect_room_for_title(QMessageBox const* box, char const* name)
+{
+    // The title bar's buttons and edges take about 100 pixels.
+    EXPECT_GE(box->width(), QFontMetrics(box->font()).horizontalAdvance(box->windowTitle()) + 100) << name << ": " << box->windowTitle().toStdString();
+}
+
 // A file's name or an error naming "<body>" is outside text: every message box shows
-// it as it is, never read as markup that drops or draws it.
+// it as it is, never read as markup that drops or draws it, under its whole title.
 TEST(MessageBoxes, ShowMarkupAsText)
 {
     auto const app = platform::dialog::start_application();
@@ -103,6 +115,7 @@ TEST(MessageBoxes, ShowMarkupAsText)
     };
     std::vector<Case> const cases {
         { "error", [&] { return platform::dialog::message_task("Could not import <i>it</i>", text); }, text },
+        { "error with a long title over a short text", [&] { return platform::dialog::message_task("Could not update the links to the note", "OK."); }, "OK." },
         { "confirm", [&] { return platform::dialog::confirm(text, "Delete", "Delete", [](bool) { return AnyMessage {}; }); }, text },
         { "unsaved changes", [&] { return platform::dialog::ask_save_changes(name, {}, [](platform::dialog::SaveAnswer) { return AnyMessage {}; }); },
             platform::dialog::save_changes_question(name) },
@@ -119,6 +132,7 @@ TEST(MessageBoxes, ShowMarkupAsText)
         for (auto const* label : box->findChildren<QLabel*>())
             shown_as_text |= label->text() == QString::fromStdString(c.shown) && label->textFormat() == Qt::PlainText;
         EXPECT_TRUE(shown_as_text) << c.name;
+        expect_room_for_title(box, c.name);
         box->done(0);
         QApplication::processEvents();
     }
@@ -133,10 +147,132 @@ TEST(MessageBoxes, ShowMarkupAsText)
     }
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    expect_room_for_title(box, "question from a worker");
     box->buttons().value(0)->click();
     while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         QApplication::processEvents();
     QApplication::processEvents();
+}
+
+// The window a dialog stands above, with the keys that reach it.
+class Page : public QWindow {
+public:
+    QString typed;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress)
+            typed += static_cast<QKeyEvent*>(e)->text();
+        return QWindow::event(e);
+    }
+};
+
+// Waits for the clock to pass `span` while the dialogs' timers run.
+void pass(std::chrono::milliseconds span)
+{
+    auto const until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// What the window system gives the dialog in front: a key pressed and released.
+void press(QPointer<QMessageBox> const& box, Qt::Key key, QString const& text)
+{
+    for (auto type : { QEvent::KeyPress, QEvent::KeyRelease }) {
+        if (!box || !box->windowHandle())
+            return;
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        QApplication::sendEvent(box->windowHandle(), &event);
+    }
+    QApplication::processEvents();
+}
+
+// A dialog the program raises on its own may come up while the user types: the typing
+// that goes on goes to the window behind it, and neither it nor Enter answers it;
+// once the typing has paused, Enter does. Raised while nobody types, or as the answer
+// to what the user did, it answers at once. A row per road.
+TEST(DialogsRaisedWhileTyping, LeaveTheTypingToThePageUntilItPauses)
+{
+    auto const app = platform::dialog::start_application();
+    using kit::core::AnyMessage;
+    platform::Question const question { "Update Available", "Version 1.3.0 is available.", platform::Level::Information, { "Install", "Later" } };
+    std::vector<std::future<std::optional<std::size_t>>> asked;
+    auto on_main = [](kit::core::task::Node task) { std::get<kit::core::task::MainThread>(task.action).start([](std::optional<AnyMessage>) {}); };
+    auto notice = [&] { on_main(platform::dialog::notice_task("Could not keep the unsaved work", "the disk is full")); };
+    auto report = [&] { on_main(platform::dialog::message_task("Could not save the note", "the disk is full")); };
+    auto update = [&] { asked.push_back(std::async(std::launch::async, [&] { return platform::dialog::ask_and_wait(question); })); };
+    auto confirm = [&] { on_main(platform::dialog::confirm("Move it anyway?", "Move", "Move", [](bool) { return AnyMessage {}; })); };
+    struct Case {
+        char const* road;
+        std::function<void()> raise;
+        bool typing; // the user types into the page as it comes up
+        bool guarded;
+    };
+    std::vector<Case> const cases {
+        { "error of work under way, while typing", notice, true, true },
+        { "question of another thread, while typing", update, true, true },
+        { "error of work under way, while nobody types", notice, false, false },
+        { "error answering the user", report, true, false },
+        { "question the user asked", confirm, true, false },
+    };
+    auto const pause = platform::dialog::NOTICE_READ_FIRST + std::chrono::milliseconds(100);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.road);
+        pass(c.typing ? pause : std::chrono::duration_cast<std::chrono::milliseconds>(platform::dialog::TYPED_BEFORE_NOTICE) + pause);
+        Page page;
+        page.resize(400, 300);
+        page.show();
+        page.requestActivate();
+        QApplication::processEvents();
+        if (c.typing) {
+            QKeyEvent typed(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+            QApplication::sendEvent(&page, &typed);
+        }
+        c.raise();
+        QMessageBox* box = nullptr;
+        for (int i = 0; i < 500 && !box; ++i) {
+            QApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            box = shown_box();
+        }
+        ASSERT_NE(box, nullptr);
+        QPointer<QMessageBox> shown(box);
+        QString const before = page.typed;
+        if (!c.guarded) {
+            press(shown, Qt::Key_Return, "\r");
+            EXPECT_EQ(page.typed, before) << "the page took keys from its dialog";
+            EXPECT_TRUE(!shown || !shown->isVisible()) << "Enter did not answer at once";
+            pass(std::chrono::milliseconds(50));
+            continue;
+        }
+        press(shown, Qt::Key_H, "H");
+        press(shown, Qt::Key_Space, " ");
+        press(shown, Qt::Key_Return, "\r");
+        EXPECT_EQ(page.typed, before + "H ");
+        ASSERT_TRUE(shown && shown->isVisible()) << "answered by the typing that went on";
+        // Typing that goes on past the first second still goes to the page.
+        auto const part = platform::dialog::NOTICE_READ_FIRST * 7 / 10;
+        pass(part);
+        press(shown, Qt::Key_I, "i");
+        pass(part);
+        press(shown, Qt::Key_Return, "\r");
+        EXPECT_EQ(page.typed, before + "H i");
+        ASSERT_TRUE(shown && shown->isVisible()) << "answered while the typing went on";
+        // Once the typing has paused, the notice's keys are its own.
+        pass(pause);
+        press(shown, Qt::Key_Return, "\r");
+        pass(std::chrono::milliseconds(50));
+        EXPECT_TRUE(!shown || !shown->isVisible()) << "Enter did not answer once the typing paused";
+        EXPECT_EQ(page.typed, before + "H i");
+    }
+    for (auto& answer : asked) {
+        while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            QApplication::processEvents();
+        EXPECT_EQ(answer.get(), std::optional<std::size_t>(0));
+    }
 }
 
 }

@@ -79,16 +79,20 @@ window_test() {
 }
 
 # Writes the settings of a user past the welcome screen and What's New, with reminders
-# off and the dark theme, the settings lines given after the folder (such as
-# 'sort = "name"'), and the one notebook "Notes" at the folder $1.
-notebook_settings() {
-  local folder="$1"
-  shift
+# off and the dark theme, and the settings lines given (such as 'sort = "name"').
+user_settings() {
   {
     printf 'theme = "tokyo-night"\nonboarded = true\nlast_version = "1.2.2"\nreminders_off = true\n'
     printf '%s\n' "$@"
-    printf '\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$folder"
   } > "$home/config/Tovra/config.toml"
+}
+
+# The same with the one notebook "Notes" at the folder $1, the settings lines given
+# after the folder before it.
+notebook_settings() {
+  local folder="$1"
+  shift
+  user_settings "$@" "" "[[notebooks]]" 'name = "Notes"' "path = \"$folder\""
 }
 
 # Runs the calling test on a screen of 1024 x 768 of its own and starts the program "$@"

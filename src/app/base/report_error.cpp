@@ -12,6 +12,11 @@ Task report_error(std::string_view title, std::string_view reason, std::filesyst
     return Task::from_node(platform::dialog::message_task(std::string(title), mindmap::about_file(file, reason)));
 }
 
+Task report_notice(std::string_view title, std::string_view reason, std::filesystem::path const& file)
+{
+    return Task::from_node(platform::dialog::notice_task(std::string(title), mindmap::about_file(file, reason)));
+}
+
 Task report_error(std::string_view title, mindmap::file::MapFileError const& error)
 {
     return report_error(title, error.message(), error.file());

@@ -116,15 +116,11 @@ Task toggle_commands(App& app, WindowId id)
 
     std::vector<PaletteEntry> entries;
     command_items(command_state(pane, app.settings), *keymap::current(), entries);
-    if (app.library) {
-        auto const& notebooks = app.library->notebooks;
-        auto const is_board = chooser::board_lookup(app);
-        std::vector<library::TreeEntry::File const*> files;
-        for (auto const& notebook : notebooks)
-            sidebar::collect_files(notebook->tree, files);
-        for (auto const* file : files)
-            entries.push_back(sidebar::document_entry(notebooks, is_board, file->path, file->kind, file->name.empty() ? "Untitled" : file->name));
-    }
+    // The documents as every document palette lists them: the notebooks' files, then the
+    // recent documents that no tree lists.
+    refresh(app);
+    auto const& documents = app.chooser.entries.entries;
+    entries.insert(entries.end(), documents.begin(), documents.end());
     todo_items(app.todo_index, entries);
     tag_items(app.todo_index, entries);
     w->palette = make_palette(PaletteMode::of(PaletteMode::Tag::Commands), std::move(entries));

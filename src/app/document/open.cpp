@@ -212,11 +212,12 @@ std::optional<Pane> document::take_kept_map(App& app, Path const& path)
 
 Task App::open_path(PaneAddress address, Path path)
 {
-    if (document_kind(path) == DocumentKind::Note) {
-        if (auto kept = kept_note_index(*this, path))
-            return document::show_loaded_note(*this, address, take_swapped(saving.kept_notes, *kept));
+    // A kept note opens as the note it is, whatever its path names now (a folder, a
+    // name that reads as a map's): its text is there only.
+    if (auto kept = kept_note_index(*this, path))
+        return document::show_loaded_note(*this, address, take_swapped(saving.kept_notes, *kept));
+    if (document_kind(path) == DocumentKind::Note)
         return note_load_task(address, std::move(path));
-    }
     if (auto showing = split::find_pane_showing(*this, path); showing && *showing == address) {
         document::show_pane_map(*this, address);
         return Task::none();

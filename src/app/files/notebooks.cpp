@@ -99,7 +99,7 @@ Task files::remove_notebook(App& app, Path const& folder)
     for (auto const& notebook : app.settings.notebooks)
         roots.push_back(notebook.path);
     if (roots.empty()) {
-        app.library.reset();
+        app.library = LibraryModel::of({}, app.own_writes);
         app.reads.loading.clear();
         app.reads.repeats.clear();
         app.pending_work.start_pane.reset();

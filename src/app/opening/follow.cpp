@@ -9,6 +9,7 @@
 #include "app/document/keep.hpp"
 
 #include <algorithm>
+#include <functional>
 
 namespace app {
 
@@ -72,10 +73,35 @@ bool follow_folded(std::set<Path, settings::PathLess>& folded, Path const& from,
     return !followed.empty();
 }
 
+// Work that waits for a file (a rename under way in a window's sidebar, a place to show
+// once a document opens) takes the path `where` gives for its file, or is dropped
+// when it gives none: the file went to the Recycle Bin.
+void follow_waiting_work(App& app, std::function<std::optional<Path>(Path const&)> const& where)
+{
+    auto follow_or_drop = [&]<class Work>(std::optional<Work>& work, auto path_of) {
+        if (!work)
+            return;
+        if (auto next = where(path_of(*work)))
+            path_of(*work) = std::move(*next);
+        else
+            work.reset();
+    };
+    for (auto& [id, window] : app.windows)
+        follow_or_drop(window.sidebar.rename, [](auto& rename) -> Path& { return rename.path; });
+    auto& pending = app.pending_work;
+    follow_or_drop(pending.reveal, [](auto& reveal) -> Path& { return reveal.path; });
+    follow_or_drop(pending.open, [](auto& open) -> Path& { return open.path; });
+    follow_or_drop(pending.note_panel, [](auto& panel) -> Path& { return panel.second; });
+    follow_or_drop(pending.new_note, [](auto& made) -> Path& { return made.second; });
+    follow_or_drop(pending.split_document, [](Path& path) -> Path& { return path; });
+    follow_or_drop(pending.todo, [](auto& todo) -> Path& { return todo.path; });
+}
+
 }
 
 Task App::follow_moved_path(Path const& from, Path const& to)
 {
+    follow_waiting_work(*this, [&](Path const& path) { return moved(path, from, to).value_or(path); });
     for_each_pane([&](PaneAddress, Pane& pane) {
         if (pane.map.path)
             follow(*pane.map.path, from, to);
@@ -119,6 +145,7 @@ Task opening::follow_moved_paths(App& app, std::vector<PathPair> const& moves)
 Task opening::recycled(App& app, Path const& path)
 {
     auto below = [&](Path const& p) { return base::paths::starts_with(p, path); };
+    follow_waiting_work(app, [&](Path const& p) { return below(p) ? std::nullopt : std::optional(p); });
     std::vector<PaneAddress> emptied;
     app.for_each_pane([&](PaneAddress address, Pane& pane) {
         // The user deleted the file: its note goes with whatever it held.

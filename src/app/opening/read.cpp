@@ -213,6 +213,10 @@ Task focus_waiting_fields(App& app)
 
 Task App::load_notebooks()
 {
+    // With no notebook there is nothing to wait for: the library is known, and holds the
+    // recent documents alone.
+    if (settings.notebooks.empty() && !library)
+        library = LibraryModel::of({}, own_writes);
     std::vector<Task> reads;
     for (auto const& notebook : settings.notebooks)
         reads.push_back(load_notebook(notebook.path));
@@ -250,7 +254,7 @@ Task notebook_read(App& app, Path const& folder, library::TreeRead read)
         if (app.reads.last_error == error.message())
             return repeat;
         app.reads.last_error = error.message();
-        return Task::batch(std::move(repeat), report_error("Could not read the notebook", error));
+        return Task::batch(std::move(repeat), report_notice("Could not read the notebook", error.message(), error.file()));
     }
     // A notebook removed from the settings while it was read adds nothing.
     auto listed = [&](Path const& root) {

@@ -137,9 +137,10 @@ kit::Element sections_and_notebooks(Elements head, SidebarContext const& ctx, st
 kit::Element view(SidebarContext const& ctx)
 {
     Elements out;
+    auto const waiting = [&] { return muted_text(ctx.settings.notebooks.empty() ? "No notebooks" : "Loading…"); };
     if (!ctx.library) {
         favorites_section(out, ctx, nullptr);
-        out.push_back(muted_text(ctx.settings.notebooks.empty() ? "No notebooks" : "Loading…"));
+        out.push_back(waiting());
         return column_of(std::move(out));
     }
     auto model = ctx.rows;
@@ -151,6 +152,10 @@ kit::Element view(SidebarContext const& ctx)
     tags_block(ctx, out);
     favorites_section(out, ctx, &ctx.library->notebooks);
     recent_block(ctx, out);
+    if (ctx.library->notebooks.empty()) {
+        out.push_back(waiting());
+        return column_of(std::move(out));
+    }
     return sections_and_notebooks(std::move(out), ctx, std::move(model));
 }
 

@@ -82,7 +82,8 @@ struct App {
     std::optional<Path> unsaved_file {};
 
     // ---- Notebooks (app/opening) ----
-    // The open notebooks; none until they are first loaded.
+    // The open notebooks; none until they are first loaded (with no notebook, known at
+    // once and empty).
     std::optional<LibraryModel> library {};
     // The files the program rewrote on its own, each once, as its last write left it;
     // they stay out of the library's newest files.
@@ -169,8 +170,9 @@ struct App {
     // A map's file appeared, moved or went in a save: Recent gains it outside the Drafts
     // folder, favourites of a file that moved follow it, and the notebooks are read again.
     Task follow_map_path(std::optional<Path> const& before, std::optional<Path> const& after);
-    // Every pane, kept document and setting that remembers the moved path follows it;
-    // the recent list keeps the old name.
+    // Every pane, kept document, setting and work waiting for a file (a rename under
+    // way, a place to show) that remembers the moved path follows it; the recent list
+    // keeps the old name.
     Task follow_moved_path(Path const& from, Path const& to);
 };
 

@@ -249,7 +249,7 @@ Task stored(App& app, std::uint64_t fingerprint, std::optional<storage::FailedWr
 
 Task report_store_failure(App const& app, base::IoError const& error)
 {
-    return report_error("Could not keep the unsaved work", error.text, app.unsaved_file.value_or(Path {}));
+    return report_notice("Could not keep the unsaved work", error.text, app.unsaved_file.value_or(Path {}));
 }
 
 Task autosave(App& app, std::chrono::steady_clock::time_point now)

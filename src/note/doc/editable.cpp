@@ -214,18 +214,17 @@ DocTask Doc::take_replacement(Replacement&& ready)
     disk_stamp = ready.stamp;
     saved_text = ready.saved;
     if (ready.model) {
-        if (ready.how == Replacing::Revert) {
-            // What the file's text discards stays one undo step away.
-            DocSnapshot before = snapshot();
-            replace_content(std::move(*ready.model), ready.text.view());
-            push_undo(std::move(before));
-            revision += 1;
-        } else {
-            undo_stack.clear();
-            redo_stack.clear();
-            last_snapshot_blocks = {};
-            replace_content(std::move(*ready.model), ready.text.view());
-        }
+        // Whatever brings the file's text in (a change made elsewhere, a save merged with
+        // one, a revert) is one more undo step: the note before it, and the steps before
+        // that, stay.
+        bool const was_saved = revision == saved_revision;
+        end_edit_group();
+        DocSnapshot before = snapshot();
+        replace_content(std::move(*ready.model), ready.text.view());
+        push_undo(std::move(before));
+        revision += 1;
+        if (was_saved)
+            saved_revision = revision;
     }
     if (ready.how == Replacing::Revert)
         mark_saved();

@@ -15,7 +15,7 @@
 namespace note::doc {
 
 enum class Replacing : std::uint8_t {
-    // The file's text; the history goes, and the note counts as saved.
+    // The file's text, as one undoable step; the note counts as saved.
     Reload,
     // The file's text as one undoable step; the note counts as saved.
     Revert,

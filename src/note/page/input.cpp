@@ -56,10 +56,16 @@ void drop_focus(PageState& state, std::vector<PageMessage>& out)
     out.push_back(PageMessage::focus_changed(false));
 }
 
-std::optional<std::pair<DocPos, DocPos>> drag_selection(Page const& page, PageState const& state, float x, float y)
+// How far the pointer goes from the press before it drags.
+constexpr float DRAG_SLOP = 4;
+
+std::optional<std::pair<DocPos, DocPos>> drag_selection(Page const& page, PageState& state, float x, float y)
 {
+    SelectionDrag& drag = state.drag;
+    drag.moved = drag.moved || std::abs(x - drag.x) > DRAG_SLOP || std::abs(y - drag.y) > DRAG_SLOP;
+    if (!drag.moved)
+        return std::nullopt;
     DocPos const p = position_at(page, state, x, y);
-    SelectionDrag const& drag = state.drag;
     if (drag.mode == DRAG_CHARACTERS)
         return std::pair { drag.anchor, p };
     auto const u = drag.mode == DRAG_WORDS ? word_unit(page, p) : block_unit(page, p);
@@ -70,9 +76,9 @@ std::optional<std::pair<DocPos, DocPos>> drag_selection(Page const& page, PageSt
     return std::pair { d_start, std::max(d_end, u.second) };
 }
 
-void start_drag(PageState& state, std::pair<DocPos, DocPos> unit, std::uint8_t mode)
+void start_drag(PageState& state, std::pair<DocPos, DocPos> unit, std::uint8_t mode, float x, float y)
 {
-    state.drag = { unit.first, unit.second, mode };
+    state.drag = { unit.first, unit.second, mode, x, y, false };
 }
 
 void on_key(Page const& page, PageState& state, kit::core::keyboard::KeyPressed const& press, kit::Shell& shell,
@@ -251,7 +257,7 @@ void hit_test(Page const& page, PageState& state, float x, float y, Instant now,
     }
     if (mods.shift() && kind == mouse::Click::Kind::Single) {
         out.push_back(PageMessage::select(page.anchor, p));
-        start_drag(state, { page.anchor, p }, DRAG_CHARACTERS);
+        start_drag(state, { page.anchor, p }, DRAG_CHARACTERS, x, y);
         return;
     }
     std::pair<DocPos, DocPos> unit { p, p };
@@ -263,7 +269,7 @@ void hit_test(Page const& page, PageState& state, float x, float y, Instant now,
         unit = block_unit(page, p);
         mode = DRAG_BLOCKS;
     }
-    start_drag(state, unit, mode);
+    start_drag(state, unit, mode, x, y);
     out.push_back(PageMessage::select(unit.first, unit.second));
 }
 

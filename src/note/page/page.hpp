@@ -77,6 +77,13 @@ struct SelectionDrag {
     doc::DocPos anchor;
     doc::DocPos far;
     std::uint8_t mode { NO_DRAG };
+    // Where the press was, and whether the pointer has left it since. The press may
+    // change how the page is laid out (a table shows its Markdown once the caret is in
+    // it), and the same point then lies elsewhere in the text: only a pointer that moves
+    // away drags.
+    float x { 0 };
+    float y { 0 };
+    bool moved { false };
 };
 
 // What the last layout found for the block at one index, so that an unchanged

@@ -845,6 +845,38 @@ TEST_F(DocumentFixture, ANewNoteTakesTypingAtItsEnd)
 
 // A note leaving its pane is kept unless its text is its file's byte for byte: blank
 // lines added at its end are a change like any other.
+// A kept note whose path has become a folder (with no ".md" to tell it by) is still
+// the note: every road that opens a path shows its kept text, and its save says the
+// path is a folder and keeps the edits. A row per road.
+TEST_F(DocumentFixture, AKeptNoteWhosePathIsNowAFolderOpensAsTheNote)
+{
+    struct Road {
+        char const* name;
+        std::function<app::Task(app::Path const&)> open;
+    };
+    std::vector<Road> const roads {
+        { "its Recent row or a palette's entry", [&](app::Path const& path) { return app.open_path(first, path); } },
+        { "a new tab", [&](app::Path const& path) { return app::document::open_in_new_tab(app, first.window, path); } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        auto const path = dir / road.name;
+        std::filesystem::create_directory(path);
+        app::document::keep_note(app, edited_trip(path, " kept"));
+        (void)run(road.open(path));
+        auto const shown = app.focused_pane(first.window);
+        ASSERT_TRUE(shown);
+        auto* pane = app.pane(*shown);
+        ASSERT_TRUE(pane->note) << "opened as a map";
+        EXPECT_EQ(pane->note->current_text(), "# Trip kept\n");
+        auto effects = run(app::command::save(app, *shown, app::SaveMode::Save));
+        EXPECT_EQ(effects.dialogs, 1u) << "is now a folder: use Save As";
+        EXPECT_TRUE(pane->note->has_unsaved_changes());
+        EXPECT_TRUE(std::filesystem::is_directory(path));
+        app::document::reset_pane(app, *shown);
+    }
+}
+
 TEST_F(DocumentFixture, AKeptNoteIsComparedWithItsFileByteForByte)
 {
     struct Case {

@@ -16,6 +16,7 @@
 #include "app/base/msg/activate_requested.hpp"
 #include "app/base/msg/date_format_changed.hpp"
 #include "app/base/msg/escape_pressed.hpp"
+#include "app/base/msg/existence_checked.hpp"
 #include "app/base/msg/file_dropped.hpp"
 #include "app/base/msg/import_paths.hpp"
 #include "app/base/msg/journal_template_edited.hpp"
@@ -39,6 +40,8 @@
 #include "app/split/split.hpp"
 #include "app/split/window_setup.hpp"
 #include "app/dispatch/sidebar.hpp"
+#include "app/chooser/chooser.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/context_menu/menus.hpp"
 #include "dates/dates.hpp"
 #include "kit/gui.hpp"
@@ -265,7 +268,9 @@ TEST_F(FilesFixture, RemovingANotebookDropsWhatTheSettingsKeepBelowItAndMovesThe
 
     (void)send(Message(msg::RemoveNotebook { inner }));
     (void)send(Message(msg::RemoveNotebook { other }));
-    EXPECT_FALSE(app.library);
+    // Known and empty: the recent documents are still listed from it.
+    ASSERT_TRUE(app.library);
+    EXPECT_TRUE(app.library->notebooks.empty());
     EXPECT_FALSE(app.settings.notebook);
     EXPECT_TRUE(app.settings.onboarded);
     EXPECT_FALSE(app::split::is_window_blank(app, first.window));
@@ -547,6 +552,53 @@ TEST_F(FilesFixture, ADraftNeverEntersTheRecentList)
     (void)send(Message(msg::OpenPaths { draft, std::nullopt }));
     EXPECT_EQ(*pane().map.path, draft);
     EXPECT_TRUE(app.settings.recent.empty());
+}
+
+// With no notebook the recent documents are still the user's way back: the start
+// page's chooser, the sidebar's Recent and Ctrl+P list them. A row per road.
+TEST_F(FilesFixture, WithNoNotebookTheRecentDocumentsAreListedEverywhere)
+{
+    app.settings.onboarded = true;
+    auto const seed = dir / "loose" / "Seed.md";
+    auto const kept = dir / "outside" / "Kept.md";
+    for (auto const& [path, text] : { std::pair { seed, "# Seed\n" }, std::pair { kept, "# Kept\n" } }) {
+        std::filesystem::create_directories(path.parent_path());
+        test::write_file(path, text);
+    }
+    (void)run(app.load_notebooks());
+    for (auto const& path : { seed, kept })
+        (void)send(Message(msg::OpenPaths { path, first }));
+    ASSERT_EQ(app.settings.recent.size(), 2u);
+    app::refresh_sidebar(app, std::chrono::steady_clock::now());
+    auto titles = [](std::vector<app::command_palette::PaletteEntry> const& entries) {
+        std::vector<std::string> out;
+        for (auto const& entry : entries)
+            if (std::holds_alternative<app::command_palette::OpenDocument>(entry.action))
+                out.push_back(entry.title);
+        std::ranges::sort(out);
+        return out;
+    };
+    struct Road {
+        char const* name;
+        std::function<std::vector<std::string>()> listed;
+    };
+    std::vector<Road> const roads {
+        { "the start page's chooser", [&] { return titles(app::chooser::start_chooser(app).entries); } },
+        { "the sidebar's Recent", [&] {
+             std::vector<std::string> out;
+             for (auto const& row : app.shared_sidebar.recent.rows)
+                 out.push_back(row.title);
+             std::ranges::sort(out);
+             return out;
+         } },
+        { "Ctrl+P", [&] {
+             (void)run(app::command_palette::toggle_commands(app, first.window));
+             auto const* palette = app.window(first.window)->palette ? &*app.window(first.window)->palette : nullptr;
+             return palette ? titles(palette->entries) : std::vector<std::string> {};
+         } },
+    };
+    for (auto const& road : roads)
+        EXPECT_EQ(road.listed(), (std::vector<std::string> { "Kept", "Seed" })) << road.name;
 }
 
 // ---- New notes and boards, moves and the Recycle Bin ----
@@ -1099,6 +1151,72 @@ TEST_F(FilesFixture, AFolderDraggedOntoAnotherMovesThereWithItsLinksAndAClickFol
     EXPECT_FALSE(std::filesystem::exists(nb / "Projects"));
     EXPECT_EQ(test::read_file(nb / "2025.06" / "Projects" / "Plan.md"), "# Plan\n\n[trip](../../Trip.md)\n");
     EXPECT_EQ(test::read_file(nb / "Trip.md"), "# Trip\n\n[plan](2025.06/Projects/Plan.md)\n");
+}
+
+// The name field of a note just made waits for its file; when the file goes to the
+// Recycle Bin the rename is dropped, and when it moves the rename follows it, so the
+// next drag of another row, or the name typed, never reaches a file that is not there.
+// A row per road the file leaves by.
+TEST_F(FilesFixture, ARenameWaitingForItsFileIsDroppedWithItOrFollowsIt)
+{
+    using app::sidebar::SidebarMessage;
+    using app::sidebar::share_path;
+    using A = app::context_menu::ContextMenuAction;
+    using K = app::ContextMenuTarget::Kind;
+    auto nb = notebook("NB");
+    app.settings.onboarded = true;
+    auto choose = [&](K kind, Path path, A action) {
+        app::ContextMenuTarget target;
+        target.kind = kind;
+        target.path = std::move(path);
+        (void)app::context_menu::open(app, first, std::move(target));
+        return send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(action) }));
+    };
+    auto side = [&](auto m) { return run(update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
+    auto outside_move = [&](Path const& from, Path const& to) {
+        std::filesystem::rename(from, to);
+        return send(Message(msg::ExistenceChecked { { app::PathPair { from, to } } }));
+    };
+    struct Case {
+        char const* road;
+        std::function<test::Effects()> leave;
+        std::optional<Path> follows_to; // none: the rename is dropped
+    };
+    std::vector<Case> const cases {
+        { "its folder to the Recycle Bin", [&] { return choose(K::Folder, nb / "Ideas", A::MoveToRecycleBin); }, std::nullopt },
+        { "the note to the Recycle Bin", [&] { return choose(K::File, nb / "Ideas" / "Untitled.md", A::MoveToRecycleBin); }, std::nullopt },
+        { "its folder moved outside", [&] { return outside_move(nb / "Ideas", nb / "Moved"); }, nb / "Moved" / "Untitled.md" },
+        { "the note moved outside", [&] { return outside_move(nb / "Ideas" / "Untitled.md", nb / "Ideas" / "Elsewhere.md"); }, nb / "Ideas" / "Elsewhere.md" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.road);
+        std::filesystem::remove_all(nb);
+        notebook("NB/Ideas");
+        notebook("NB/Other");
+        test::write_file(nb / "Drag.md", "# Drag\n");
+        list(nb);
+        (void)choose(K::Folder, nb / "Ideas", A::NewMarkdownNote);
+        auto const& rename = app.window(first.window)->sidebar.rename;
+        ASSERT_TRUE(rename);
+        ASSERT_EQ(rename->path, nb / "Ideas" / "Untitled.md");
+        EXPECT_EQ(c.leave().dialogs, 0u);
+        list(nb);
+        if (!c.follows_to) {
+            EXPECT_FALSE(rename);
+            // The next drag moves its row and says nothing.
+            (void)side(SidebarMessage::Press { share_path(nb / "Drag.md") });
+            (void)side(SidebarMessage::HoverEnter { share_path(nb / "Other"), app::sidebar::SidebarSection::Tree });
+            EXPECT_EQ(side(SidebarMessage::ReleaseOnFolder { share_path(nb / "Other") }).dialogs, 0u);
+            EXPECT_TRUE(std::filesystem::exists(nb / "Other" / "Drag.md"));
+            continue;
+        }
+        ASSERT_TRUE(rename);
+        EXPECT_EQ(rename->path, *c.follows_to);
+        // The name typed renames the file where it is now.
+        app.window(first.window)->sidebar.rename->text = "Named";
+        EXPECT_EQ(run(app::files::rename_document(app, first.window)).dialogs, 0u);
+        EXPECT_TRUE(std::filesystem::exists(c.follows_to->parent_path() / "Named.md"));
+    }
 }
 
 TEST_F(FilesFixture, ANewMindMapFromTheSidebarIsSavedInTheNotebookWhileItsMainTopicIsNamed)

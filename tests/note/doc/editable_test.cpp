@@ -64,7 +64,7 @@ TEST(NoteDoc, SetTextNeverOverwritesPendingEdits)
 
     settle(same, same.set_text(disk("new\n")));
     EXPECT_EQ(markdown(same), "new\n");
-    EXPECT_TRUE(same.undo_stack.empty());
+    EXPECT_EQ(same.undo_stack.size(), 2u) << "the typing and the file's text taken in";
     EXPECT_EQ(same.revision, same.saved_revision);
 }
 

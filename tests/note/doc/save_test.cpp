@@ -47,9 +47,11 @@ TEST(NoteSave, ResultsUpdateRevisionsAndMerge)
         finish_save(doc, revision, base, c.written);
         EXPECT_FALSE(doc.saving);
         EXPECT_EQ(markdown(doc), c.after);
-        EXPECT_EQ(doc.saved_revision, revision);
+        // A merged text taken in is an undo step of its own, saved when nothing was
+        // typed meanwhile; the steps before it stay.
+        EXPECT_EQ(doc.saved_revision, c.rebuilt && c.saved ? doc.revision : revision);
         EXPECT_EQ(doc.has_unsaved_changes(), !c.saved);
-        EXPECT_EQ(doc.undo_stack.empty(), c.rebuilt || c.edit_during_save.empty());
+        EXPECT_EQ(doc.undo_stack.size(), (c.edit_during_save.empty() ? 0u : 1u) + (c.rebuilt ? 1u : 0u));
         if (conflict) {
             EXPECT_EQ(text_of(doc.saved_text), base);
             EXPECT_EQ(doc.disk_stamp.hash, base::siphash13(base));

@@ -233,6 +233,48 @@ TEST(NoteUndo, BackAtTheFilesTextTheNoteIsSaved)
     }
 }
 
+// The file's text coming in is one more undo step, whatever brings it: the note
+// counts as saved after it, Ctrl+Z takes it back to the text before (unsaved now, as
+// that is not the file's), and once more undoes the edit before that. A row per road.
+TEST(NoteUndo, TheFilesTextTakenInIsOneMoreStep)
+{
+    std::string const edited = "# Title\n\nxBody.\n";
+    std::string const changed = "# Title\n\nxBody changed elsewhere.\n";
+    struct Road {
+        char const* name;
+        std::function<void(Doc&)> take_in;
+    } const roads[] = {
+        { "changed outside, read again", [&](Doc& doc) { settle(doc, doc.set_text(disk(changed))); } },
+        { "a save merged with a change on disk", [&](Doc& doc) {
+             doc.saving = true;
+             settle(doc, doc.apply_save_result(doc.revision, SavedNote { doc.disk_stamp, std::nullopt, share(changed), share(edited) }));
+         } },
+        { "reverted to the file", [&](Doc& doc) { settle(doc, doc.revert_to(disk(changed))); } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        Doc doc = doc_of("# Title\n\nBody.\n");
+        doc.set_selection(DocSelection::at({ 1, 0 }));
+        type(doc, "x", Instant {});
+        // Saved as typed, so the file's text is what the note takes in next.
+        doc.saving = true;
+        settle(doc, doc.apply_save_result(doc.revision, SavedNote { stamp_of(edited, std::nullopt), std::nullopt, share(edited), share(edited) }));
+        ASSERT_FALSE(doc.has_unsaved_changes());
+        road.take_in(doc);
+        EXPECT_EQ(markdown(doc), changed);
+        EXPECT_FALSE(doc.has_unsaved_changes());
+        settle(doc, doc.undo());
+        EXPECT_EQ(markdown(doc), edited);
+        EXPECT_TRUE(doc.has_unsaved_changes());
+        settle(doc, doc.undo());
+        EXPECT_EQ(markdown(doc), "# Title\n\nBody.\n");
+        settle(doc, doc.redo());
+        settle(doc, doc.redo());
+        EXPECT_EQ(markdown(doc), changed);
+        EXPECT_FALSE(doc.has_unsaved_changes());
+    }
+}
+
 TEST(NoteUndo, SnapshotsShareUnchangedBlocks)
 {
     Doc doc = doc_of("a\n\nb\n\nc\n");

@@ -1,5 +1,7 @@
 #include "page_fixture.hpp"
 
+#include "note/page/table.hpp"
+
 #include "kit/core/operation.hpp"
 #include "kit/simulator.hpp"
 #include "note/doc/editable.hpp"
@@ -312,6 +314,47 @@ TEST_F(PageInput, PressBelowTheLastBlock)
     Session para("first\n\nlast words\n");
     para.sim.click({ 100, para.state().content_height + 50 });
     EXPECT_EQ(para.last(), PageMessage::select({ 1, 10 }, { 1, 10 }));
+}
+
+// A press on a table shown as a grid puts the caret in the row pressed; the page then
+// shows the table's Markdown, shorter than the grid, and the pointer resting where it
+// pressed (as a hand or a pointer tool moves it by nothing) still means that row, not
+// the paragraph the Markdown leaves under it. Typed after End, the letter goes to the
+// end of the row's cell.
+TEST_F(PageInput, APressOnATableRowKeepsTheCaretInThatRow)
+{
+    std::string_view const note = "| a | bee long |\n|---|---|\n| 1 | 2 |\n\nafter table\n";
+    struct Case {
+        std::string_view name;
+        std::size_t row;
+        bool right_of_row;
+        std::string_view written;
+    } const cases[] = {
+        { "right of the last row", 2, true, "| a | bee long |\n|---|---|\n| 1 | 2Z |\n\nafter table\n" },
+        { "right of the header", 0, true, "| a | bee longZ |\n|---|---|\n| 1 | 2 |\n\nafter table\n" },
+        { "at the left of the last row", 2, false, "| a | bee long |\n|---|---|\n| 1Z | 2 |\n\nafter table\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s(note);
+        auto const place = s.state().places[0];
+        ASSERT_TRUE(place.has_table);
+        auto const& table = *s.state().laid(0)->table;
+        float const row_bottom = place.y + table.row_top(c.row) + table.row_heights[c.row] - 2;
+        kit::Point const at { c.right_of_row ? place.x + place.width - 2 : place.x + 2, row_bottom };
+        s.sim.move_to(at);
+        s.sim.press(kit::mouse::Button::Left);
+        s.pump();
+        ASSERT_FALSE(s.state().places[0].has_table) << "the Markdown shows";
+        s.sim.move_to(at);
+        s.sim.release(kit::mouse::Button::Left);
+        s.pump();
+        EXPECT_EQ(s.doc.selection.caret.block, 0u);
+        s.key(Named::End);
+        s.type("Z");
+        s.pump();
+        EXPECT_EQ(s.markdown(), c.written);
+    }
 }
 
 TEST_F(PageInput, EscapeAndTheInputMethod)
