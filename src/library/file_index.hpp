@@ -19,6 +19,9 @@ public:
     // listed no more and gives the files that need loading (new, or listed with
     // another time or title than their summary), marking them as being loaded.
     std::vector<FileStamp> request_loads(std::vector<FileStamp> const& listed);
+    // The same for these paths alone, as last listed: after a load of them, those
+    // listed meanwhile with another time than their summary.
+    std::vector<FileStamp> request_loads_of(std::vector<Path> const& paths);
 
     // Takes an index load in: every requested path leaves the loading marks, also
     // when the load failed and brought nothing (the next listing asks again), and
@@ -32,9 +35,16 @@ public:
     Summaries const& summaries() const { return m_summaries; }
 
 private:
+    struct Listed {
+        DocumentKind kind;
+        Time modified;
+    };
+    // Marks the listed file as being loaded unless it is already, or its summary is current.
+    bool wants_load(std::string const& key, Path const& path, Listed listed);
+
     Summaries m_summaries;
     std::unordered_set<std::string> m_loading;
-    std::unordered_set<std::string> m_listed;
+    std::unordered_map<std::string, Listed> m_listed;
 };
 
 }

@@ -334,10 +334,10 @@ IndexLoad run_index_load(std::vector<FileStamp> files)
     for (auto const& file : files)
         load.requested.push_back(file.path);
     try {
-        load.summaries = load_index(std::move(files));
+        load.summaries = load_files(std::move(files));
     } catch (std::exception const&) {
-        // A worker that could not start, or memory that ran out: the whole load
-        // counts as failed and its files are asked for again on the next change.
+        // Memory that ran out: the whole load counts as failed and its files are asked
+        // for again on the next change.
         load.summaries.clear();
     }
     return load;

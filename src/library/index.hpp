@@ -88,7 +88,8 @@ struct IndexLoad {
     std::vector<SharedSummary> summaries; // in input order; empty when the load failed
 };
 
-// The job the index task runs on the blocking pool: never throws.
+// The job the index task runs on the blocking pool, on its own thread (the application
+// gives the pool jobs of a few hundred files, side by side): never throws.
 IndexLoad run_index_load(std::vector<FileStamp> files);
 
 // The index load as a task on the blocking pool. A job that never runs still answers,

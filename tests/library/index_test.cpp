@@ -283,6 +283,32 @@ TEST(LibraryFileIndex, LoadsWhatChangedAndForgetsWhatLeft)
     EXPECT_NE(index.find(a.path), nullptr);
 }
 
+TEST(LibraryFileIndex, AfterALoadOnlyItsFilesListedMeanwhileWithAnotherTimeLoadAgain)
+{
+    test::TempDir dir;
+    put(dir / "a.md", "a");
+    put(dir / "b.md", "b");
+    FileStamp a { dir / "a.md", DocumentKind::Note, Time { std::chrono::seconds(1) } };
+    FileStamp b { dir / "b.md", DocumentKind::Note, Time { std::chrono::seconds(1) } };
+    FileStamp gone { dir / "gone.md", DocumentKind::Note, Time { std::chrono::seconds(1) } };
+    library::FileIndex index;
+    auto first = index.request_loads({ a, b, gone });
+    ASSERT_EQ(first.size(), 3u);
+    // Listed again while loading: a with a newer time, b as it was, gone no more.
+    auto a_later = a;
+    a_later.modified = Time { std::chrono::seconds(2) };
+    EXPECT_TRUE(index.request_loads({ a_later, b }).empty());
+    auto load = library::search::run_index_load(first);
+    index.merge(load);
+    auto again = index.request_loads_of(load.requested);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].path, a.path);
+    EXPECT_EQ(again[0].modified, a_later.modified);
+    EXPECT_TRUE(index.is_loading(a.path));
+    EXPECT_TRUE(index.request_loads_of(load.requested).empty()) << "a is loading";
+    EXPECT_EQ(index.find(gone.path), nullptr);
+}
+
 TEST(LibraryFileIndex, FailedLoadIsAskedForAgain)
 {
     test::TempDir dir;

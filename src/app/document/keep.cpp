@@ -199,7 +199,9 @@ Task handle(App& app, msg::KeptNoteReadsAsSaved&& m)
 
 Task handle(App&, msg::ConflictCopyFailed&& m)
 {
-    return report_error("Could not save the note", "The older unsaved copy could not be saved beside it: " + m.error, m.note);
+    // The copy is made as a pane closes, by work that ends on its own while the user
+    // may type elsewhere.
+    return report_notice("Could not save the note", "The older unsaved copy could not be saved beside it: " + m.error, m.note);
 }
 
 }

@@ -40,14 +40,21 @@ Task scan_task(std::vector<library::todos::ScanFile> files)
         .in_background();
 }
 
-Task scan_tasks(std::vector<library::todos::ScanFile> files)
+// The files in jobs of at most `per_job` each.
+template<typename File, typename Job>
+Task jobs_of(std::vector<File> files, std::size_t per_job, Job job)
 {
     std::vector<Task> jobs;
-    for (std::size_t first = 0; first < files.size(); first += SCAN_JOB_FILES) {
-        auto last = std::min(files.size(), first + SCAN_JOB_FILES);
-        jobs.push_back(scan_task({ std::make_move_iterator(files.begin() + first), std::make_move_iterator(files.begin() + last) }));
+    for (std::size_t first = 0; first < files.size(); first += per_job) {
+        auto last = std::min(files.size(), first + per_job);
+        jobs.push_back(job(std::vector<File>(std::make_move_iterator(files.begin() + first), std::make_move_iterator(files.begin() + last))));
     }
     return Task::batch(std::move(jobs));
+}
+
+Task scan_tasks(std::vector<library::todos::ScanFile> files)
+{
+    return jobs_of(std::move(files), SCAN_JOB_FILES, scan_task);
 }
 
 // At most this many files of the todo index's rebuild in one update: a file takes a few
@@ -66,6 +73,15 @@ Task index_task(std::vector<library::FileStamp> files)
     return library::search::index_task(std::move(files))
         .map([](library::search::IndexLoad load) { return Message(msg::LibraryChanged { std::make_shared<LibraryIndex>(LibraryIndex { std::move(load) }) }); })
         .in_background();
+}
+
+// The summaries a job at most, for the same reason as the scans: merging a summary takes
+// a few microseconds, so an answer of a few hundred keeps its update within a frame.
+constexpr std::size_t INDEX_JOB_FILES = 500;
+
+Task index_tasks(std::vector<library::FileStamp> files)
+{
+    return jobs_of(std::move(files), INDEX_JOB_FILES, index_task);
 }
 
 // A job that failed brings fewer answers than it was asked for; its files are asked
@@ -169,9 +185,7 @@ Task App::update_entries_after_change()
     auto to_load = file_summaries.request_loads(listed);
     if (file_summaries.size() < before)
         search_snapshot.drop();
-    if (to_load.empty())
-        return Task::none();
-    return index_task(std::move(to_load));
+    return index_tasks(std::move(to_load));
 }
 
 Task opening::notebook_scanned(App& app, library::todos::NotebookScan scan)
@@ -220,7 +234,9 @@ Task opening::library_changed(App& app, library::search::IndexLoad load)
     auto searches = command_palette::search_again(app);
     if (failed)
         return searches;
-    return Task::batch(std::move(searches), app.update_entries_after_change());
+    // Every change of the library lists its files again; of the answer's files, those
+    // listed meanwhile with another time are loaded again.
+    return Task::batch(std::move(searches), index_tasks(app.file_summaries.request_loads_of(load.requested)));
 }
 
 Task handle(App& app, msg::TodosScanned&& m)
