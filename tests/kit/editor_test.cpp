@@ -56,7 +56,11 @@ TEST(KitEditorContent, ActionsEditAndMoveAsTheirKindsSay)
             "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", { 0, 8 } },
         { "word right in right-to-left text goes back", "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", { 0, 17 }, { Action::move(Motion::WordRight) },
             "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", { 0, 9 } },
-        { "word right at a right-to-left line's start goes to the line above", "ab\n\u05E9\u05DC", { 1, 0 }, { Action::move(Motion::WordRight) }, "ab\n\u05E9\u05DC", { 0, 2 } },
+        // Past a line's edge the arrows go in the lines' order: Right to the line below,
+        // Left to the line above, whichever way the line reads.
+        { "word right at a right-to-left line's start goes to the line below", "ab\n\u05E9\u05DC\ncd", { 1, 0 }, { Action::move(Motion::WordRight) },
+            "ab\n\u05E9\u05DC\ncd", { 2, 0 } },
+        { "word left at a right-to-left line's end goes to the line above", "ab\n\u05E9\u05DC", { 1, 4 }, { Action::move(Motion::WordLeft) }, "ab\n\u05E9\u05DC", { 0, 2 } },
         { "backspace stays logical in right-to-left text", "\u05E9\u05DC", { 0, 4 }, { Action::edit(Kind::Backspace) }, "\u05E9", { 0, 2 } },
         { "down keeps the column by graphemes", "abc\nx\nabcdef", { 0, 3 }, { Action::move(Motion::Down), Action::move(Motion::Down) }, "abc\nx\nabcdef", { 2, 3 } },
         { "up on the first line goes to its start", "abc", { 0, 2 }, { Action::move(Motion::Up) }, "abc", { 0, 0 } },

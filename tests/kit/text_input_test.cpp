@@ -567,3 +567,40 @@ TEST_F(Field, TheCaretAtTheEndOfALineStandsWhereTheNextLetterGoes)
         }
     }
 }
+
+// A line longer than the field, typed on at its end: the field scrolls so the caret,
+// where the next letter goes, and the letters typed stay in sight, whichever way the
+// line reads.
+TEST_F(Field, TypingAtTheEndOfALongLineKeepsTheCaretInSight)
+{
+    struct Case {
+        char const* name;
+        std::string text;
+    };
+    std::string const long_right_to_left = "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 \u0647\u0630\u0627 \u0646\u0635 "
+                                           "\u0637\u0648\u064A\u0644 \u062C\u062F\u0627 abc 123 \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD "
+                                           "\u05D5\u05D2\u05DD \u05E2\u05D5\u05D3 \u05D8\u05E7\u05E1\u05D8 \u05D0\u05E8\u05D5\u05DA";
+    Case const cases[] {
+        { "a long right-to-left line", long_right_to_left },
+        { "a long Latin line", "a line of Latin letters well longer than the field is wide, and more" },
+        { "a short right-to-left line", "\u05E9\u05DC\u05D5\u05DD" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        value = c.text;
+        focus();
+        key(named(Named::End));
+        // The letters typed stand just left of the caret, in either direction here.
+        std::string typed_so_far;
+        for (char const letter : std::string("ZQ")) {
+            key(typed(std::string(1, letter)));
+            typed_so_far += letter;
+            sim.frame();
+            ASSERT_TRUE(sim.input_method());
+            float const x = sim.input_method()->caret.x;
+            EXPECT_GE(x, x_after(typed_so_far) - 1) << "after " << typed_so_far;
+            EXPECT_LE(x, 300 - LEFT + 1) << "after " << typed_so_far;
+        }
+        EXPECT_EQ(value, c.text + "ZQ");
+    }
+}

@@ -71,6 +71,7 @@ struct Content::Data {
         return p;
     }
     Position end_of(std::size_t line) const { return { line, line_end(line) }; }
+    std::string_view text_of(std::size_t line) const { return std::string_view(lines[line]).substr(0, line_end(line)); }
     Position last() const { return end_of(lines.size() - 1); }
 
     void set_selection(std::optional<Position> other, Position at)
@@ -119,7 +120,7 @@ struct Content::Data {
 
     Position step(Motion motion, Position from)
     {
-        std::string_view const line = std::string_view(lines[from.line]).substr(0, line_end(from.line));
+        std::string_view const line = text_of(from.line);
         switch (motion) {
         case Motion::Left:
             if (from.column > 0)
@@ -154,19 +155,24 @@ struct Content::Data {
         return from;
     }
 
-    // Left and Right, by letter or by word, as logical steps: the arrows go the way they
-    // point on the screen, so through right-to-left text Right steps back (Backspace and
+    // Where Left and Right, by letter or by word, take the caret: the way they point on
+    // the screen inside a line, on to the line before or after at its edge (Backspace and
     // Delete stay logical).
-    Motion logical(Motion motion) const
+    Position arrow(Motion motion, Position from)
     {
         bool const by_word = motion == Motion::WordLeft || motion == Motion::WordRight;
         if (motion != Motion::Left && motion != Motion::Right && !by_word)
-            return motion;
-        std::string_view const line = std::string_view(lines[cursor.line]).substr(0, line_end(cursor.line));
-        bool const forward = unicode::arrow_moves_forward(line, cursor.column, motion == Motion::Right || motion == Motion::WordRight);
-        if (by_word)
-            return forward ? Motion::WordRight : Motion::WordLeft;
-        return forward ? Motion::Right : Motion::Left;
+            return step(motion, from);
+        bool const rightward = motion == Motion::Right || motion == Motion::WordRight;
+        std::string_view const line = text_of(from.line);
+        auto const to = unicode::arrow_step(line, from.column, rightward, by_word ? text_edit::word_end_after : unicode::next_grapheme,
+            by_word ? text_edit::word_start_before : unicode::prev_grapheme);
+        if (to)
+            return { from.line, *to };
+        if (rightward ? from.line + 1 == lines.size() : from.line == 0)
+            return from;
+        std::size_t const beyond = rightward ? from.line + 1 : from.line - 1;
+        return { beyond, unicode::arrow_entry(text_of(beyond), rightward) };
     }
 
     Position vertical(Motion motion, Position from)
@@ -362,10 +368,10 @@ void Content::perform(Action const& action)
         else if (d.anchor && action.motion == Motion::Right)
             d.set_selection(std::nullopt, d.end());
         else
-            d.set_selection(std::nullopt, d.step(d.logical(action.motion), d.cursor));
+            d.set_selection(std::nullopt, d.arrow(action.motion, d.cursor));
         break;
     case Kind::Select:
-        d.set_selection(d.anchor.value_or(d.cursor), d.step(d.logical(action.motion), d.cursor));
+        d.set_selection(d.anchor.value_or(d.cursor), d.arrow(action.motion, d.cursor));
         break;
     case Kind::SelectWord: {
         auto const [from, to] = text_edit::segment_around(d.lines[d.cursor.line], d.cursor.column);

@@ -153,6 +153,14 @@ struct TextInput::Field {
     bool has_selection() const { return cursor != anchor; }
     void place(std::size_t at) { cursor = anchor = at; }
     std::size_t preedit_size() const { return preedit ? preedit->content.size() : 0; }
+    // What the field shows of `value`: with the preedit at the caret.
+    std::string shown_text(std::string_view value) const
+    {
+        std::string shown(value);
+        if (preedit)
+            shown.insert(cursor, preedit->content);
+        return shown;
+    }
     // The caret's offset in `shown`: at the end of the preedit, or at its selection.
     std::size_t shown_caret() const
     {
@@ -179,10 +187,13 @@ void TextInput::diff(Tree& tree) const
 
 namespace {
 
-// The caret is kept inside the visible part of the text area.
-void keep_caret_visible(TextInput::Field& field, float width)
+// The caret is kept inside the visible part of the text area, measured on the laid-out
+// text: right after an edit that is the text before it, and a caret measured there
+// would scroll the letters just typed out of sight; the layout of the new text keeps
+// it in sight then.
+void keep_caret_visible(TextInput::Field& field, std::string_view value, float width)
 {
-    if (!field.paragraph)
+    if (!field.paragraph || field.shown != field.shown_text(value))
         return;
     float const caret = field.paragraph->caret(field.shown_caret()).x;
     float const text_width = field.paragraph->width();
@@ -212,9 +223,7 @@ layout::Node TextInput::layout(Tree& tree, Limits const& limits) const
     settings.line_height = m_line_height;
     settings.font = m_font;
     settings.wrap = text::Wrap::None;
-    std::string shown(value);
-    if (field.preedit)
-        shown.insert(field.cursor, field.preedit->content);
+    std::string shown = field.shown_text(value);
     std::uint32_t const version = text::font_system().version();
     bool const same_look = field.paragraph && field.settings.size == settings.size && field.settings.line_height == settings.line_height
         && field.settings.font == settings.font && field.font_version == version;
@@ -230,7 +239,7 @@ layout::Node TextInput::layout(Tree& tree, Limits const& limits) const
     float const line = m_line_height.pixels(m_size);
     Limits const own = limits.width(m_width);
     Size const size = own.resolve(m_width, Shrink, { field.paragraph->width() + m_padding.horizontal(), line + m_padding.vertical() });
-    keep_caret_visible(field, std::max(0.0f, size.width - m_padding.horizontal()));
+    keep_caret_visible(field, value, std::max(0.0f, size.width - m_padding.horizontal()));
     return layout::Node(size);
 }
 
@@ -471,17 +480,11 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
         case Named::ArrowLeft:
         case Named::ArrowRight: {
             bool const right = key.key.named == Named::ArrowRight;
-            // The arrows go the way they point on the screen, by letter and by word, also
-            // through right-to-left text.
-            bool const forward = unicode::arrow_moves_forward(value, field.cursor, right);
             if (field.has_selection() && !shift)
                 move(right ? field.end() : field.start());
-            else if (by_word)
-                move(forward ? edit::word_end_after(value, field.cursor) : edit::word_start_before(value, field.cursor));
-            else if (forward)
-                move(unicode::next_grapheme(value, field.cursor));
-            else
-                move(unicode::prev_grapheme(value, field.cursor));
+            else if (auto const to = unicode::arrow_step(value, field.cursor, right, by_word ? edit::word_end_after : unicode::next_grapheme,
+                         by_word ? edit::word_start_before : unicode::prev_grapheme))
+                move(*to);
             return true;
         }
         case Named::Home:
@@ -535,7 +538,7 @@ void TextInput::update(Tree& tree, Event const& event, Layout layout, Cursor cur
                 break;
             }
             field.focus.restart(shell.now());
-            keep_caret_visible(field, area_width);
+            keep_caret_visible(field, field.value(m_value), area_width);
             shell.capture_event();
             changed = true;
         } else if (field.is_focused) {
@@ -545,7 +548,7 @@ void TextInput::update(Tree& tree, Event const& event, Layout layout, Cursor cur
     } else if (auto const* moved = std::get_if<mouse::CursorMoved>(&event)) {
         if (field.is_dragging) {
             field.cursor = offset_at(field, layout, moved->position);
-            keep_caret_visible(field, area_width);
+            keep_caret_visible(field, field.value(m_value), area_width);
             changed = true;
         }
     } else if (auto const* release = std::get_if<mouse::ButtonReleased>(&event); release && release->button == mouse::Button::Left) {
@@ -556,7 +559,7 @@ void TextInput::update(Tree& tree, Event const& event, Layout layout, Cursor cur
         field.modifiers = key->modifiers;
         if (field.is_focused && handle_key(field, *key, shell)) {
             shell.capture_event();
-            keep_caret_visible(field, area_width);
+            keep_caret_visible(field, field.value(m_value), area_width);
             changed = true;
         }
     } else if (auto const* preedit = std::get_if<ime::Preedit>(&event)) {

@@ -39,7 +39,7 @@ bool is_white(std::string_view text)
 }
 
 // The end of the first word at or after the offset, or the text's end.
-std::uint64_t next_word_end(std::string_view text, std::uint64_t offset)
+std::size_t next_word_end(std::string_view text, std::size_t offset)
 {
     for (unicode::WordSegment const& segment : unicode::word_segments(text)) {
         if (segment.end <= offset)
@@ -48,6 +48,12 @@ std::uint64_t next_word_end(std::string_view text, std::uint64_t offset)
             return segment.end;
     }
     return text.size();
+}
+
+// Word steps of the right type for the arrows.
+std::size_t word_start_before(std::string_view text, std::size_t offset)
+{
+    return doc::prev_word_start(text, offset);
 }
 
 struct LineTarget {
@@ -209,28 +215,21 @@ DocPos move_caret(Page const& page, PageState const& state, CaretMove unit, DocP
     std::uint64_t const p = from.offset;
     std::string_view const t = text_of(page, a);
     std::uint64_t const n = t.size();
-    auto end_of_previous = [&]() {
-        auto const prev = prev_visible_block(page, a);
-        return prev ? end_of(page, *prev) : DocPos { a, 0 };
-    };
-    auto start_of_next = [&]() {
-        auto const next = next_visible_block(page, a);
-        return next ? DocPos { *next, 0 } : DocPos { a, n };
-    };
 
     switch (unit) {
     case CaretMove::GraphemeLeft:
     case CaretMove::GraphemeRight:
-        // The arrows go the way they point on the screen, also through right-to-left text.
-        if (unicode::arrow_moves_forward(t, p, unit == CaretMove::GraphemeRight))
-            return p < n ? DocPos { a, doc::next_grapheme(t, p) } : start_of_next();
-        return p > 0 ? DocPos { a, doc::prev_grapheme(t, p) } : end_of_previous();
     case CaretMove::WordLeft:
-    case CaretMove::WordRight:
-        // By word too, the way the arrow points.
-        if (unicode::arrow_moves_forward(t, p, unit == CaretMove::WordRight))
-            return p == n ? start_of_next() : DocPos { a, next_word_end(t, p) };
-        return p > 0 ? DocPos { a, doc::prev_word_start(t, p) } : end_of_previous();
+    case CaretMove::WordRight: {
+        bool const rightward = unit == CaretMove::GraphemeRight || unit == CaretMove::WordRight;
+        bool const by_word = unit == CaretMove::WordLeft || unit == CaretMove::WordRight;
+        unicode::CaretStep const later = by_word ? next_word_end : unicode::next_grapheme;
+        unicode::CaretStep const earlier = by_word ? word_start_before : unicode::prev_grapheme;
+        if (auto const to = unicode::arrow_step(t, p, rightward, later, earlier))
+            return { a, *to };
+        auto const beyond = rightward ? next_visible_block(page, a) : prev_visible_block(page, a);
+        return beyond ? DocPos { *beyond, unicode::arrow_entry(text_of(page, *beyond), rightward) } : from;
+    }
     case CaretMove::LineStart:
     case CaretMove::LineEnd: {
         if (!state.is_current(page.doc->blocks.size()))

@@ -115,13 +115,14 @@ TEST_F(CaretGeometry, MovesByUnit)
 
 // In "مرحبا بالعالم abc 123 שלום", a line that reads from the right, the arrows move
 // the caret the way they point: from the line's start at the right, Left walks into
-// the Arabic word and Right back out of it; Right at the start leaves for the block
-// above.
+// the Arabic word and Right back out of it; past the line's edges they go on in the
+// blocks' order.
 TEST_F(CaretGeometry, ArrowsGoTheWayTheyPointInRightToLeftText)
 {
     LaidPage p("# Heading\n\n\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 abc 123 \u05E9\u05DC\u05D5\u05DD\n", 600);
     ASSERT_EQ(p.model.blocks.size(), 2u);
     constexpr std::uint64_t LATIN = 26;
+    DocPos const end_of_line { 1, p.text(1).size() };
     auto x_of = [&](DocPos at) { return caret_rect(p.page, p.state, at.block, at.offset).value().x; };
     struct Walk {
         char const* name;
@@ -150,8 +151,12 @@ TEST_F(CaretGeometry, ArrowsGoTheWayTheyPointInRightToLeftText)
             at = next;
         }
     }
-    EXPECT_EQ(move_caret(p.page, p.state, CaretMove::GraphemeRight, { 1, 0 }, 0, 400), (DocPos { 0, 7 }));
-    EXPECT_EQ(move_caret(p.page, p.state, CaretMove::WordRight, { 1, 0 }, 0, 400), (DocPos { 0, 7 }));
+    // Right at the start, the line's right edge, goes on to the block below, and there is
+    // none; Left at its left end goes up to the heading's end.
+    EXPECT_EQ(move_caret(p.page, p.state, CaretMove::GraphemeRight, { 1, 0 }, 0, 400), (DocPos { 1, 0 }));
+    EXPECT_EQ(move_caret(p.page, p.state, CaretMove::WordRight, { 1, 0 }, 0, 400), (DocPos { 1, 0 }));
+    EXPECT_EQ(move_caret(p.page, p.state, CaretMove::GraphemeLeft, end_of_line, 0, 400), (DocPos { 0, 7 }));
+    EXPECT_EQ(move_caret(p.page, p.state, CaretMove::WordLeft, end_of_line, 0, 400), (DocPos { 0, 7 }));
 }
 
 TEST_F(CaretGeometry, HomeAndEndStayInTheTableCell)
