@@ -179,7 +179,7 @@ note::doc::DocTask caret_at_end(note::doc::Doc& note)
         enter = note::edit::apply(note, note::edit::EditAction::of(note::edit::EditAction::Kind::Enter));
         // The empty block waits for typing; it is not a change of the note.
         if (was_saved)
-            note.saved_revision = note.revision;
+            note.mark_saved();
     }
     return std::move(enter).chain(take_keyboard(note));
 }

@@ -257,6 +257,12 @@ private:
     // After an undo or redo.
     void show_restored_state();
     bool record(bool even_unchanged);
+    // Every change and every undo or redo ends here: a map whose content is again
+    // its saved one, by whatever steps, is saved at this revision.
+    void settle_saved();
+    // The map is as it was at the saved revision, read from the steps of one stack
+    // back to it: only the slots they touched are compared.
+    bool back_at_saved(std::vector<history::MapSnapshot> const& steps) const;
     void drop(MapCanvasEvent::Drop const& event);
     void reveal_node_from(NodeId node, CameraView base);
 

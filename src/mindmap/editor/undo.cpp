@@ -3,6 +3,7 @@
 #include "base/heap.hpp"
 
 #include <algorithm>
+#include <map>
 
 namespace mindmap::editor {
 
@@ -53,7 +54,45 @@ bool MapEditor::record(bool even_unchanged)
         return false;
     history.push(std::move(step));
     revision = next_revision++;
+    settle_saved();
     return true;
+}
+
+void MapEditor::settle_saved()
+{
+    if (saved_revision && *saved_revision != revision && !saving
+        && (back_at_saved(history.undo_steps()) || back_at_saved(history.redo_steps())))
+        saved_revision = revision;
+}
+
+bool MapEditor::back_at_saved(std::vector<history::MapSnapshot> const& steps) const
+{
+    // Going down either stack, each step holds the values of a state nearer the saved
+    // one, which the saved state's own step holds last: nearer values overwrite.
+    auto from = std::find_if(steps.rbegin(), steps.rend(), [&](auto const& step) { return step.revision == *saved_revision; });
+    if (from == steps.rend())
+        return false;
+    std::map<NodeId, std::optional<Node> const*> slots;
+    std::vector<RootTopic> const* saved_roots = nullptr;
+    std::vector<Connection> const* saved_connections = nullptr;
+    for (auto step = steps.rbegin(); step != std::next(from); ++step) {
+        for (auto const& [id, value] : step->map.nodes)
+            slots[id] = &value;
+        if (step->map.roots)
+            saved_roots = &*step->map.roots;
+        if (step->map.connections)
+            saved_connections = &*step->map.connections;
+    }
+    if (from->map.lines != map.lines || from->map.shape != map.shape)
+        return false;
+    if ((saved_roots && *saved_roots != map.roots) || (saved_connections && *saved_connections != map.connections))
+        return false;
+    return std::all_of(slots.begin(), slots.end(), [&](auto const& slot) {
+        auto const& [id, saved] = slot;
+        if (!saved->has_value() || !map.is_live(id))
+            return saved->has_value() == map.is_live(id);
+        return **saved == map.node(id);
+    });
 }
 
 void MapEditor::discard_change()
@@ -102,6 +141,7 @@ void MapEditor::redo()
 
 void MapEditor::show_restored_state()
 {
+    settle_saved();
     selected_connection.reset();
     std::size_t const shown_before = shown_nodes(boxes);
     lay_out();

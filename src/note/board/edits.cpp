@@ -383,7 +383,7 @@ void apply_title_edit(Doc& doc, TitleEdit edit)
     if (header != start_header)
         front_matter::replace_block(doc.model, header);
     if (edit.is_new)
-        doc.revision += 1;
+        doc.content_changed();
     else
         doc.finish_edit(std::move(before), Coalesce::No);
 }

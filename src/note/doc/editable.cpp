@@ -68,6 +68,7 @@ Doc Doc::create(LoadedNote loaded)
     doc.doc_id = next_counter();
     doc.saved_text = share(std::move(loaded.text));
     doc.model = markdown::parse(doc.saved_text);
+    doc.saved_blocks = doc.model.blocks;
     doc.path = std::move(loaded.path);
     doc.refresh();
     return doc;
@@ -106,6 +107,73 @@ std::string ContentSnapshot::text() const
 bool Doc::has_unsaved_changes() const
 {
     return revision != saved_revision || board::title_edit_changes(*this);
+}
+
+void Doc::mark_saved()
+{
+    saved_revision = revision;
+    keep_saved_blocks();
+}
+
+void Doc::keep_saved_blocks()
+{
+    // In source mode the model is not the content; the saved text is compared there.
+    if (revision == saved_revision && !mode.is_source())
+        saved_blocks = model.blocks;
+    else
+        saved_blocks.clear();
+}
+
+namespace {
+
+bool same_span(Span const& a, Span const& b)
+{
+    return a.len == b.len && a.link == b.link && a.bold == b.bold && a.italic == b.italic && a.strikethrough == b.strikethrough
+        && a.code == b.code && a.raw == b.raw && a.underscore == b.underscore && a.bold_underscore == b.bold_underscore
+        && a.escaped_hash == b.escaped_hash;
+}
+
+// Blocks an edit never touched are still shared with the saved ones; only the copies
+// are compared, field by field, as the writer reads them.
+bool same_blocks(std::vector<SharedBlock> const& now, std::vector<SharedBlock> const& saved)
+{
+    if (now.size() != saved.size())
+        return false;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (now[i] == saved[i])
+            continue;
+        Block const& a = *now[i];
+        Block const& b = *saved[i];
+        if (a.kind != b.kind || a.depth != b.depth || a.text != b.text || !(a.info == b.info) || a.item_column != b.item_column
+            || !std::equal(a.spans.begin(), a.spans.end(), b.spans.begin(), b.spans.end(), same_span))
+            return false;
+    }
+    return true;
+}
+
+// The source editor's text is its file's only when it is as long; the length is
+// counted from its lines, without joining them.
+bool source_is(kit::core::editor::Content const& source, std::string_view saved)
+{
+    std::size_t size = source.line_count() - 1;
+    for (std::size_t i = 0; i < source.line_count(); ++i)
+        size += source.line(i).size();
+    return size <= saved.size() && saved.size() <= size + 2;
+}
+
+}
+
+void Doc::content_changed()
+{
+    revision += 1;
+    // While a save runs, its answer settles whether the note is saved.
+    if (saving)
+        return;
+    bool const back = mode.is_source()
+        ? source_is(*mode.source, saved_text.view()) && current_text() == saved_text.view()
+        : !saved_blocks.empty() && same_blocks(model.blocks, saved_blocks);
+    if (back)
+        saved_revision = revision;
 }
 
 bool reads_as(std::string_view text, std::string_view saved)
@@ -159,7 +227,9 @@ DocTask Doc::take_replacement(Replacement&& ready)
             saved_revision = revision;
     }
     if (ready.how == Replacing::Revert)
-        saved_revision = revision;
+        mark_saved();
+    else
+        keep_saved_blocks();
     return {};
 }
 
@@ -238,6 +308,9 @@ DocTask Doc::toggle_source()
     clamp_selection();
     page_focused = true;
     mode = DocMode::page();
+    // A note saved in the source comes back as blocks to compare with.
+    if (revision == saved_revision)
+        keep_saved_blocks();
     return kit::core::focus(page_id);
 }
 

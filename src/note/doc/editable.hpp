@@ -189,6 +189,9 @@ struct Doc {
     std::pair<std::pair<float, float>, std::pair<float, float>> board_view_kept {};
     std::uint64_t revision { 0 };
     std::uint64_t saved_revision { 0 };
+    // The blocks the note held when it was last as its file is, shared; empty when
+    // that is not known (a save answered after later edits).
+    std::vector<SharedBlock> saved_blocks;
     // The blocks that just changed place, which the page animates, and the counter
     // value that names that move.
     std::optional<std::vector<std::uint64_t>> moved_blocks;
@@ -234,6 +237,15 @@ struct Doc {
     ContentSnapshot content() const;
     // A title being typed on the board counts: it is committed before the note is put away.
     bool has_unsaved_changes() const;
+    // The note is as its file is now: its content at this revision is the saved one.
+    void mark_saved();
+    // The blocks of a note as its file is are kept to compare with; any other
+    // content leaves none.
+    void keep_saved_blocks();
+    // Every change of the content ends here: a new revision, which is the saved one
+    // again when the content is back to its file's, by whatever road (undo, typing
+    // back, a paste back). Only the blocks an edit copied are compared.
+    void content_changed();
 
     // ---- Undo and the edit transaction ----
 

@@ -15,6 +15,7 @@ DocTask Doc::apply_save_result(std::uint64_t saved, std::optional<SavedNote> con
     // Until the merge answers, the note is what the save was handed: the next save
     // meets the change on disk again and merges it.
     saved_text = result->handed;
+    keep_saved_blocks();
     if (!result->written)
         return {};
     return replace_task(*this, Replacing::Merge, { result->written, result->stamp.modified, result->stamp.hash }, result->handed);

@@ -67,24 +67,15 @@ DocTask Doc::restore(DocSnapshot snapshot)
     selection = clamp(model, snapshot.selection);
     retain_folded();
     pending_style.reset();
-    revision += 1;
-    // Back at the file's own text, the note is saved again, as a map undone to its
-    // saved state is; while a save runs, its answer settles that instead.
-    if (!saving && markdown::write(model) == saved_text.view())
-        saved_revision = revision;
     refresh();
+    if (!board && mode.is_source())
+        mode = DocMode::source_with(markdown::write(model));
+    content_changed();
     if (bytes_before > text_bytes(model) + LARGE_DROP)
         base::give_back_free_memory();
-    if (board) {
-        refresh_find();
-        return {};
-    }
-    if (mode.is_source()) {
-        mode = DocMode::source_with(markdown::write(model));
-        refresh_find();
-        return {};
-    }
     refresh_find();
+    if (board || mode.is_source())
+        return {};
     return scroll_to_caret();
 }
 
@@ -141,7 +132,7 @@ bool Doc::finish_edit(DocSnapshot before, Coalesce coalesce, Instant now)
         end_edit_group();
         push_undo(std::move(before));
     }
-    revision += 1;
+    content_changed();
     return true;
 }
 
@@ -165,7 +156,7 @@ void Doc::end_card_edit()
             model = with_file_form(undo_stack.back().model(), model);
             undo_stack.pop_back();
             clamp_selection();
-            revision += 1;
+            content_changed();
         } else {
             auto before = begin_edit();
             model.remove_block_by_id(edit.id);

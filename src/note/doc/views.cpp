@@ -127,10 +127,11 @@ void Doc::perform_source_action(kit::core::editor::Action const& action, Instant
             else
                 end_edit_group();
         }
-        revision += 1;
-    } else {
-        end_edit_group();
+        mode.source->perform(action);
+        content_changed();
+        return;
     }
+    end_edit_group();
     mode.source->perform(action);
 }
 

@@ -225,7 +225,7 @@ void append_paragraph(Doc& doc)
     // Always a step of its own, even where the change test would see none.
     doc.end_edit_group();
     doc.push_undo(std::move(before));
-    doc.revision += 1;
+    doc.content_changed();
 }
 
 // Tab, Shift+Tab, moves and copies: one discrete step each.

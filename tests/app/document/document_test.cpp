@@ -1039,8 +1039,8 @@ TEST_F(DocumentFixture, ASaveWritesTheNoteOffTheMainThreadAsItWasTyped)
 // A note with changes that leaves its pane is kept, and whether it still differs from
 // its file is found by writing its text on the blocking pool: the main thread only hands
 // over its content, whatever the note's size. Every way a note leaves a pane, with a
-// 4 MB paragraph typed into at both ends (kept) and one typed into and back (it reads as
-// its file, so it goes).
+// 4 MB paragraph typed into at both ends (kept) and one typed into and back (it is its
+// file's again, saved as the keys come, so nothing is weighed and it goes).
 TEST_F(DocumentFixture, ANoteLeavingItsPaneIsWeighedOffTheMainThread)
 {
     auto const words = long_paragraph();
@@ -1081,14 +1081,14 @@ TEST_F(DocumentFixture, ANoteLeavingItsPaneIsWeighedOffTheMainThread)
                 type_at(note, 0, 5, "");
                 type_at(note, end - 5, end, "");
             }
-            ASSERT_TRUE(note.has_unsaved_changes());
+            ASSERT_EQ(note.has_unsaved_changes(), !edit.typed_back);
 
             std::optional<app::Task> task;
             auto const left = test::work_of([&] { task = road.leave(app); });
             test::TaskProbe probe(app::Task::batch(std::move(*task), app::Task::batch(std::exchange(app.side_tasks, {}))));
             std::vector<app::Message> answers;
             auto const weighed = test::work_of([&] { answers = probe.messages(); });
-            EXPECT_TRUE(test::less_than(left, 0.05, weighed)) << "the main thread took " << left.instructions.value_or(0) << " instructions and "
+            EXPECT_TRUE(edit.typed_back || test::less_than(left, 0.05, weighed)) << "the main thread took " << left.instructions.value_or(0) << " instructions and "
                                                               << left.allocated << " bytes, the job " << weighed.instructions.value_or(0) << " and "
                                                               << weighed.allocated;
             for (auto& answer : answers)

@@ -47,6 +47,56 @@ TEST(MapEditorState, UnsavedFollowsTheRevision)
     EXPECT_EQ(f.editor.revision, 1u);
 }
 
+// Whatever steps bring a map's content back to its saved one, the map has nothing
+// unsaved; steps that only pass through it, or a save in between, leave it changed.
+TEST(MapEditorState, BackAtTheSavedContentByAnyStepsTheMapIsSaved)
+{
+    auto const change = [](MapEditor& editor, auto&& edit) {
+        editor.begin_change();
+        edit(editor.map);
+        editor.record_change();
+    };
+    struct Case {
+        char const* name;
+        std::function<void(EditorFixture&)> steps;
+        bool unsaved;
+    } const cases[] = {
+        { "renamed and renamed back", [](EditorFixture& f) { set_text(f.editor, f.id_of("A"), "Ax"); set_text(f.editor, f.id_of("Ax"), "A"); }, false },
+        { "renamed twice", [](EditorFixture& f) { set_text(f.editor, f.id_of("A"), "Ax"); set_text(f.editor, f.id_of("Ax"), "Ay"); }, true },
+        { "made bold and plain again", [&](EditorFixture& f) {
+             NodeId a = f.id_of("A");
+             change(f.editor, [&](mindmap::Map& map) { map.node(a).bold = true; });
+             change(f.editor, [&](mindmap::Map& map) { map.node(a).bold = false; }); }, false },
+        { "a node added and deleted", [&](EditorFixture& f) {
+             NodeId added = 0;
+             change(f.editor, [&](mindmap::Map& map) { added = map.add_node("New", Side::Right); map.attach(added, f.id_of("A"), std::nullopt, Side::Right); });
+             change(f.editor, [&](mindmap::Map& map) { map.remove_node(added); }); }, false },
+        { "a node moved away and back", [&](EditorFixture& f) {
+             NodeId a1 = f.id_of("A1");
+             NodeId a = f.id_of("A");
+             change(f.editor, [&](mindmap::Map& map) { map.move_node(a1, mindmap::Placement::Under { map.main_topic(), std::nullopt, Side::Right }); });
+             change(f.editor, [&](mindmap::Map& map) { map.move_node(a1, mindmap::Placement::Under { a, 0, std::nullopt }); }); }, false },
+        { "renamed back past a save", [](EditorFixture& f) {
+             set_text(f.editor, f.id_of("A"), "Ax");
+             f.editor.saved_revision = f.editor.revision;
+             set_text(f.editor, f.id_of("Ax"), "A"); }, true },
+        { "renamed back to a save", [](EditorFixture& f) {
+             set_text(f.editor, f.id_of("A"), "Ax");
+             f.editor.saved_revision = f.editor.revision;
+             set_text(f.editor, f.id_of("Ax"), "A");
+             set_text(f.editor, f.id_of("A"), "Ax"); }, false },
+        { "renamed back, then one undone", [](EditorFixture& f) { set_text(f.editor, f.id_of("A"), "Ax"); set_text(f.editor, f.id_of("Ax"), "A"); f.editor.undo(); }, true },
+        { "renamed back, then both undone", [](EditorFixture& f) { set_text(f.editor, f.id_of("A"), "Ax"); set_text(f.editor, f.id_of("Ax"), "A"); f.editor.undo(); f.editor.undo(); }, false },
+        { "never saved", [](EditorFixture& f) { f.editor.saved_revision.reset(); set_text(f.editor, f.id_of("A"), "Ax"); set_text(f.editor, f.id_of("Ax"), "A"); }, true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f(test::SMALL_MAP);
+        c.steps(f);
+        EXPECT_EQ(f.editor.has_unsaved_changes(), c.unsaved);
+    }
+}
+
 TEST(MapEditorState, PendingRenamesCountAsUnsaved)
 {
     EditorFixture f(test::SMALL_MAP);

@@ -524,3 +524,71 @@ TEST(NoteUndo, CopyTextLeavesTheMarkerOfOneBlock)
         EXPECT_EQ(Doc::copy_text(doc.model, c.start, c.end), c.copied);
     }
 }
+
+// Whatever road brings a note's content back to its file's (undo, typing back, a
+// paste back, in the page or the source), the note has nothing unsaved; a note whose
+// file changed is compared with the file's new text, never the old.
+TEST(NoteUnsaved, BackAtTheFilesContentByAnyRoadTheNoteIsSaved)
+{
+    using kit::core::editor::Action;
+    using kit::core::editor::Kind;
+    struct Case {
+        char const* name;
+        std::vector<std::string> steps; // "at:B:O", "type:…", "bksp", "enter", "paste:…", "source", "src:…", "srcbksp", "save", "reread:…"
+        bool unsaved;
+    } const cases[] = {
+        { "a character typed and taken back", { "at:1:5", "type:x", "bksp" }, false },
+        { "three characters typed and taken back", { "at:1:5", "type:abc", "bksp", "bksp", "bksp" }, false },
+        { "typed back after a pause (two undo steps)", { "at:1:5", "type:x", "wait", "bksp" }, false },
+        { "a character typed and another taken back", { "at:1:5", "type:x", "at:1:4", "bksp" }, true },
+        { "the last character deleted and typed back", { "at:1:5", "bksp", "type:." }, false },
+        { "a line split and joined again", { "at:1:2", "enter", "bksp" }, false },
+        { "a selection pasted back over itself", { "sel:1:0:1:5", "paste:Body.", "at:1:5" }, false },
+        { "typed and taken back in the source", { "source", "src:x", "srcbksp" }, false },
+        { "typed in the source, one taken back", { "source", "src:xy", "srcbksp" }, true },
+        { "typed back after a save", { "at:1:5", "type:x", "save", "bksp", "type:x" }, false },
+        { "the saved text left and typed back", { "at:1:5", "type:x", "save", "bksp" }, true },
+        { "saved in the source, typed back in the page", { "source", "src:x", "save", "source", "at:1:5", "type:y", "bksp" }, false },
+        { "the old text typed back after the file changed", { "reread:# Title\n\nBody!\n", "at:1:5", "bksp", "type:." }, true },
+        { "the new text typed back after the file changed", { "reread:# Title\n\nBody!\n", "at:1:5", "bksp", "type:!" }, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of("# Title\n\nBody.\n");
+        Instant now {};
+        for (auto const& step : c.steps) {
+            now += 100ms;
+            auto const arg = [&](std::size_t at) { return step.substr(at); };
+            if (step.starts_with("at:") || step.starts_with("sel:")) {
+                std::vector<std::uint64_t> n;
+                for (std::size_t i = step.find(':'); i != std::string::npos; i = step.find(':', i + 1))
+                    n.push_back(std::stoull(step.substr(i + 1)));
+                doc.set_selection(n.size() == 2 ? DocSelection::at({ n[0], n[1] }) : DocSelection { { n[0], n[1] }, { n[2], n[3] } });
+            } else if (step.starts_with("type:")) {
+                type(doc, arg(5), now);
+            } else if (step == "bksp") {
+                backspace(doc, now);
+            } else if (step == "enter") {
+                enter(doc, now);
+            } else if (step == "wait") {
+                now += 2s;
+            } else if (step.starts_with("paste:")) {
+                doc.paste(arg(6));
+            } else if (step == "source") {
+                (void)doc.toggle_source();
+            } else if (step.starts_with("src:")) {
+                for (char ch : arg(4))
+                    doc.perform_source_action(Action::insert(std::string(1, ch)), now);
+            } else if (step == "srcbksp") {
+                doc.perform_source_action(Action::edit(Kind::Backspace), now);
+            } else if (step == "save") {
+                auto const text = doc.current_text();
+                doc.saving = true;
+                settle(doc, doc.apply_save_result(doc.revision, SavedNote { doc.disk_stamp, std::nullopt, share(text), share(text) }));
+            } else if (step.starts_with("reread:")) {
+                settle(doc, doc.set_text(disk(arg(7))));
+            }
+        }
+        EXPECT_EQ(doc.has_unsaved_changes(), c.unsaved) << doc.current_text();
+    }
+}
