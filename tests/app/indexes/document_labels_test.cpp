@@ -43,7 +43,7 @@ struct DocumentLabels : testing::Test {
         notes = dir / "nb";
         work = dir / "w2";
         loose = dir / "Elsewhere" / "Loose.md";
-        for (auto const* file : { "sub/Intro.md", "other/Intro.md", "Beta.md" }) {
+        for (auto const* file : { "sub/Intro.md", "other/Intro.md", "Beta.md", "sub/Beta.md", "Gamma.md" }) {
             std::filesystem::create_directories((notes / file).parent_path());
             test::write_file(notes / file, "# Note\n\nText.\n");
         }
@@ -65,7 +65,7 @@ struct DocumentLabels : testing::Test {
             note.replace_content("# Note\n\nEdited.\n");
             note.revision += 1;
         }
-        for (auto const& path : { notes / "Beta.md", notes / "other/Intro.md", notes / "sub/Intro.md", loose })
+        for (auto const& path : { notes / "sub/Beta.md", notes / "Beta.md", notes / "other/Intro.md", notes / "sub/Intro.md", loose })
             app.settings.add_recent(path);
         app.settings.favorites = { notes / "sub/Intro.md", notes / "other/Intro.md", notes / "Beta.md", loose };
         app::unsaved::refresh_paths(app);
@@ -128,7 +128,8 @@ struct DocumentLabels : testing::Test {
 
 // Every list, by the lists' own rules: the sidebar's rows name the notebook only while
 // two are set up and a folder only where two rows read the same; the palette's rows
-// always name the folder, or the kind at a notebook's top. Outside every notebook each
+// always name the folder, or the kind at a notebook's top where no other row reads the
+// same (else the notebook, as the sidebar does). Outside every notebook each
 // names the whole folder. Each shows the dot beside that text, never in its place.
 TEST_F(DocumentLabels, EveryListShowsTheNameTheFolderAndTheDot)
 {
@@ -141,9 +142,10 @@ TEST_F(DocumentLabels, EveryListShowsTheNameTheFolderAndTheDot)
         Shown two_notebooks;
     } const roads[] = {
         { "sidebar Recent", [&] { return recent(); },
-            { { "sub/Intro.md", "Intro | sub •" }, { "other/Intro.md", "Intro | other" }, { "nb/Beta.md", "Beta | " }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } },
+            { { "sub/Intro.md", "Intro | sub •" }, { "other/Intro.md", "Intro | other" }, { "nb/Beta.md", "Beta | Notes" }, { "sub/Beta.md", "Beta | sub" }, { "nb/Gamma.md", "Gamma | " },
+                { "Elsewhere/Loose.md", "Loose | " + outside + " •" } },
             { { "sub/Intro.md", "Intro | Notes / sub •" }, { "other/Intro.md", "Intro | Notes / other" }, { "nb/Beta.md", "Beta | Notes" },
-                { "w2/Plan.md", "Plan | Work" }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } } },
+                { "sub/Beta.md", "Beta | Notes / sub" }, { "nb/Gamma.md", "Gamma | Notes" }, { "w2/Plan.md", "Plan | Work" }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } } },
         { "sidebar Favorites", [&] { return favorites(); },
             { { "sub/Intro.md", "Intro | sub •" }, { "other/Intro.md", "Intro | other" }, { "nb/Beta.md", "Beta | " }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } },
             { { "sub/Intro.md", "Intro | Notes / sub •" }, { "other/Intro.md", "Intro | Notes / other" }, { "nb/Beta.md", "Beta | Notes" },
@@ -152,13 +154,17 @@ TEST_F(DocumentLabels, EveryListShowsTheNameTheFolderAndTheDot)
             { { "sub/Intro.md", "Intro | sub •" }, { "other/Intro.md", "Intro | other" } },
             { { "sub/Intro.md", "Intro | Notes / sub •" }, { "other/Intro.md", "Intro | Notes / other" } } },
         { "start page chooser", [&] { return palette(Mode::of(Mode::Tag::Chooser)); },
-            { { "sub/Intro.md", "Intro | sub •" }, { "other/Intro.md", "Intro | other" }, { "nb/Beta.md", "Beta | Note" }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } },
+            { { "sub/Intro.md", "Intro | sub •" }, { "other/Intro.md", "Intro | other" }, { "nb/Beta.md", "Beta | Notes" }, { "sub/Beta.md", "Beta | sub" },
+                { "nb/Gamma.md", "Gamma | Note" }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } },
             { { "sub/Intro.md", "Intro | Notes / sub •" }, { "other/Intro.md", "Intro | Notes / other" }, { "nb/Beta.md", "Beta | Notes" },
-                { "w2/Plan.md", "Plan | Work" }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } } },
+                { "sub/Beta.md", "Beta | Notes / sub" }, { "nb/Gamma.md", "Gamma | Notes" }, { "w2/Plan.md", "Plan | Work" },
+                { "Elsewhere/Loose.md", "Loose | " + outside + " •" } } },
         { "window palette", [&] { return palette(Mode::of(Mode::Tag::OpenInThisPane)); },
-            { { "sub/Intro.md", "Intro | sub •" }, { "other/Intro.md", "Intro | other" }, { "nb/Beta.md", "Beta | Note" }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } },
+            { { "sub/Intro.md", "Intro | sub •" }, { "other/Intro.md", "Intro | other" }, { "nb/Beta.md", "Beta | Notes" }, { "sub/Beta.md", "Beta | sub" },
+                { "nb/Gamma.md", "Gamma | Note" }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } },
             { { "sub/Intro.md", "Intro | Notes / sub •" }, { "other/Intro.md", "Intro | Notes / other" }, { "nb/Beta.md", "Beta | Notes" },
-                { "w2/Plan.md", "Plan | Work" }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } } },
+                { "sub/Beta.md", "Beta | Notes / sub" }, { "nb/Gamma.md", "Gamma | Notes" }, { "w2/Plan.md", "Plan | Work" },
+                { "Elsewhere/Loose.md", "Loose | " + outside + " •" } } },
         { "tab and title", [&] { return tab_and_title(); }, { { "Elsewhere/Loose.md", "Loose |  •" } }, { { "Elsewhere/Loose.md", "Loose |  •" } } },
     };
     for (auto const& road : roads) {

@@ -60,19 +60,39 @@ Icon document_icon(DocumentKind kind, bool board)
     return board ? Icon::Board : kind == DocumentKind::Map ? Icon::MindMap : Icon::Note;
 }
 
+char const* kind_text(Icon icon)
+{
+    return icon == Icon::Board ? "Board" : icon == Icon::MindMap ? "Map" : "Note";
+}
+
 PaletteEntry entry_in_folder(FolderDetail const& folder, bool board, Path const& path, DocumentKind kind, std::string_view title)
 {
     PaletteEntry entry;
     entry.action = OpenDocument { path };
     entry.title = std::string(title);
     entry.key = unicode::to_lower(title);
-    if (folder.says_kind)
-        entry.detail = kind == DocumentKind::Map ? "Map" : board ? "Board" : "Note";
-    else
-        entry.detail = folder.text;
-    entry.detail_key = folder.key;
     entry.icon = document_icon(kind, board);
+    entry.detail = folder.says_kind ? kind_text(entry.icon.value_or(Icon::Note)) : folder.text;
+    entry.detail_key = folder.key;
     return entry;
+}
+
+// A row at a notebook's top says its kind, unless another row shows its name: then the
+// sidebar's rule tells them apart, by the notebook's name. Rows below the top already
+// name their folder as the sidebar does.
+void tell_shared_names_apart(std::vector<SharedNotebook> const& notebooks, std::vector<PaletteEntry>& entries)
+{
+    std::vector<sidebar::DocumentRow> rows;
+    rows.reserve(entries.size());
+    for (auto const& entry : entries)
+        rows.push_back({ entry.title, &std::get<OpenDocument>(entry.action).path });
+    auto const folders = sidebar::shared_name_folders(notebooks, rows);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto& entry = entries[i];
+        bool const at_top = entry.detail_key.empty() && sidebar::notebook_for_path(notebooks, *rows[i].path);
+        if (at_top)
+            entry.detail = folders[i].empty() ? kind_text(entry.icon.value_or(Icon::Note)) : folders[i];
+    }
 }
 
 bool is_board_note(sidebar::BoardLookup const& is_board, Path const& path, DocumentKind kind)
@@ -177,6 +197,7 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
         auto stem = library::shown_title(*recent.path);
         entries.push_back(sidebar::document_entry(notebooks, is_board, *recent.path, recent.kind, stem.empty() ? "Untitled" : stem));
     }
+    tell_shared_names_apart(notebooks, entries);
 
     // The later of two entries of one path is the one a recent row points at.
     std::unordered_map<Path, std::size_t, base::paths::Hash, base::paths::Equal> recent_entry;
