@@ -172,9 +172,10 @@ Restored unsaved_report(Path const& file, std::string reason, Restored restored 
 {
     auto kept = unsaved::move_aside(file);
     restored.moved_aside = kept.has_value();
-    auto where = kept ? fmt::format("The file was kept as “{}”.", kept->string())
+    std::error_code ignored;
+    auto where = kept ? fmt::format("The {} was kept as “{}”.", std::filesystem::is_directory(*kept, ignored) ? "folder" : "file", kept->string())
                       : fmt::format("It could not be moved aside: {}. Until it is moved or removed, every start reports it again.",
-                            kept.error().text);
+                            storage::fault_sentence(kept.error(), file));
     restored.report = report_unread("Could not restore the unsaved work", std::move(reason), std::move(where), file);
     return restored;
 }
@@ -190,7 +191,9 @@ Restored read_unsaved(std::optional<Path> const& file)
     if (!bytes) {
         if (bytes.error().kind == base::IoErrorKind::NotFound)
             return {};
-        return unsaved_report(*file, storage::file_fault(std::move(bytes).error(), *file).text);
+        return unsaved_report(*file,
+            fmt::format("{}, so the unsaved work of the last run could not be restored",
+                storage::file_fault(std::move(bytes).error(), *file).text));
     }
     // An empty or blank file holds no work to lose.
     if (bytes->find_first_not_of(" \t\r\n") == std::string::npos)

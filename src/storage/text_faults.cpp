@@ -108,6 +108,16 @@ base::IoError file_fault(base::IoError error, fs::path const& path)
     return { error.kind, "could not access file: " + error.text };
 }
 
+bool says_of_itself(std::string_view saying)
+{
+    return saying.starts_with("is ") || saying.starts_with("may ");
+}
+
+std::string fault_sentence(base::IoError const& fault, fs::path const& path)
+{
+    return says_of_itself(fault.text) ? quoted_name(path) + " " + fault.text : fault.text;
+}
+
 base::IoError move_fault(base::IoError error, fs::path const& path, fs::path const& folder)
 {
     std::error_code ignored;

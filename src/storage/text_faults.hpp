@@ -42,6 +42,15 @@ inline base::IoError not_a_file()
 // in words already, or of our own, comes back as it is.
 base::IoError file_fault(base::IoError error, std::filesystem::path const& path);
 
+// Whether a saying in `file_fault`'s words is about the file itself ("is read-only",
+// "may not be read", "is damaged…"), so that a sentence takes the file as its subject.
+bool says_of_itself(std::string_view saying);
+
+// A fault in `file_fault`'s words as a sentence where the name does not come before
+// it: a saying about the file itself gets the name as its subject ("“unsaved.json” is
+// read-only"), the others stand as they are ("its folder “data” is read-only").
+std::string fault_sentence(base::IoError const& fault, std::filesystem::path const& path);
+
 // The wording of a failed move of `path` into `folder`, said after the moved file's
 // name: a folder that refused or went is named by its part in the move, the folder
 // it would move into ("the folder “sub” it would move into is read-only") or its own

@@ -431,28 +431,40 @@ TEST_F(BootFixture, AnUnsavedFileThatCannotBeTakenIsReportedByItsFile)
     auto const folder = unsaved.parent_path();
     auto const named = "unsaved.json (in " + folder.string() + ")\n";
     auto const damaged = std::string("is damaged, so the unsaved work of the last run could not be restored from it.\n\n");
+    auto const again = std::string(" Until it is moved or removed, every start reports it again.");
+    enum class Setup : std::uint8_t { Damaged, InAReadOnlyFolder, Immutable, AFolder };
     struct Case {
         char const* name;
-        bool read_only;
+        Setup setup;
         std::string said;
     };
     std::vector<Case> const cases {
-        { "kept aside", false, named + damaged + "The file was kept as “" + (folder / "unsaved.json.bak").string() + "”." },
-        { "left in a read-only folder", true,
-            named + damaged + "It could not be moved aside: its folder “data” is read-only. Until it is moved or removed, every start reports it again." },
+        { "kept aside", Setup::Damaged, named + damaged + "The file was kept as “" + (folder / "unsaved.json.bak").string() + "”." },
+        { "left in a read-only folder", Setup::InAReadOnlyFolder,
+            named + damaged + "It could not be moved aside: its folder “data” is read-only." + again },
+        { "a file that may not be moved", Setup::Immutable,
+            named + damaged + "It could not be moved aside: “unsaved.json” is read-only." + again },
+        { "a folder in its place", Setup::AFolder,
+            named + "“unsaved.json” is now a folder, so the unsaved work of the last run could not be restored.\n\n"
+                "The folder was kept as “" + (folder / "unsaved.json.bak").string() + "”." },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(folder);
-        write(unsaved, "{\"notes\":[");
-        if (c.read_only && !test::make_unwritable(folder, true)) {
-            std::cerr << "not tried here: a read-only folder\n";
+        if (c.setup == Setup::AFolder)
+            std::filesystem::create_directories(unsaved);
+        else
+            write(unsaved, "{\"notes\":[");
+        auto const locked = c.setup == Setup::InAReadOnlyFolder ? folder : unsaved;
+        bool const lock = c.setup == Setup::InAReadOnlyFolder || c.setup == Setup::Immutable;
+        if (lock && !test::make_unwritable(locked, true)) {
+            std::cerr << "not tried here: " << c.name << "\n";
             continue;
         }
         auto [app, task] = App::boot({ config, unsaved, std::nullopt, {} });
         auto const shown = shown_text(std::move(task));
-        if (c.read_only)
-            test::make_unwritable(folder, false);
+        if (lock)
+            test::make_unwritable(locked, false);
         EXPECT_EQ(shown, c.said);
     }
 }

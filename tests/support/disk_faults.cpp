@@ -15,9 +15,10 @@ namespace fs = std::filesystem;
 
 bool make_unwritable(fs::path const& folder, bool unwritable)
 {
+    // Mode bits keep a file neither from being moved nor removed.
     if (::geteuid() != 0)
-        return ::chmod(folder.c_str(), unwritable ? 0555 : 0755) == 0;
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        return fs::is_directory(folder) && ::chmod(folder.c_str(), unwritable ? 0555 : 0755) == 0;
+    int fd = ::open(folder.c_str(), O_RDONLY);
     if (fd < 0)
         return false;
     int flags = 0;

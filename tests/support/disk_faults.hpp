@@ -7,8 +7,9 @@
 
 namespace test {
 
-// A folder nothing may be written into, for root too (which passes by the mode bits),
-// or writable again: false when this file system cannot make one.
+// A folder nothing may be written into, or a file that may not be changed, moved or
+// removed, for root too (which passes by the mode bits), or writable again: false when
+// this file system cannot make one (a file, for a user other than root).
 bool make_unwritable(std::filesystem::path const& folder, bool unwritable);
 
 // Makes `folder` a small disk of its own that is full: false when none can be mounted
