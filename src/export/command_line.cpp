@@ -114,10 +114,18 @@ std::optional<export_format::ExportFormat> export_kind(std::string_view file)
     return export_format::format_for_extension(unicode::from_utf8_lossy(extension));
 }
 
-// "out/Start.png: its folder “out” is read-only".
+// "out/Start.png: its folder “out” is read-only", "readme.txt is neither a mind map…":
+// a saying about the file itself follows its name as its subject.
+std::string said_of(std::string const& path, std::string_view saying)
+{
+    if (storage::says_of_itself(saying))
+        return fmt::format("{} {}", path_text(path), saying);
+    return fmt::format("{}: {}", path_text(path), saying);
+}
+
 std::string file_error(std::string const& path, base::IoError error)
 {
-    return fmt::format("{}: {}", path_text(path), storage::file_fault(std::move(error), path).text);
+    return said_of(path, storage::file_fault(std::move(error), path).text);
 }
 
 platform::cli::ModeResult run(platform::cli::Args args)
@@ -133,7 +141,7 @@ platform::cli::ModeResult run(platform::cli::Args args)
     // Read as the window opens it, so both say the same of a file that is no map.
     auto loaded = library::load_map(options.map);
     if (!loaded)
-        return base::Err { fmt::format("{}: {}", path_text(options.map), loaded.error().message()) };
+        return base::Err { said_of(options.map, loaded.error().message()) };
     auto const* map = &loaded->map;
 
     if (!text::register_embedded_fonts())

@@ -199,9 +199,9 @@ TEST(FileFaults, EveryRoadSaysWhatHappened)
         { "open a map", "a damaged file", "Plan.tovra (in {in})\nis damaged at line 1, column 22, so it cannot be read as a mind map" },
         { "--export of the file", "a missing file", "{in}/Plan.tovra: the file does not exist" },
         { "--export of the file", "a folder in the file's place", "{in}/Plan.tovra: “Plan.tovra” is now a folder" },
-        { "--export of the file", "a damaged file", "{in}/Plan.tovra: is damaged at line 1, column 22, so it cannot be read as a mind map" },
+        { "--export of the file", "a damaged file", "{in}/Plan.tovra is damaged at line 1, column 22, so it cannot be read as a mind map" },
         { "--export of another kind of file", "a damaged file",
-            "{in}/readme.txt: is neither a mind map nor a note: Tovra opens mind maps (.tovra) and notes (.md), and imports outlines "
+            "{in}/readme.txt is neither a mind map nor a note: Tovra opens mind maps (.tovra) and notes (.md), and imports outlines "
             "(.opml, .mm, .xmind)" },
         { "open another kind of file", "a damaged file",
             "readme.txt (in {in})\nis neither a mind map nor a note: Tovra opens mind maps (.tovra) and notes (.md), and imports outlines "

@@ -170,7 +170,7 @@ TEST_F(ExportCommandLine, MissingOrBrokenMap)
     test::write_file(out, "kept");
     outcome = run({ empty, out.string() });
     EXPECT_EQ(outcome.code, 1);
-    EXPECT_EQ(outcome.err, empty + ": is damaged, so it cannot be read as a mind map: it has no nodes\n");
+    EXPECT_EQ(outcome.err, empty + " is damaged, so it cannot be read as a mind map: it has no nodes\n");
     EXPECT_EQ(test::read_file(out), "kept"); // a failed export leaves the output alone
 }
 

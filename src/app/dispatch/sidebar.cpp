@@ -54,7 +54,7 @@ Task handle(App& app, msg::FileMoved&& m)
 Task handle(App& app, msg::FileRenamed&& m)
 {
     if (m.result.has_error())
-        return report_error("Could not rename the file", m.result.error());
+        return report_error(m.folder ? "Could not rename the folder" : "Could not rename the file", m.result.error());
     return document::on_note_moved(app, m.result.value().first, m.result.value().second);
 }
 

@@ -15,12 +15,12 @@ namespace app {
 
 namespace {
 
-Message renamed(library::MoveResult result)
+Message renamed(library::MoveResult result, bool folder)
 {
     if (result.has_error())
-        return Message(msg::FileRenamed { base::Err { std::move(result).error() } });
+        return Message(msg::FileRenamed { base::Err { std::move(result).error() }, folder });
     auto& moved = result.value();
-    return Message(msg::FileRenamed { PathPair { moved.old_path, moved.new_path } });
+    return Message(msg::FileRenamed { PathPair { moved.old_path, moved.new_path }, folder });
 }
 
 std::string trimmed(std::string_view text)
@@ -79,8 +79,11 @@ Task files::rename_document(App& app, WindowId id)
     sidebar::FileEntry const* entry = nullptr;
     std::vector<SharedNotebook> const no_notebooks;
     auto const& notebooks = app.library ? app.library->notebooks : no_notebooks;
-    if (auto const* notebook = sidebar::notebook_for_path(notebooks, rename.path))
+    auto const* notebook = sidebar::notebook_for_path(notebooks, rename.path);
+    if (notebook)
         entry = sidebar::find_tree_entry(rename.path, notebook->tree);
+    // The sidebar renames files and folders: what its tree holds as no file is a folder.
+    bool const folder = notebook != nullptr && entry == nullptr;
     // The field started from this text: submitted unchanged, it renames nothing.
     if (name.empty() || name == sidebar::rename_text(notebooks, rename.path))
         return back;
@@ -91,9 +94,9 @@ Task files::rename_document(App& app, WindowId id)
             app.pane(*showing)->map.rename_main_topic(name);
             return back;
         }
-        return Task::batch(std::move(back), library::resave_map(rename.path, std::move(name)).map(renamed));
+        return Task::batch(std::move(back), library::resave_map(rename.path, std::move(name)).map([](auto result) { return renamed(std::move(result), false); }));
     }
-    return Task::batch(std::move(back), library::rename_file(rename.path, std::move(name)).map(renamed));
+    return Task::batch(std::move(back), library::rename_file(rename.path, std::move(name)).map([folder](auto result) { return renamed(std::move(result), folder); }));
 }
 
 }

@@ -216,6 +216,8 @@ TEST_F(DispatchFixture, FailedResultsAreReportedWithTheirTitles)
             { { "Could not move the file", "Trip.md (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
         { "rename failed", [&] { return Message(app::msg::FileRenamed { base::Err { denied.about("/home/u/Notes/Trip.md") } }); },
             { { "Could not rename the file", "Trip.md (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
+        { "folder rename failed", [&] { return Message(app::msg::FileRenamed { base::Err { denied.about("/home/u/Notes/Trips") }, true }); },
+            { { "Could not rename the folder", "Trips (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
         { "links not updated", [&] { return Message(app::msg::NoteLinksUpdated { base::Err { not_text.about("/home/u/Notes/Other.md") } }); },
             { { "Could not update the links to the note", "Other.md (in /home/u/Notes)\nis not UTF-8 text" } } },
     };

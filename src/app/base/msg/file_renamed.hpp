@@ -10,6 +10,8 @@ struct FileRenamed {
     static constexpr MessageKind KIND = MessageKind::FileRenamed;
 
     FileResult<PathPair> result;
+    // A folder was renamed, not a file.
+    bool folder { false };
 };
 
 }
