@@ -4,8 +4,8 @@
 # read back from the saved files: with "ctrl-k ctrl-t" bound, Ctrl+K and at once a link
 # typed on put the link into the prompt Ctrl+K opens, not into the note; Escape closes a
 # note's link prompt and the page takes
-# the typing again; Thai and Devanagari typed by xdotool, which binds a spare key to
-# each letter the keyboard lacks just before it sends it, arrive whole; Ctrl+Z in a
+# the typing again; Thai and Devanagari typed by xdotool at a person's speed, which binds
+# a spare key to each letter the keyboard lacks just before it sends it, arrive whole; Ctrl+Z in a
 # node's name field takes the rename back, and a node just added goes with it.
 # Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -50,8 +50,11 @@ for delay in 90 5; do
   xdotool key Escape
   typed "zz "
   shot "zz-$delay"
-  # Letters the keyboard lacks, each sent on a key bound to it a moment before.
-  typing_tool_types "$delay" "$scripts"
+  # Letters the keyboard lacks, each sent on a key bound to it a moment before. The
+  # binding lasts for the press, a part of the delay between keys: at a person's speed
+  # the program reads each one in time even on a loaded machine; at 5 ms no reader can
+  # be sure to, so there the letters come on keys of their own.
+  if ((delay >= 50)); then typing_tool_types "$delay" "$scripts"; else typed "$scripts"; fi
   xdotool key ctrl+s
   file="$notes/Words.md"
   file_becomes "$(printf '# Words\n\nlink [44](https://abc.org)\n\n'; printf '%s\n\n' "${filler[@]}"; printf 'body zz %s' "$scripts")"
