@@ -22,6 +22,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace app {
 
 BootInput BootInput::from_system(std::optional<std::string> argument, std::vector<std::string> not_opened)
@@ -66,12 +68,40 @@ Task load_keymap(std::optional<Path> const& folder)
 }
 
 // "`theme`", "`theme` and `sort`", "`theme`, `sort` and `week_start`".
-std::string key_list(std::vector<settings::ReadError> const& errors)
+std::string key_list(std::vector<std::string> const& keys)
 {
-    std::string keys;
-    for (std::size_t i = 0; i < errors.size(); ++i)
-        keys += fmt::format("{}`{}`", i == 0 ? "" : i + 1 == errors.size() ? " and " : ", ", errors[i].key);
-    return keys;
+    std::string said;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        said += fmt::format("{}`{}`", i == 0 ? "" : i + 1 == keys.size() ? " and " : ", ", keys[i]);
+    return said;
+}
+
+// "The key `theme` was set aside and takes its default, and the broken entry of
+// `notebooks` was set aside": a key set aside whole takes its default, while a list
+// keeps its other entries.
+std::string set_aside_said(std::vector<settings::ReadError> const& errors)
+{
+    std::vector<std::string> keys;
+    std::vector<std::string> lists;
+    std::size_t entries = 0;
+    for (auto const& error : errors) {
+        if (!error.entry) {
+            keys.push_back(error.key);
+            continue;
+        }
+        ++entries;
+        if (std::find(lists.begin(), lists.end(), error.key) == lists.end())
+            lists.push_back(error.key);
+    }
+    std::string said;
+    if (keys.size() == 1)
+        said = fmt::format("The key {} was set aside and takes its default", key_list(keys));
+    else if (!keys.empty())
+        said = fmt::format("The keys {} were set aside and take their defaults", key_list(keys));
+    if (entries > 0)
+        said += fmt::format("{} broken {} of {} {} set aside", said.empty() ? "The" : ", and the", entries == 1 ? "entry" : "entries",
+            key_list(lists), entries == 1 ? "was" : "were");
+    return said;
 }
 
 Task settings_report(settings::Loaded const& loaded)
@@ -91,9 +121,7 @@ Task settings_report(settings::Loaded const& loaded)
     std::string reasons;
     for (auto const& error : loaded.set_aside)
         reasons += (reasons.empty() ? "" : ".\n") + error.text();
-    auto const taken = loaded.set_aside.size() == 1
-        ? fmt::format("The key {} was set aside and takes its default; every other setting was read", key_list(loaded.set_aside))
-        : fmt::format("The keys {} were set aside and take their defaults; every other setting was read", key_list(loaded.set_aside));
+    auto const taken = set_aside_said(loaded.set_aside) + "; every other setting was read";
     auto where = loaded.kept ? fmt::format("{}. The file was kept as “{}”.", taken, loaded.kept->string())
                              : fmt::format("{}, and the file is not written over.", taken);
     return report_unread("Could not read the settings", std::move(reasons), std::move(where));

@@ -42,7 +42,7 @@ void restore_hashes(std::string& text)
     std::replace(text.begin(), text.end(), UNTAGGED_HASH, '#');
 }
 
-// Tags kept each once, as first written; two that differ only in ASCII case are one.
+// Tags kept each once, as first written; two of one key are one.
 class DistinctTags {
 public:
     explicit DistinctTags(std::vector<std::string>& out)
@@ -56,7 +56,7 @@ public:
             return;
         tags::TagScan scan { text };
         while (auto tag = tags::next_tag(scan))
-            if (m_keys.insert(unicode::to_ascii_lower(tag->tag)).second)
+            if (m_keys.insert(tags::tag_key(tag->tag)).second)
                 m_out.emplace_back(tag->tag);
     }
 

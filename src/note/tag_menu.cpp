@@ -1,6 +1,6 @@
 #include "note/tag_menu.hpp"
 
-#include "base/ascii.hpp"
+#include "tags/tags.hpp"
 #include "unicode/chars.hpp"
 
 namespace note::tag_menu {
@@ -10,17 +10,6 @@ namespace {
 using doc::Doc;
 using doc::DocTask;
 using doc::TagRow;
-
-bool holds_non_tag_char(std::string_view text)
-{
-    for (std::size_t at = 0; at < text.size();) {
-        unicode::chars::Decoded const d = unicode::chars::decode(text, at);
-        if (!doc::is_tag_char(d.ch))
-            return true;
-        at += d.len;
-    }
-    return false;
-}
 
 DocTask take(Doc& doc, std::string const& tag, bool typed_space)
 {
@@ -46,13 +35,15 @@ DocTask query_changed(Doc& doc, std::string const& text)
     bool const typed_space = !text.empty() && text.back() == ' ';
     doc::filter_tags(*doc.tag_menu, text);
     std::string_view const query = doc.tag_menu->query;
-    if (holds_non_tag_char(unicode::chars::trim_end(query)))
+    // A character no tag holds ends the tag; a combining mark after a letter is part of it.
+    std::string_view const typed = unicode::chars::trim_end(query);
+    if (tags::tag_body_end(typed, 0) != typed.size())
         return doc.apply_tag_menu();
     std::string tag(unicode::chars::trim(query));
-    if (tag.empty() || !doc::is_valid_tag(tag))
+    if (!tags::is_tag_body(tag))
         return {};
     for (std::string const& known : *doc.tag_menu->known) {
-        if (base::equal_ignoring_ascii_case(known, tag)) {
+        if (tags::tag_key(known) == tags::tag_key(tag)) {
             tag = known;
             break;
         }

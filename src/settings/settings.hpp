@@ -165,6 +165,8 @@ struct ReadError {
     std::optional<Position> position;
     // The key whose value was set aside; empty when the text is no TOML at all.
     std::string key {};
+    // Only this entry of the key's list was set aside; the other entries were taken.
+    bool entry { false };
 
     // "line 3, column 18: `theme` takes …, not `tokyo-nite`": the position when it is
     // known, the key set aside, and what its value should have been.
@@ -180,8 +182,9 @@ struct ReadSettings {
 };
 
 // Missing keys take their defaults and unknown keys are skipped. A value of the wrong
-// shape sets aside only its key, which takes its default, so one typo never drops the
-// notebooks and recent files; only a text that is no TOML fails the whole read.
+// shape sets aside only its key, which takes its default, and a broken entry of a list
+// only that entry, so one typo never drops the notebooks and recent files; only a text
+// that is no TOML fails the whole read.
 base::Result<ReadSettings, ReadError> read(std::string_view text);
 
 // The text of the settings file. A value that cannot be written (a path that is

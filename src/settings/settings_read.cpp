@@ -19,6 +19,8 @@ namespace {
 template<typename T>
 using Read = base::Result<T, ReadError>;
 using Taken = base::Result<void, ReadError>;
+// The entries of a list that were set aside while the others were taken.
+using Entries = std::vector<ReadError>;
 
 constexpr std::string_view RECENT_MISMATCH = "takes a path in each entry, or a path and the time it was opened";
 constexpr std::int64_t TICKS_PER_SECOND = Ticks::period::den;
@@ -194,8 +196,9 @@ Read<Notebook> notebook(toml::node const& node)
     return Notebook { std::move(name).value(), std::move(folder).value() };
 }
 
+// A broken entry is set aside alone, so one bad notebook never drops the others.
 template<typename T, typename Each>
-Read<std::vector<T>> list(toml::node const& node, Each each)
+Read<std::vector<T>> list(toml::node const& node, Each each, Entries& aside)
 {
     auto const* array = node.as_array();
     if (array == nullptr)
@@ -204,9 +207,12 @@ Read<std::vector<T>> list(toml::node const& node, Each each)
     items.reserve(array->size());
     for (auto const& element : *array) {
         auto item = each(element);
-        if (!item)
-            return base::Err { std::move(item).error() };
-        items.push_back(std::move(item).value());
+        if (item) {
+            items.push_back(std::move(item).value());
+            continue;
+        }
+        aside.push_back(std::move(item).error());
+        aside.back().entry = true;
     }
     return items;
 }
@@ -237,14 +243,14 @@ Taken take(fields::Path, toml::node const& node, std::filesystem::path& field)
     return store(path(node), field);
 }
 
-Taken take(fields::Paths, toml::node const& node, std::vector<std::filesystem::path>& field)
+Taken take(fields::Paths, toml::node const& node, std::vector<std::filesystem::path>& field, Entries& aside)
 {
-    return store(list<std::filesystem::path>(node, path), field);
+    return store(list<std::filesystem::path>(node, path, aside), field);
 }
 
-Taken take(fields::Paths, toml::node const& node, std::set<std::filesystem::path, PathLess>& field)
+Taken take(fields::Paths, toml::node const& node, std::set<std::filesystem::path, PathLess>& field, Entries& aside)
 {
-    auto paths = list<std::filesystem::path>(node, path);
+    auto paths = list<std::filesystem::path>(node, path, aside);
     if (!paths)
         return base::Err { std::move(paths).error() };
     field = { paths->begin(), paths->end() };
@@ -278,14 +284,15 @@ Taken take(fields::TimeTable, toml::node const& node, Time& field)
     return store(time(node), field);
 }
 
-Taken take(fields::RecentList, toml::node const& node, std::vector<Recent>& field)
+Taken take(fields::RecentList, toml::node const& node, std::vector<Recent>& field, Entries& aside)
 {
     auto taken = store(list<Recent>(node,
                            [](toml::node const& element) -> Read<Recent> {
                                if (auto entry = recent_entry(element))
                                    return *entry;
                                return fail(element, std::string(RECENT_MISMATCH));
-                           }),
+                           },
+                           aside),
         field);
     if (!taken)
         return taken;
@@ -299,9 +306,9 @@ Taken take(fields::RecentList, toml::node const& node, std::vector<Recent>& fiel
     return taken;
 }
 
-Taken take(fields::NotebookList, toml::node const& node, std::vector<Notebook>& field)
+Taken take(fields::NotebookList, toml::node const& node, std::vector<Notebook>& field, Entries& aside)
 {
-    return store(list<Notebook>(node, notebook), field);
+    return store(list<Notebook>(node, notebook, aside), field);
 }
 
 // An optional field is set once its value is taken.
@@ -349,17 +356,22 @@ base::Result<ReadSettings, ReadError> read(std::string_view text)
     fields::for_each([&](auto const& field) { read.settings.*field.member = field.fallback; });
     for (auto const& [key, value] : keys) {
         Taken taken = base::Ok {};
+        Entries entries;
         fields::for_each([&](auto const& field) {
             if (field.key != key)
                 return;
             // Taken into a copy, so a value that fails half-way leaves the default.
             auto member = field.fallback;
-            taken = take(field.shape, *value, member);
+            if constexpr (requires { take(field.shape, *value, member, entries); })
+                taken = take(field.shape, *value, member, entries);
+            else
+                taken = take(field.shape, *value, member);
             if (taken)
                 read.settings.*field.member = std::move(member);
         });
-        if (!taken) {
-            auto error = std::move(taken).error();
+        if (!taken)
+            entries = { std::move(taken).error() };
+        for (auto& error : entries) {
             error.key = std::string(key);
             read.set_aside.push_back(std::move(error));
         }

@@ -2,6 +2,7 @@
 
 #include "unicode/case.hpp"
 #include "unicode/chars.hpp"
+#include "unicode/normalize.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
@@ -64,12 +65,9 @@ bool in_link(LinkRanges links, std::size_t offset)
 
 }
 
-std::optional<TagMatch> tag_at(std::string_view text, std::size_t offset)
+std::size_t tag_body_end(std::string_view text, std::size_t from)
 {
-    if (!may_open_tag(text, offset))
-        return std::nullopt;
-    std::size_t const body_start = offset + 1;
-    std::size_t end = body_start;
+    std::size_t end = from;
     while (end < text.size()) {
         // Tags are mostly ASCII: those bytes are taken as they are, without decoding.
         auto const byte = static_cast<unsigned char>(text[end]);
@@ -80,10 +78,31 @@ std::optional<TagMatch> tag_at(std::string_view text, std::size_t offset)
             continue;
         }
         std::size_t next = end;
-        if (!is_tag_char(unicode::decode_utf8(text, next)))
+        char32_t const c = unicode::decode_utf8(text, next);
+        // A combining mark belongs to the letter before it: "cafe" + U+0301 is "café".
+        if (!is_tag_char(c) && (end == from || unicode::combining_class(c) == 0))
             break;
         end = next;
     }
+    return end;
+}
+
+bool is_tag_body(std::string_view text)
+{
+    return !text.empty() && tag_body_end(text, 0) == text.size() && !is_ascii_digits(text);
+}
+
+std::string tag_key(std::string_view tag)
+{
+    return unicode::to_nfc(unicode::to_lower(tag));
+}
+
+std::optional<TagMatch> tag_at(std::string_view text, std::size_t offset)
+{
+    if (!may_open_tag(text, offset))
+        return std::nullopt;
+    std::size_t const body_start = offset + 1;
+    std::size_t end = tag_body_end(text, body_start);
     while (end > body_start && text[end - 1] == '/')
         --end;
     auto body = text.substr(body_start, end - body_start);
@@ -123,8 +142,8 @@ std::string_view strip_trailing_tags(std::string_view text, LinkRanges links)
 
 bool tag_matches(std::string_view tag, std::string_view query, bool prefix)
 {
-    auto lower_tag = unicode::to_lower(tag);
-    auto lower_query = unicode::to_lower(query);
+    auto const lower_tag = tag_key(tag);
+    auto const lower_query = tag_key(query);
     if (!lower_tag.starts_with(lower_query))
         return false;
     return prefix || lower_tag.size() == lower_query.size() || lower_tag[lower_query.size()] == '/';

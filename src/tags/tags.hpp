@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 // The one #tag grammar of the program: a "#" at the start of a text, after white
-// space or after "(", then letters, digits, "-", "/" and "_", trailing "/" dropped,
-// never only ASCII digits. Tags nest with "/". Offsets are bytes of the given text.
+// space or after "(", then letters, digits, "-", "/" and "_", each with the combining
+// marks after it, trailing "/" dropped, never only ASCII digits. Tags nest with "/".
+// Offsets are bytes of the given text.
 namespace tags {
 
 struct TagMatch {
@@ -17,6 +19,17 @@ struct TagMatch {
 
     bool operator==(TagMatch const&) const = default;
 };
+
+// The end of the run of tag characters (with their marks) from `from`.
+std::size_t tag_body_end(std::string_view text, std::size_t from);
+// Whether the whole text is a tag without its "#", as a tag menu's query is.
+bool is_tag_body(std::string_view text);
+
+// What tells one tag from another: tags that differ only in letter case or in how a
+// letter with a mark is written (one character or a letter and a combining mark) are
+// one tag. The index, the Tags view, the chips and the tag menu key tags by it; each
+// shows a tag as it was written.
+std::string tag_key(std::string_view tag);
 
 // The tag opened by the "#" at `offset`, if it opens one.
 std::optional<TagMatch> tag_at(std::string_view text, std::size_t offset);

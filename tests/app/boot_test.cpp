@@ -195,6 +195,43 @@ TEST_F(BootFixture, ATypoInTheSettingsSetsAsideOnlyItsKey)
     }
 }
 
+// A broken notebook entry before a good one sets aside that entry alone: the good
+// notebook shows, and a settings write after such a start keeps it and the recent files.
+TEST_F(BootFixture, ABrokenEntryInTheSettingsSetsAsideOnlyItself)
+{
+    auto const qt = platform::dialog::start_application();
+    auto const notebook = dir / "Work";
+    std::filesystem::create_directories(notebook);
+    auto const good = settings_text([&](auto& s) {
+        s.notebooks = { { "Work", notebook } };
+        s.recent = { { notebook / "a.md", settings::EPOCH } };
+        s.onboarded = true;
+        s.last_version = "1.2.2";
+    });
+    auto const header = good.find("[[notebooks]]");
+    ASSERT_NE(header, std::string::npos) << good;
+    auto text = good;
+    text.insert(header, "[[notebooks]]\nname = \"Broken\"\npath = 5\n\n");
+    write(config / "config.toml", text);
+    auto [app, task] = App::boot({ config, unsaved, std::nullopt, {} });
+    EXPECT_EQ(app.settings.notebooks, (std::vector<settings::Notebook> { { "Work", notebook } }));
+    EXPECT_EQ(app.settings.recent.size(), 1u);
+    auto const shown = shown_text(std::move(task));
+    EXPECT_NE(shown.find(": `notebooks` takes a text in quotes, not 5.\n\nThe broken entry of `notebooks` was set aside; "
+                         "every other setting was read. The file was kept as “"
+              + (config / "config.toml.bak").string() + "”."),
+        std::string::npos)
+        << shown;
+    EXPECT_EQ(read(config / "config.toml.bak"), text);
+
+    ASSERT_TRUE(settings::save(settings::begin_save(app.settings, config)));
+    auto const written = settings::read(read(config / "config.toml"));
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written->set_aside.empty());
+    EXPECT_EQ(written->settings.notebooks, app.settings.notebooks);
+    EXPECT_EQ(written->settings.recent, app.settings.recent);
+}
+
 // A file left as the user wrote it is met at every start: its fault is told at the
 // start that keeps it, and its text is kept once; a changed text is told and kept anew.
 TEST_F(BootFixture, ASettingsFaultIsToldOnceAndItsTextKeptOnce)

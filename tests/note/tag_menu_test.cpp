@@ -43,10 +43,14 @@ TEST(NoteTagMenu, QueriesTakeOrWriteBack)
         // A character no tag holds writes the typing back and closes the menu.
         { "comma writes back", { "proj", "proj," }, "Note #proj,", false },
         { "digits alone stay open", { "2024" }, "Note ", true },
+        // A combining mark pasted after a letter is part of the tag; the known tag of
+        // the same key is taken in its own spelling.
+        { "a pasted mark stays in the tag", { "ca", "cafe\u0301" }, "Note ", true },
+        { "space takes a known tag written composed", { "cafe\u0301 " }, "Note #caf\u00E9 ", false },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto doc = opened("Note", { "project", "subproject" });
+        auto doc = opened("Note", { "project", "subproject", "caf\u00E9" });
         for (std::string const& q : c.typed)
             tag_menu(doc, { TagMenuMessage::Kind::Query, q });
         EXPECT_EQ(doc.model.blocks[0]->text, c.after);

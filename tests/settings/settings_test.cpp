@@ -424,6 +424,64 @@ TEST(SettingsRead, AnyWrongValueSetsAsideOnlyItsKeyWithItsPosition)
     EXPECT_TRUE(typo->settings.onboarded);
 }
 
+// A broken entry of any list is set aside alone, by its line: the entries around it are
+// read, so one bad notebook never hides the others.
+TEST(SettingsRead, ABrokenEntrySetsAsideOnlyItselfInEveryList)
+{
+    struct Case {
+        char const* name;
+        std::string text;
+        std::vector<char const*> errors;
+        std::function<std::size_t(Settings const&)> kept;
+    };
+    auto notebooks = [](Settings const& s) { return s.notebooks.size(); };
+    auto recent = [](Settings const& s) { return s.recent.size(); };
+    auto favorites = [](Settings const& s) { return s.favorites.size(); };
+    auto folded = [](Settings const& s) { return s.folded.size(); };
+    auto journals = [](Settings const& s) { return s.journals.size(); };
+    Case const cases[] {
+        { "notebook with a number for its path",
+            "[[notebooks]]\nname = \"A\"\npath = \"/a\"\n[[notebooks]]\nname = \"Broken\"\npath = 5\n"
+            "[[notebooks]]\nname = \"B\"\npath = \"/b\"\n",
+            { "line 7, column 8: `notebooks` takes a text in quotes, not 5" }, notebooks },
+        { "notebook without a name", "notebooks = [{ name = \"A\", path = \"/a\" }, { path = \"/n\" }, { name = \"B\", path = \"/b\" }]\n",
+            { "line 2, column 43: `notebooks` needs a `name` here" }, notebooks },
+        { "recent entry of another type", "recent = [\"/a.md\", 1, \"/b.md\"]\n",
+            { "line 2, column 20: `recent` takes a path in each entry, or a path and the time it was opened" }, recent },
+        { "recent table without a path",
+            "[[recent]]\npath = \"/a.md\"\nopened = [1, 0]\n[[recent]]\nopened = [1, 0]\n[[recent]]\npath = \"/b.md\"\nopened = [2, 0]\n",
+            { "line 5, column 1: `recent` takes a path in each entry, or a path and the time it was opened" }, recent },
+        { "favorite of another type", "favorites = [\"/a\", 2, \"/b\"]\n",
+            { "line 2, column 20: `favorites` takes a text in quotes, not 2" }, favorites },
+        { "folded folder of another type", "folded = [\"/a\", true, \"/b\"]\n",
+            { "line 2, column 17: `folded` takes a text in quotes, not true" }, folded },
+        { "journal folder as a list", "journals = [\"/a\", [], \"/b\"]\n",
+            { "line 2, column 19: `journals` takes a text in quotes, not a list" }, journals },
+        { "two broken entries in one list", "favorites = [1, \"/a\", \"/b\", 2]\n",
+            { "line 2, column 14: `favorites` takes a text in quotes, not 1",
+                "line 2, column 29: `favorites` takes a text in quotes, not 2" },
+            favorites },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto settings = read("onboarded = true\n" + c.text);
+        ASSERT_TRUE(settings) << settings.error().text();
+        EXPECT_EQ(c.kept(settings->settings), 2u);
+        EXPECT_TRUE(settings->settings.onboarded);
+        std::vector<std::string> errors;
+        for (auto const& error : settings->set_aside) {
+            EXPECT_TRUE(error.entry) << error.text();
+            errors.push_back(error.text());
+        }
+        EXPECT_EQ(errors, std::vector<std::string>(c.errors.begin(), c.errors.end()));
+    }
+    // A list of another type is still set aside whole.
+    auto whole = read("notebooks = 5\n");
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->set_aside.size(), 1u);
+    EXPECT_FALSE(whole->set_aside[0].entry);
+}
+
 // A value no field takes (a TOML date) names what the field takes, and boot goes
 // on with the default record.
 TEST(SettingsRead, WrongTypeForEachKeyNamesWhatItTakes)

@@ -54,7 +54,9 @@ TEST(TagsScan, FindsTagsByGrammar)
         { "#/a #a//b", { { 0, 3, "/a" }, { 4, 9, "a//b" } } },
         { "#- #_", { { 0, 2, "-" }, { 3, 5, "_" } } },
         { "#caf\u00E9", { { 0, 6, "caf\u00E9" } } },
-        { "#e\u0301x", { { 0, 2, "e" } } },
+        // A combining mark belongs to the letter before it, but opens no tag itself.
+        { "#e\u0301x", { { 0, 5, "e\u0301x" } } },
+        { "#\u0301a", {} },
         { "#Work.Done", { { 0, 5, "Work" } } },
         { "end #", {} },
         { "#projects/garden and #x", { { 0, 16, "projects/garden" }, { 21, 23, "x" } } },

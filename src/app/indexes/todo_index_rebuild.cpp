@@ -6,7 +6,7 @@
 #include "app/indexes/todo_index.hpp"
 
 #include "library/link_keys.hpp"
-#include "unicode/case.hpp"
+#include "tags/tags.hpp"
 
 #include <algorithm>
 
@@ -99,7 +99,7 @@ void count_tags(TodoIndex& index, FileScan const& scan, int sign)
         return count == 0;
     };
     auto meet = [&](std::string const& tag) {
-        auto lower = unicode::to_lower(tag);
+        auto const lower = ::tags::tag_key(tag);
         if (spelled.insert(tag).second) {
             auto& spellings = index.built.spellings[lower];
             if (add(spellings[tag]))

@@ -4,13 +4,12 @@
 #include "app/sidebar/rows.hpp"
 #include "app/sidebar/styles.hpp"
 #include "app/sidebar/view_text.hpp"
-#include "base/ascii.hpp"
+#include "tags/tags.hpp"
 #include "ui/check.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/space.hpp"
-#include "unicode/case.hpp"
 
 #include <fmt/format.h>
 
@@ -71,13 +70,13 @@ void tags_section(std::vector<std::string> const& tags, std::unordered_map<std::
         auto depth = static_cast<float>(std::count(tag.begin(), tag.end(), '/'));
         auto slash = tag.rfind('/');
         auto name = slash == std::string::npos ? tag : tag.substr(slash + 1);
-        auto found = counts.find(unicode::to_lower(tag));
+        auto found = counts.find(::tags::tag_key(tag));
         auto count = found == counts.end() ? 0 : found->second;
         auto content = kit::widget::row(label_text("#" + name, 13), horizontal_space(),
             label_text(std::to_string(count), 12).color(colour(ColorRole::Comment)))
                            .align_y(kit::Alignment::Center)
                            .width(kit::Fill);
-        bool active = selected && base::equal_ignoring_ascii_case(*selected, tag);
+        bool active = selected && ::tags::tag_key(*selected) == ::tags::tag_key(tag);
         out.push_back(button(std::move(content))
                           .width(kit::Fill)
                           .padding({ 4, 8, 4, 30 + 12 * depth })

@@ -6,13 +6,13 @@
 #include "app/todos/model/message.hpp"
 #include "app/todos/view.hpp"
 #include "app/state/window.hpp"
-#include "base/ascii.hpp"
 #include "base/paths.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/wrapping_row.hpp"
 #include "note/doc/menus.hpp"
+#include "tags/tags.hpp"
 #include "ui/style.hpp"
 #include "unicode/case.hpp"
 
@@ -32,10 +32,10 @@ using todos::TodosMessage;
 
 namespace {
 
-// The tag itself or one below it, in any letter case.
+// The tag itself or one below it, by the tag's key.
 bool carries(std::string_view tag, std::string const& wanted_lower)
 {
-    auto lower = unicode::to_lower(tag);
+    auto const lower = ::tags::tag_key(tag);
     return lower == wanted_lower || (lower.size() > wanted_lower.size() && lower.starts_with(wanted_lower) && lower[wanted_lower.size()] == '/');
 }
 
@@ -92,7 +92,7 @@ std::vector<TagEntry> entries(std::vector<library::search::TaggedFile> const& fi
         else
             out.push_back(std::move(entry));
     }
-    auto const wanted = unicode::to_lower(tag);
+    auto const wanted = ::tags::tag_key(tag);
     for (auto const& file : index.notes_with_todos) {
         if (!file.todos)
             continue;
@@ -125,10 +125,10 @@ std::optional<std::string> parent_tag(std::string_view tag)
 
 std::vector<std::string> child_tags(std::string_view tag, std::vector<std::string> const& known)
 {
-    auto const prefix = unicode::to_lower(tag) + "/";
+    auto const prefix = ::tags::tag_key(tag) + "/";
     std::vector<std::string> children;
     for (auto const& candidate : known) {
-        if (!unicode::to_lower(candidate).starts_with(prefix))
+        if (!::tags::tag_key(candidate).starts_with(prefix))
             continue;
         // One level more than the tag, counted in "/" so letter cases of other byte
         // lengths cut at the same place.
@@ -137,7 +137,7 @@ std::vector<std::string> child_tags(std::string_view tag, std::vector<std::strin
         for (std::size_t seen = 0; end != std::string::npos && seen <= levels; ++seen)
             end = candidate.find('/', seen == 0 ? 0 : end + 1);
         auto child = candidate.substr(0, end);
-        if (std::none_of(children.begin(), children.end(), [&](std::string const& c) { return base::equal_ignoring_ascii_case(c, child); }))
+        if (std::none_of(children.begin(), children.end(), [&](std::string const& c) { return ::tags::tag_key(c) == ::tags::tag_key(child); }))
             children.push_back(std::move(child));
     }
     return children;

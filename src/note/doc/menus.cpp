@@ -9,8 +9,6 @@
 #include "tags/tags.hpp"
 #include "unicode/case.hpp"
 #include "unicode/chars.hpp"
-#include "unicode/properties.hpp"
-#include "unicode/utf8.hpp"
 
 
 namespace note::doc {
@@ -137,29 +135,11 @@ void Doc::delete_backward()
     finish_edit(std::move(before), Coalesce::No);
 }
 
-bool is_tag_char(char32_t ch)
-{
-    return ch == '-' || ch == '/' || ch == '_' || unicode::is_alphanumeric(ch);
-}
-
-bool is_valid_tag(std::string_view text)
-{
-    bool all_digits = true;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        char32_t const ch = unicode::decode_utf8(text, at);
-        bool const ascii_digit = ch >= '0' && ch <= '9';
-        if (!ascii_digit)
-            all_digits = false;
-        if (!is_tag_char(ch))
-            return false;
-    }
-    return !text.empty() && !all_digits;
-}
-
 void filter_tags(TagMenu& menu, std::string_view query)
 {
-    std::string const q = unicode::to_lower(unicode::chars::trim(query));
+    std::string_view const trimmed = unicode::chars::trim(query);
+    std::string const q = unicode::to_lower(trimmed);
+    std::string const key = tags::tag_key(trimmed);
     auto const folded = ::find::fold_query(q);
     std::vector<TagRow> prefixed;
     std::vector<TagRow> containing;
@@ -167,8 +147,7 @@ void filter_tags(TagMenu& menu, std::string_view query)
     if (menu.known) {
         auto const& known = *menu.known;
         for (std::size_t i = 0; i < known.size(); ++i) {
-            std::string const lowered = unicode::to_lower(known[i]);
-            if (lowered == q)
+            if (tags::tag_key(known[i]) == key)
                 known_equal = true;
             auto const found = folded ? ::find::find_matches(*folded, known[i], 1) : std::vector<::find::ByteRange> { { 0, 0 } };
             if (found.empty())
@@ -179,7 +158,7 @@ void filter_tags(TagMenu& menu, std::string_view query)
     }
     menu.rows = std::move(prefixed);
     menu.rows.insert(menu.rows.end(), containing.begin(), containing.end());
-    if (!q.empty() && is_valid_tag(q) && !known_equal)
+    if (tags::is_tag_body(trimmed) && !known_equal)
         menu.rows.push_back({ TagRow::Kind::New, 0 });
     menu.query = std::string(query);
     menu.highlighted = 0;

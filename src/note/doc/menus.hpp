@@ -83,10 +83,6 @@ struct FindState {
 
 // Keeps the rows of the tag menu in step with its query and known tags.
 void filter_tags(TagMenu& menu, std::string_view query);
-// A letter or digit of any script, "-", "/" or "_".
-bool is_tag_char(char32_t ch);
-// Tag characters, and not digits alone.
-bool is_valid_tag(std::string_view text);
 // Today in the system's time zone, from the clock.
 dates::Date local_today();
 

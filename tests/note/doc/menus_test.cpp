@@ -1,5 +1,7 @@
 #include "doc_driver.hpp"
 
+#include "tags/tags.hpp"
+
 #include <gtest/gtest.h>
 
 using namespace drive;
@@ -142,6 +144,6 @@ TEST(NoteMenus, TagFilterPutsPrefixMatchesFirst)
     EXPECT_EQ(menu.rows, (std::vector<TagRow> { { TagRow::Kind::New, 0 } }));
     filter_tags(menu, "2024");
     EXPECT_TRUE(menu.rows.empty());
-    EXPECT_TRUE(is_valid_tag("2024-q1"));
-    EXPECT_FALSE(is_valid_tag("a,b"));
+    EXPECT_TRUE(tags::is_tag_body("2024-q1"));
+    EXPECT_FALSE(tags::is_tag_body("a,b"));
 }
