@@ -44,6 +44,8 @@ struct FilterEntry {
     std::string label {};
     std::string label_key {};
     std::uint8_t kind { 0 }; // of a document: 0 a map, 1 a note
+    // A document with unsaved changes: its row shows the dot.
+    bool unsaved { false };
 };
 
 struct FilterRow {

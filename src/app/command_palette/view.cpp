@@ -96,11 +96,14 @@ kit::Element snippet_text(library::search::Snippet const& snippet)
     return rich_text(std::move(spans)).size(12).line_height(relative(1.3f)).color(role(ColorRole::Muted));
 }
 
-// The entry opens a document that has unsaved changes.
+// The entry opens a document that has unsaved changes: a document's row or a hit in it.
 bool opens_unsaved(PaletteEntry const& entry, std::vector<library::Path> const& unsaved)
 {
-    auto const* open = std::get_if<OpenDocument>(&entry.action);
-    return open && sidebar::is_unsaved(unsaved, open->path);
+    if (auto const* open = std::get_if<OpenDocument>(&entry.action))
+        return sidebar::is_unsaved(unsaved, open->path);
+    if (auto const* hit = std::get_if<OpenHit>(&entry.action))
+        return sidebar::is_unsaved(unsaved, hit->path);
+    return false;
 }
 
 kit::Element entry_row(PaletteEntry const& entry, std::size_t row_number, bool selected, bool unsaved, PaneAddress address)

@@ -2,6 +2,7 @@
 
 #include "app/state/app.hpp"
 #include "app/node_links/node_links.hpp"
+#include "app/sidebar/model/document_label.hpp"
 #include "app/sidebar/model/lookups.hpp"
 #include "base/paths.hpp"
 #include "library/linked_note.hpp"
@@ -115,10 +116,12 @@ void link_candidates(App& app, PaneAddress address)
     // The note itself is listed too: without it a note of its name elsewhere would look
     // like the only one.
     bool const with_notebook_name = notebooks.size() >= 2;
+    std::vector<Path> const unsaved(app.saving.unsaved_paths.begin(), app.saving.unsaved_paths.end());
     auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     auto links = std::make_shared<std::vector<std::string>>();
     for (auto const* file : files) {
         entries->push_back(filter_entry(candidate(notebooks, *file, with_notebook_name)));
+        entries->back().unsaved = sidebar::is_unsaved(unsaved, file->path);
         links->push_back(shortest_link(resolver, notebooks, from, *file));
     }
     if (!pane->note || !pane->note->link_picker)

@@ -9,6 +9,7 @@
 #include "note/doc/editable.hpp"
 #include "note/doc/slash_commands.hpp"
 #include "note/view/parts.hpp"
+#include "ui/unsaved_dot.hpp"
 #include "unicode/chars.hpp"
 
 namespace note::view {
@@ -138,8 +139,12 @@ std::optional<kit::Element> link_picker_view(doc::Doc const& doc)
         auto const* entry = is_new ? nullptr : &(*list.entries)[r.entry];
         Icon const icon = is_new ? Icon::Plus : entry->kind == 0 ? Icon::MindMap : Icon::Note;
         std::string title = is_new ? "New Note \u201c" + std::string(unicode::chars::trim(list.query)) + "\u201d" : entry->title;
+        kit::Element hint = row_hint(is_new ? std::string() : entry->label);
+        // The dot stands just before the folder, as in the sidebar's rows.
+        if (entry && entry->unsaved)
+            hint = row(ui::unsaved_dot(), std::move(hint)).spacing(6).align_y(kit::Alignment::Center);
         auto content = row(glyph_box(icon_glyph(icon, ui::icons::tint(icon).value_or(role(ColorRole::Muted)))), row_title(std::move(title)),
-            row_hint(is_new ? std::string() : entry->label))
+            std::move(hint))
                            .spacing(8)
                            .width(kit::Fill)
                            .align_y(kit::Alignment::Center);

@@ -1,13 +1,14 @@
 // What every list shows of a document, read from a real notebook: its name, the folder
 // or notebook beside it, and the dot of unsaved changes. One table over the lists: the
 // sidebar's Recent, Favorites and Find, the start page's chooser, the window palette,
-// and a pane's tab and title.
+// the "[[" picker, and a pane's tab and title.
 
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 #include "../app_driver.hpp"
 #include "app/chooser/chooser.hpp"
 #include "app/document/open.hpp"
+#include "app/node_links/node_links.hpp"
 #include "app/sidebar/model/document_label.hpp"
 #include "app/sidebar/model/model.hpp"
 #include "app/sidebar/model/tree_model.hpp"
@@ -119,6 +120,18 @@ struct DocumentLabels : testing::Test {
         }
         return out;
     }
+    // The "[[" picker of the note shown in the first pane, keyed by folder and name.
+    Shown link_picker()
+    {
+        auto& note = *app.pane(first)->note;
+        note.link_picker = note::doc::LinkPicker {};
+        app::node_links::link_candidates(app, first);
+        Shown out;
+        for (auto const& entry : *note.link_picker->list.entries)
+            out[entry.label + "/" + entry.title] = shown(entry.title, entry.label, entry.unsaved);
+        note.link_picker.reset();
+        return out;
+    }
     Shown tab_and_title() const
     {
         auto const* pane = app.pane(first);
@@ -165,6 +178,10 @@ TEST_F(DocumentLabels, EveryListShowsTheNameTheFolderAndTheDot)
             { { "sub/Intro.md", "Intro | Notes / sub •" }, { "other/Intro.md", "Intro | Notes / other" }, { "nb/Beta.md", "Beta | Notes" },
                 { "sub/Beta.md", "Beta | Notes / sub" }, { "nb/Gamma.md", "Gamma | Notes" }, { "w2/Plan.md", "Plan | Work" },
                 { "Elsewhere/Loose.md", "Loose | " + outside + " •" } } },
+        { "link picker", [&] { return link_picker(); },
+            { { "sub/Intro", "Intro | sub •" }, { "other/Intro", "Intro | other" }, { "/Beta", "Beta | " }, { "sub/Beta", "Beta | sub" }, { "/Gamma", "Gamma | " } },
+            { { "Notes / sub/Intro", "Intro | Notes / sub •" }, { "Notes / other/Intro", "Intro | Notes / other" }, { "Notes/Beta", "Beta | Notes" },
+                { "Notes / sub/Beta", "Beta | Notes / sub" }, { "Notes/Gamma", "Gamma | Notes" }, { "Work/Plan", "Plan | Work" } } },
         { "tab and title", [&] { return tab_and_title(); }, { { "Elsewhere/Loose.md", "Loose |  •" } }, { { "Elsewhere/Loose.md", "Loose |  •" } } },
     };
     for (auto const& road : roads) {
