@@ -111,7 +111,7 @@ TEST(NoteTyping, BlockShortcuts)
         { "checked box in a bullet is text", "- \n", { 0, 0 }, "[x] ", "- \\[x\\]\n", { 0, 4 } },
         { "quote", "", { 0, 0 }, "> a", "> a\n", { 0, 1 } },
         { "only the text before the caret counts", "-word\n", { 0, 1 }, " ", "- word\n", { 0, 0 } },
-        { "a marker in the middle is text", "ab\n", { 0, 2 }, " - ", "ab -\n", { 0, 5 } },
+        { "a marker in the middle is text", "ab\n", { 0, 2 }, " - ", "ab - \n", { 0, 5 } },
         { "fence on Enter", "", { 0, 0 }, "```js\nlet x", "```js\nlet x\n```\n", { 0, 5 } },
         { "rule on Enter", "", { 0, 0 }, "---\nnext", "---\n\nnext\n", { 1, 4 } },
         { "stars rule on Enter", "", { 0, 0 }, "***\n", "---\n\n", { 1, 0 } },
@@ -481,13 +481,13 @@ TEST(NoteTyping, MenuTriggersKeepTheirKey)
     doc.selection = DocSelection::at({ 0, 1 });
     press(doc, " @");
     EXPECT_TRUE(doc.due_menu);
-    EXPECT_EQ(markdown(doc), "- [ ] a\n");
+    EXPECT_EQ(markdown(doc), "- [ ] a \n");
 
     Doc para = doc_of("a\n");
     para.selection = DocSelection::at({ 0, 1 });
     press(para, " @ #");
     EXPECT_TRUE(para.tag_menu);
-    EXPECT_EQ(markdown(para), "a @\n");
+    EXPECT_EQ(markdown(para), "a @ \n");
 
     Doc bracket = doc_of("a\n");
     bracket.selection = DocSelection::at({ 0, 1 });
