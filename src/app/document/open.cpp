@@ -237,6 +237,7 @@ std::optional<Pane> document::take_kept_map(App& app, Path const& path)
 
 Task App::open_path(PaneAddress address, Path path)
 {
+    path = document::opened_name(*this, path);
     // A kept note opens as the note it is, whatever its path names now (a folder, a
     // name that reads as a map's): its text is there only.
     if (auto kept = kept_note_index(*this, path))

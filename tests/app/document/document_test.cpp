@@ -1264,6 +1264,14 @@ TEST_F(DocumentFixture, ATextReplacingANoteIsMadeReadyOffTheMainThread)
             bool const not_reverted = key && std::string_view(road.name) == "reverted";
             auto const notice = pane().shown_notice();
             EXPECT_EQ(notice && *notice == note::doc::REVERT_NOT_MADE, not_reverted);
+            if (not_reverted) {
+                // Run again with nothing typed, the revert is made: what the pane said of
+                // the one before is past.
+                read = on_disk;
+                (void)run(revert(app));
+                EXPECT_TRUE(note.current_text() == on_disk);
+                EXPECT_FALSE(pane().shown_notice());
+            }
             pane().note_notice.reset();
             pane().note.reset();
             app.pane(second)->note.reset();
