@@ -120,7 +120,7 @@ kit::Element show_sidebar_button(PaneAddress address)
 kit::Element title_row(Window const& w, WindowId id, settings::Settings const& settings, float reveal)
 {
     auto const& pane = w.active_tab().focused_pane();
-    auto title = kit::widget::text(pane.title()).size(13).font(inter(text::WEIGHT_MEDIUM)).line_height(text::LineHeight::relative(1.3f));
+    auto title = kit::widget::text(pane.title()).size(13).font(inter(text::WEIGHT_MEDIUM)).line_height(text::LineHeight::relative(1.3f)).wrapping(text::Wrap::None).elide();
     bool const dot = !pane.view && !pane.new_pane && !pane.chooser && pane.shown_document_unsaved();
     kit::Element row_element = dot ? kit::Element(row(space(kit::Length(7), kit::Length(7)), std::move(title), ui::unsaved_dot()).spacing(6).align_y(kit::Alignment::Center))
                                    : kit::Element(std::move(title));
@@ -149,7 +149,9 @@ kit::Element tab_bar(Window const& w, WindowId id)
         bool const hovered = w.hovered_tab == tab.id;
         kit::Element trailing = space(kit::Length(16), kit::Length(16));
         if (hovered)
-            trailing = button(icon_text(Icon::Close, 12)).padding(2).style(ui::style::ghost_button).on_press(message(msg::CloseTabRequested { id, tab.id }));
+            trailing = container(button(icon_text(Icon::Close, 12)).padding(2).style(ui::style::ghost_button).on_press(message(msg::CloseTabRequested { id, tab.id })))
+                           .width(kit::Length(16))
+                           .height(kit::Length(16));
         else if (pane.map.has_unsaved_changes() || pane.note_has_unsaved_changes())
             // Centred inside its 16 x 16 box: `center()` would make the box fill the row.
             trailing = container(kit::widget::text("\u25CF").size(9).line_height(text::LineHeight::relative(1.3f)).color(role(ColorRole::Muted)))
@@ -157,7 +159,13 @@ kit::Element tab_bar(Window const& w, WindowId id)
                            .height(kit::Length(16))
                            .align_x(kit::Alignment::Center)
                            .align_y(kit::Alignment::Center);
-        auto label = kit::widget::text(tab_title(pane)).size(12).line_height(text::LineHeight::relative(1.3f)).color(role(active ? ColorRole::Text : ColorRole::Muted));
+        // A title longer than its tab is cut with "…"; the mark behind it stays whole.
+        auto label = kit::widget::text(tab_title(pane))
+                         .size(12)
+                         .line_height(text::LineHeight::relative(1.3f))
+                         .color(role(active ? ColorRole::Text : ColorRole::Muted))
+                         .wrapping(text::Wrap::None)
+                         .elide();
         kit::Padding padding;
         padding.left = 8;
         padding.right = 8;

@@ -181,6 +181,15 @@ Node flex(Axis axis, Limits const& parent, Length width, Length height, Padding 
     bool const child_compress_w = axis == Axis::Horizontal ? main_compressed : false;
     bool const child_compress_h = axis == Axis::Vertical ? main_compressed : false;
 
+    // What the fixed-size children after each one take: a child that shrinks to its
+    // content is offered the room without them, so a long text gives way (is cut or
+    // wraps) and a mark of fixed size behind it stays whole.
+    std::vector<float> fixed_after(items.size(), 0.0f);
+    for (std::size_t i = items.size(); i-- > 1;) {
+        Length const main_length = axis == Axis::Horizontal ? items[i].widget().size().width : items[i].widget().size().height;
+        fixed_after[i - 1] = fixed_after[i] + (main_length.kind == Length::Kind::Fixed ? main_length.value : 0.0f);
+    }
+
     std::vector<Node> nodes(items.size());
     unsigned fill_sum = 0;
     bool some_fill_cross = false;
@@ -190,7 +199,8 @@ Node flex(Axis axis, Limits const& parent, Length width, Length height, Padding 
         auto const fill_main = ax.main({ static_cast<float>(size.width.fill_factor()), static_cast<float>(size.height.fill_factor()) });
         auto const fill_cross = ax.cross({ static_cast<float>(size.width.fill_factor()), static_cast<float>(size.height.fill_factor()) });
         if (fill_main == 0) {
-            Size const max = ax.pack(std::max(0.0f, available), fill_cross == 0 || cross_shrinks ? max_cross : cross);
+            bool const shrinks = (axis == Axis::Horizontal ? size.width : size.height).kind == Length::Kind::Shrink;
+            Size const max = ax.pack(std::max(0.0f, available - (shrinks ? fixed_after[i] : 0.0f)), fill_cross == 0 || cross_shrinks ? max_cross : cross);
             if (fill_cross != 0 && cross_shrinks) {
                 // Laid out again once the others settle the cross size; its main size is
                 // kept from the others' share now, so a fill child beside it cannot take it.

@@ -144,7 +144,7 @@ void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out, Na
     names.meet(info->id, path, is_link);
     auto title = shown_title(path);
     auto lower = unicode::to_lower(title);
-    out.push_back({ TreeEntry::File { path, std::move(title), std::move(lower), info->modified, *kind } });
+    out.push_back({ TreeEntry::File { path, std::move(title), std::move(lower), info->modified, *kind, info->id } });
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "base/io_error.hpp"
 #include "base/result.hpp"
+#include "storage/storage.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -35,6 +36,9 @@ struct TreeEntry {
         std::string name_lower;
         Time modified; // for a link, of the file it points to
         DocumentKind kind { DocumentKind::Note };
+        // The file itself (for a link, what it points to), so that another name of it
+        // opens as this entry.
+        storage::Metadata::Id id {};
     };
     struct Folder {
         Path path;

@@ -9,7 +9,8 @@ namespace ui {
 kit::Element unsaved_dot()
 {
     using namespace kit::widget;
-    return container(space(kit::Length(7), kit::Length(7))).style([](kit::Theme const&) {
+    // Of fixed size, so a text before it gives way and it stands whole.
+    return container(space(kit::Length(7), kit::Length(7))).width(kit::Length(7)).height(kit::Length(7)).style([](kit::Theme const&) {
         Container::Style s;
         s.background = theme::current_palette()[theme::ColorRole::Accent];
         s.border.radius = kit::Radius(3.5f);

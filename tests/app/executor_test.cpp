@@ -144,10 +144,11 @@ TEST_F(ExecutorFixture, CutAndCopyPutTheSelectionOnTheClipboardOnlyWhenThereIsOn
         return writes.empty() ? std::string("(none)") : writes.front()->text;
     };
     open_note("# Trip\n\nday one\n", 1, 0, 4);
-    EXPECT_EQ(clipboard_of(start(Kind::Copy)), "day");
+    // The space selected after the word is copied with it.
+    EXPECT_EQ(clipboard_of(start(Kind::Copy)), "day ");
     EXPECT_EQ(pane().note->current_text(), "# Trip\n\nday one\n");
     // Cut takes the text away at once, before the clipboard is written.
-    EXPECT_EQ(clipboard_of(start(Kind::Cut)), "day");
+    EXPECT_EQ(clipboard_of(start(Kind::Cut)), "day ");
     EXPECT_EQ(pane().note->current_text(), "# Trip\n\none\n");
     pane().note->set_selection(note::doc::DocSelection::at({ 1, 1 }));
     EXPECT_EQ(clipboard_of(start(Kind::Copy)), "(none)");
@@ -354,6 +355,19 @@ TEST_F(ExecutorFixture, AQuickNoteGoesToTheNotebooksQuickNotesInASmallWindow)
     auto const& shown = made.active_tab().focused_pane();
     ASSERT_TRUE(shown.note);
     EXPECT_EQ(shown.note->path, file);
+    // A quick note is always a new note: a name that a file, an open note or a kept
+    // note (whose file is gone) has is passed over.
+    auto const kept = dir / "Notes" / "Quick Notes" / "2026-12-14 21.45 3.md";
+    app.saving.kept_notes.push_back(note::doc::Doc::create({ kept, "# kept\n", std::nullopt }));
+    for (char const* name : { "2026-12-14 21.45 2.md", "2026-12-14 21.45 4.md" }) {
+        SCOPED_TRACE(name);
+        (void)run(app::files::new_quick_note_at(app, now));
+        auto const& newest = app.windows.rbegin()->second.active_tab().focused_pane();
+        ASSERT_TRUE(newest.note);
+        EXPECT_EQ(newest.note->path, dir / "Notes" / "Quick Notes" / name);
+    }
+    EXPECT_EQ(test::read_file(file), "# 2026-12-14 21.45\n");
+    EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
 TEST_F(ExecutorFixture, ExportsAndCopiesRunForTheTargetsDocument)

@@ -3,7 +3,8 @@
 # window manager: two notes of one name in two folders, edited and left unsaved, keep
 # their folders beside the unsaved dot in the sidebar's Recent rows, and the start
 # page's chooser shows that dot too; the due menu opened by "@" and the note-link
-# picker opened by "[[" open just below the line typed on. Screenshots are left in
+# picker opened by "[[" open just below the line typed on; a tab whose title is cut
+# keeps its unsaved dot whole. Screenshots are left in
 # $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/../support/window_harness.sh"
@@ -16,6 +17,8 @@ mkdir -p "$notes/sub" "$notes/other"
 printf '# Intro\n\nOne.\n' > "$notes/sub/Intro.md"
 printf '# Intro\n\nTwo.\n' > "$notes/other/Intro.md"
 printf '# Beta\n\nFirst line.\n\n- [ ] Pay rent\n' > "$notes/Beta.md"
+long="Notes about a long journey across the northern mountains in the winter of that year"
+printf '# %s\n\nDay one.\n' "$long" > "$notes/$long.md"
 printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$notes" >"$home/config/Tovra/config.toml"
 
 lines_in() { python3 "$window_support_dir/ink_lines.py" "$shots/$1.png" "$2" "$3" "$4" "$5"; }
@@ -101,6 +104,21 @@ sleep 0.8
 shot link-picker
 menu_below_line before-link link-picker
 xdotool key Escape
+
+# A tab whose title is cut to its width: the unsaved dot is what changes in the tab bar
+# when the note is edited, and it stands whole, not cut with the title.
+open_in_new_tab "northern mountains"
+xdotool mousemove $((left + WIDTH / 2)) $((top + HEIGHT - 20))
+xdotool key --clearmodifiers ctrl+End
+sleep 0.6
+shot tab-saved
+xdotool type --delay 80 "x"
+sleep 0.6
+shot tab-unsaved
+tab_dot="$(changed tab-saved tab-unsaved $((left + 250)) $((top + 54)) $((left + WIDTH - 1)) $((top + 83)))"
+[[ -n $tab_dot ]] || fail "the cut tab shows no unsaved dot"
+read -r x0 y0 x1 y1 <<<"$tab_dot"
+((x1 - x0 >= 4 && x1 - x0 <= 9 && y1 - y0 >= 4 && y1 - y0 <= 9)) || fail "the cut tab's dot is not whole: $tab_dot"
 
 kill "$pid"
 ends_with "$pid" 143

@@ -97,6 +97,10 @@ TEST(KitLayout, NodesFollowTheLengths)
         { "a fixed child that fills across keeps its width from a fill child beside it",
             [] { return kit::widget::row(kit::widget::space(kit::Length(16), Fill), kit::widget::container(box(50, 10)).width(Fill)).width(Fill); },
             { 200, 100 }, node(0, 0, 200, 10, { node(0, 0, 16, 10), node(16, 0, 184, 10, { node(0, 0, 50, 10) }) }) },
+        // A title too long for its tab before the tab's fixed mark: the title gives way.
+        { "a child that shrinks to its content leaves room for the fixed ones after it",
+            [] { return kit::widget::row(kit::widget::container(box(150, 10)), box(16, 16), box(10, 10)).spacing(4); },
+            { 100, 100 }, node(0, 0, 100, 16, { node(0, 0, 66, 10, { node(0, 0, 66, 10) }), node(70, 0, 16, 16), node(90, 0, 10, 10) }) },
         // A builder given back to its own variable keeps what it held.
         { "a row pushed onto in a loop keeps its items",
             [] {

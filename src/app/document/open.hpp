@@ -30,8 +30,14 @@ void show_pane_map(App& app, PaneAddress address);
 // window's last pane) whose pick showed elsewhere.
 Task close_pane_if_marked(App& app, PaneAddress address);
 
-// The pane that shows the map with nothing over it; else the map is taken out of a
-// pane that hides it, to be opened elsewhere.
+// The name a document is opened and looked up by on every road that opens one: a
+// file reached through another name (a link, a hard link) is the document the
+// notebook lists, so it opens or comes forward as that one.
+Path opened_name(App const& app, Path const& path);
+
+// The pane that shows the note, or the map with nothing over it; else the map is
+// taken out of a pane that hides it, to be opened elsewhere. Every road that opens a
+// document looks here first, so one file is one document wherever it is opened.
 std::optional<PaneAddress> detach_document(App& app, Path const& path);
 Task open_in_split(App& app, WindowId window, kit::core::SplitAxis axis, Path path);
 Task open_in_new_tab(App& app, WindowId window, Path path);

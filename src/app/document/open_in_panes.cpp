@@ -33,6 +33,10 @@ Pane take_content(Pane& pane, Pane fresh)
 
 std::optional<PaneAddress> document::detach_document(App& app, Path const& path)
 {
+    // A note is one document wherever it is asked for: the pane that shows it has
+    // the only text and unsaved state there is.
+    if (auto note = split::find_pane_showing_note(app, path))
+        return note;
     auto found = split::find_pane_showing(app, path);
     if (!found)
         return std::nullopt;
@@ -53,6 +57,7 @@ std::optional<PaneAddress> document::detach_document(App& app, Path const& path)
 
 Task document::open_in_split(App& app, WindowId id, kit::core::SplitAxis axis, Path path)
 {
+    path = document::opened_name(app, path);
     if (auto plain = document::detach_document(app, path))
         return split::focus_pane(app, *plain);
     auto* w = app.window(id);
@@ -71,6 +76,7 @@ Task document::open_in_split(App& app, WindowId id, kit::core::SplitAxis axis, P
 
 Task document::open_in_new_tab(App& app, WindowId id, Path path)
 {
+    path = document::opened_name(app, path);
     if (auto plain = document::detach_document(app, path))
         return split::focus_pane(app, *plain);
     Pane fresh = Pane::blank();
@@ -136,8 +142,9 @@ Task document::open_requested(App& app, std::string const& text)
     Path const given = start_argument_path(text);
     if (!given.is_absolute())
         return Task::none();
-    // Normal before it is compared, so "x/../a.md" finds the open "a.md".
-    Path const path = base::paths::normal(given);
+    // Normal before it is compared, so "x/../a.md" finds the open "a.md", and by the
+    // name the notebook keeps for the file, so a link to an open note finds that note.
+    Path const path = document::opened_name(app, base::paths::normal(given));
     // A folder needs no window of its own: the last one comes forward and says why.
     // A document with unsaved changes opens whatever now stands at its path.
     bool const unsaved = app.saving.is_unsaved(path);

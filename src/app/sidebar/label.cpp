@@ -20,9 +20,10 @@ kit::AnyMessage on_rename_input(std::string text)
 
 kit::Element entry_label(SidebarState const& state, Path const& path, std::string const& name)
 {
-    // One line, so a tree row has the height the tree counts for it.
+    // One line, so a tree row has the height the tree counts for it; a long name is cut
+    // with "…", as every cut label is.
     if (!state.is_renaming(path))
-        return label_text(name, 13).wrapping(text::Wrap::None);
+        return label_text(name, 13).wrapping(text::Wrap::None).elide();
     auto const& rename = *state.rename;
     // The value is the edited text, so the edit survives every rebuilt view.
     return text_input("", rename.text)

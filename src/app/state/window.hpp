@@ -91,10 +91,12 @@ struct Pane {
     // What the Todos view lists, while the pane shows it: kept across view passes.
     std::shared_ptr<todos::ListModel const> todos_list {};
     // What the user is told about the note shown, until closed: where its text went
-    // when its file changed elsewhere. It shows only while that note does.
+    // when its file changed elsewhere, a revert not made. It shows only while that
+    // note does, and until a revert is taken: the note is then its file's text.
     struct NoteNotice {
         std::uint64_t document { 0 };
         std::string text;
+        std::uint64_t reverts { 0 };
     };
     std::optional<NoteNotice> note_notice {};
     // Made to receive a document being opened; "New Pane" until one is installed.

@@ -226,9 +226,10 @@ DocTask Doc::take_replacement(Replacement&& ready)
         if (was_saved)
             saved_revision = revision;
     }
-    if (ready.how == Replacing::Revert)
+    if (ready.how == Replacing::Revert) {
         mark_saved();
-    else
+        reverts_taken += 1;
+    } else
         keep_saved_blocks();
     return {};
 }

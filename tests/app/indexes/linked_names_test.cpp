@@ -8,8 +8,10 @@
 #include "app/graph/web/collect.hpp"
 #include "app/sidebar/model/search.hpp"
 #include "app/sidebar/model/tree_model.hpp"
+#include "app/document/open.hpp"
 #include "app/split/split.hpp"
 #include "library/search.hpp"
+#include "mindmap/writer.hpp"
 #include "note/view/note_view.hpp"
 #include "settings/settings.hpp"
 
@@ -29,6 +31,8 @@ struct LinkedNames : testing::Test {
     Path notebook = dir / "Notebook";
     Path plain = notebook / "Plain.md";
     Path hub = notebook / "Hub.md";
+    Path trip = notebook / "Trip.tovra";
+    app::PaneAddress first;
 
     LinkedNames()
     {
@@ -38,9 +42,12 @@ struct LinkedNames : testing::Test {
         test::write_file(plain, "# Plain\n\nSee [[Hub]], zebra.\n");
         test::write_file(hub, "# Hub\n");
         std::filesystem::create_symlink(plain, notebook / "LinkToPlain.md");
+        test::write_file(trip, mindmap::serialize_map(mindmap::Map::from_main_topic("Trip")));
+        std::filesystem::create_symlink(trip, notebook / "LinkToTrip.tovra");
         app.settings.notebooks.push_back(settings::Notebook { "", notebook });
         auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
+        first = address;
         (void)test::settle(app, app.load_notebook(notebook));
     }
 };
@@ -91,6 +98,60 @@ TEST_F(LinkedNames, EveryRoadShowsTheNoteOnceByItsOwnName)
     for (auto const& road : roads) {
         SCOPED_TRACE(road.name);
         EXPECT_EQ(road.listed(), std::set<Path> { plain });
+    }
+}
+
+// Opened by its other name on any road, the file opens, or comes forward, as the
+// document the notebook lists: one document, one Recent row, one unsaved state.
+TEST_F(LinkedNames, EveryOpenRoadOpensTheFileByTheNameItsNotebookKeeps)
+{
+    std::filesystem::create_symlink(plain, dir / "Elsewhere.md");
+    std::filesystem::create_hard_link(hub, dir / "Hub copy.md");
+    struct Road {
+        char const* name;
+        std::function<app::Task(Path const&)> open;
+    };
+    std::vector<Road> const roads {
+        // Recent, Favorites, the palette, the chooser, the open dialog and a wiki link.
+        { "into a pane", [&](Path const& path) { return app.open_path(first, path); } },
+        { "in a new tab", [&](Path const& path) { return app::document::open_in_new_tab(app, first.window, path); } },
+        { "in a split", [&](Path const& path) { return app::document::open_in_split(app, first.window, kit::core::SplitAxis::Vertical, path); } },
+        { "a later start", [&](Path const& path) { return app::document::open_requested(app, path.string()); } },
+    };
+    struct Name {
+        Path given;
+        Path own;
+    };
+    std::vector<Name> const names {
+        { notebook / "LinkToPlain.md", plain },
+        { dir / "Elsewhere.md", plain },
+        { dir / "Hub copy.md", hub },
+        { notebook / "LinkToTrip.tovra", trip },
+    };
+    for (auto const& road : roads) {
+        for (auto const& name : names) {
+            SCOPED_TRACE(std::string(road.name) + ", " + name.given.filename().string());
+            (void)test::settle(app, app.open_path(first, name.own));
+            (void)test::settle(app, road.open(name.given));
+            std::vector<Path> shown;
+            std::as_const(app).for_each_pane([&](app::PaneAddress, app::Pane const& pane) {
+                if (pane.note)
+                    shown.push_back(pane.note->path);
+                else if (pane.map.path)
+                    shown.push_back(*pane.map.path);
+            });
+            EXPECT_TRUE(std::ranges::all_of(shown, [&](Path const& path) { return path == name.own; })) << testing::PrintToString(shown);
+            if (name.own == trip) {
+                EXPECT_EQ(shown.size(), 1u) << "a map comes forward where it is shown";
+            }
+            ASSERT_FALSE(app.settings.recent.empty());
+            EXPECT_EQ(app.settings.recent.front().path, name.own);
+            // The next row starts in one window again.
+            app.windows.clear();
+            auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
+            (void)std::move(open);
+            first = address;
+        }
     }
 }
 

@@ -94,6 +94,24 @@ library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> cons
     return best;
 }
 
+Path own_name(std::vector<SharedNotebook> const& notebooks, Path const& path)
+{
+    if (auto const* notebook = notebook_for_path(notebooks, path); notebook && find_tree_entry(path, notebook->tree))
+        return path;
+    if (notebooks.empty())
+        return path;
+    auto const info = storage::metadata(path);
+    if (!info || info->is_folder || info->id == storage::Metadata::Id {})
+        return path;
+    std::vector<FileEntry const*> files;
+    for (auto const& notebook : notebooks)
+        collect_files(notebook->tree, files);
+    for (auto const* file : files)
+        if (file->id == info->id)
+            return file->path;
+    return path;
+}
+
 FileEntry const* find_tree_entry(Path const& path, TreeEntry const& entry)
 {
     if (auto const* folder = entry.folder()) {

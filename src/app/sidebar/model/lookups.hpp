@@ -21,6 +21,12 @@ using FileEntry = TreeEntry::File;
 // list on equal depth.
 library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> const& notebooks, Path const& path);
 
+// The name an open notebook's tree keeps for the file at `path`, so that a file
+// reached by another name (a link, a hard link) opens as the one document it is:
+// `path` itself when a tree lists it or none lists the file. Reads the file's
+// metadata (once) only for a path no tree lists.
+Path own_name(std::vector<SharedNotebook> const& notebooks, Path const& path);
+
 // The meaningful components of the folder of `path` below `folder`; none when it is
 // not below it.
 std::optional<std::vector<std::string>> folders_below(Path const& path, Path const& folder);
