@@ -4,6 +4,8 @@
 #include "storage/storage.hpp"
 #include "unicode/chars.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <ctime>
 
 #include <sys/stat.h>
@@ -159,6 +161,20 @@ FileResult make_titled_file(Path const& folder, std::string_view title, std::str
     return make_unless_present(titled_path(folder, title), text);
 }
 
+FileResult make_new_titled_file(Path const& folder, std::string_view title, std::string_view text, std::vector<Path> const& taken)
+{
+    if (auto made = make_folders(folder); !made)
+        return base::Err { std::move(made).error() };
+    auto created = create_at_unique_path(folder, file_name_from_title(title), NOTE_EXTENSION, [&](Path const& candidate) -> base::Result<void, base::IoError> {
+        if (std::ranges::any_of(taken, [&](Path const& path) { return path.lexically_normal() == candidate.lexically_normal(); }))
+            return base::Err { base::IoError::from_errno(EEXIST) };
+        return storage::write_new_file(candidate, text);
+    });
+    if (!created)
+        return base::Err { access_error(std::move(created).error(), folder) };
+    return std::move(created).value();
+}
+
 FileResult make_journal_entry(Path const& folder, std::vector<journal::EntryName> const& names, std::chrono::year_month_day date, std::string_view text)
 {
     for (auto const& name : names) {
@@ -209,6 +225,14 @@ kit::core::Task<FileResult> create_titled_file(Path folder, std::string title, s
     auto about = folder;
     return file_job<Path>(about, [folder = std::move(folder), title = std::move(title), text = std::move(text)] {
         return make_titled_file(folder, title, text);
+    });
+}
+
+kit::core::Task<FileResult> create_new_titled_file(Path folder, std::string title, std::string text, std::vector<Path> taken)
+{
+    auto about = folder;
+    return file_job<Path>(about, [folder = std::move(folder), title = std::move(title), text = std::move(text), taken = std::move(taken)] {
+        return make_new_titled_file(folder, title, text, taken);
     });
 }
 

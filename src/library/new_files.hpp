@@ -45,6 +45,10 @@ FileResult make_new_folder(Path const& parent);
 // The note named after the title; an existing one is left as it is and given back.
 FileResult make_titled_file(Path const& folder, std::string_view title, std::string_view text);
 FileResult make_note_for_title(Path const& folder, std::string_view title);
+// A new note named after the title, under the first free name ("… 2", "… 3" …): no
+// file on disk has it, nor any of `taken` (the notes open or kept, whose files may be
+// gone), so a new note never opens one that is already there.
+FileResult make_new_titled_file(Path const& folder, std::string_view title, std::string_view text, std::vector<Path> const& taken);
 // The journal entry for the date: the first of the names whose note is in the folder
 // (a shared name of another format only when its note was changed on that date, so
 // another day's entry is not taken for it), else a new note under the first name. A
@@ -59,6 +63,7 @@ kit::core::Task<FileResult> new_note(Path folder);
 kit::core::Task<FileResult> new_board(Path folder);
 kit::core::Task<FileResult> new_folder(Path parent);
 kit::core::Task<FileResult> create_titled_file(Path folder, std::string title, std::string text);
+kit::core::Task<FileResult> create_new_titled_file(Path folder, std::string title, std::string text, std::vector<Path> taken);
 kit::core::Task<FileResult> create_note_for_title(Path folder, std::string title);
 kit::core::Task<FileResult> create_journal_entry(Path folder, std::vector<journal::EntryName> names, std::chrono::year_month_day date, std::string text);
 // The write turn of the new path is taken when the task is made, so it lands after

@@ -354,6 +354,19 @@ TEST_F(ExecutorFixture, AQuickNoteGoesToTheNotebooksQuickNotesInASmallWindow)
     auto const& shown = made.active_tab().focused_pane();
     ASSERT_TRUE(shown.note);
     EXPECT_EQ(shown.note->path, file);
+    // A quick note is always a new note: a name that a file, an open note or a kept
+    // note (whose file is gone) has is passed over.
+    auto const kept = dir / "Notes" / "Quick Notes" / "2026-12-14 21.45 3.md";
+    app.saving.kept_notes.push_back(note::doc::Doc::create({ kept, "# kept\n", std::nullopt }));
+    for (char const* name : { "2026-12-14 21.45 2.md", "2026-12-14 21.45 4.md" }) {
+        SCOPED_TRACE(name);
+        (void)run(app::files::new_quick_note_at(app, now));
+        auto const& newest = app.windows.rbegin()->second.active_tab().focused_pane();
+        ASSERT_TRUE(newest.note);
+        EXPECT_EQ(newest.note->path, dir / "Notes" / "Quick Notes" / name);
+    }
+    EXPECT_EQ(test::read_file(file), "# 2026-12-14 21.45\n");
+    EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
 TEST_F(ExecutorFixture, ExportsAndCopiesRunForTheTargetsDocument)

@@ -192,6 +192,31 @@ bool take_pending(std::optional<std::pair<PaneAddress, Path>>& pending, PaneAddr
     return true;
 }
 
+// The note asked for in one pane is the one another pane shows: that pane comes
+// forward, with the place a search or a todo waited for in the first.
+Task show_note_shown_elsewhere(App& app, PaneAddress asked, PaneAddress shown)
+{
+    auto* holder = app.pane(shown);
+    if (!holder || !holder->note)
+        return Task::none();
+    auto& note = *holder->note;
+    auto& pending = app.pending_work;
+    if (pending.todo && pending.todo->address == asked)
+        pending.todo->address = shown;
+    if (pending.open && pending.open->address == asked)
+        pending.open->address = shown;
+    take_pending(pending.note_panel, asked, note.path);
+    take_pending(pending.new_note, asked, note.path);
+    take_pending_todo(app, shown, note);
+    Task place = Task::none();
+    if (auto const found = take_pending_open(app, shown, note.path))
+        place = split::note_stream_task(note.select_matching(found->line, found->start, found->end, *found->matched), shown);
+    else
+        place = split::note_stream_task(note.scroll_to_caret(), shown);
+    Task forward = split::focus_pane(app, shown);
+    return Task::batch(std::move(place), std::move(forward), document::close_pane_if_marked(app, asked));
+}
+
 }
 
 Task document::recent_and_save(App& app, Path const& path)
@@ -217,14 +242,17 @@ Task App::open_path(PaneAddress address, Path path)
     // name that reads as a map's): its text is there only.
     if (auto kept = kept_note_index(*this, path))
         return document::show_loaded_note(*this, address, take_swapped(saving.kept_notes, *kept));
-    if (document_kind(path) == DocumentKind::Note)
-        return note_load_task(address, std::move(path));
-    if (auto showing = split::find_pane_showing(*this, path); showing && *showing == address) {
+    bool const note = document_kind(path) == DocumentKind::Note;
+    if (auto showing = split::find_pane_showing(*this, path); !note && showing && *showing == address) {
         document::show_pane_map(*this, address);
         return Task::none();
     }
-    if (auto plain = document::detach_document(*this, path))
-        return Task::batch(document::close_pane_if_marked(*this, address), split::focus_pane(*this, *plain));
+    // The note this pane shows is read again, into the same document.
+    if (auto plain = document::detach_document(*this, path); plain && *plain != address)
+        return note ? show_note_shown_elsewhere(*this, address, *plain)
+                    : Task::batch(document::close_pane_if_marked(*this, address), split::focus_pane(*this, *plain));
+    if (note)
+        return note_load_task(address, std::move(path));
     if (auto kept = kept_map_index(*this, path))
         return document::install_map(*this, address, take_swapped(saving.kept_maps, *kept));
     return document::map_load_task(address, std::move(path));
@@ -314,6 +342,9 @@ Task document::note_loaded(App& app, PaneAddress address, LoadedNote loaded)
 {
     if (auto kept = kept_note_index(app, loaded.path))
         return document::show_loaded_note(app, address, take_swapped(app.saving.kept_notes, *kept));
+    // Another pane came to show the note while it was read.
+    if (auto shown = split::find_pane_showing_note(app, loaded.path); shown && *shown != address)
+        return show_note_shown_elsewhere(app, address, *shown);
     if (auto* target = app.pane(address); target && target->note && same_path(target->note->path, loaded.path)) {
         auto note = std::move(*target->take_note());
         auto reload = split::note_stream_task(note.set_text(note::doc::DiskText::of(std::move(loaded))), address);

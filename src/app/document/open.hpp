@@ -35,8 +35,9 @@ Task close_pane_if_marked(App& app, PaneAddress address);
 // notebook lists, so it opens or comes forward as that one.
 Path opened_name(App const& app, Path const& path);
 
-// The pane that shows the map with nothing over it; else the map is taken out of a
-// pane that hides it, to be opened elsewhere.
+// The pane that shows the note, or the map with nothing over it; else the map is
+// taken out of a pane that hides it, to be opened elsewhere. Every road that opens a
+// document looks here first, so one file is one document wherever it is opened.
 std::optional<PaneAddress> detach_document(App& app, Path const& path);
 Task open_in_split(App& app, WindowId window, kit::core::SplitAxis axis, Path path);
 Task open_in_new_tab(App& app, WindowId window, Path path);

@@ -33,6 +33,10 @@ Pane take_content(Pane& pane, Pane fresh)
 
 std::optional<PaneAddress> document::detach_document(App& app, Path const& path)
 {
+    // A note is one document wherever it is asked for: the pane that shows it has
+    // the only text and unsaved state there is.
+    if (auto note = split::find_pane_showing_note(app, path))
+        return note;
     auto found = split::find_pane_showing(app, path);
     if (!found)
         return std::nullopt;

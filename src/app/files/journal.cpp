@@ -1,5 +1,6 @@
 // Journal entries and quick notes: the note is made from its template by the library
-// and opened in its pane when the file exists.
+// and opened in its pane when the file exists. A journal entry is the day's one note;
+// a quick note is always a new one.
 
 #include "app/state/app.hpp"
 #include "app/files/journal.hpp"
@@ -23,6 +24,19 @@ std::optional<Path> current_notebook(settings::Settings const& settings)
             if (base::paths::same(notebook.path, *settings.notebook))
                 return notebook.path;
     return settings.notebooks.front().path;
+}
+
+// The notes shown in a pane or kept with their changes.
+std::vector<Path> open_and_kept_notes(App const& app)
+{
+    std::vector<Path> paths;
+    app.for_each_pane([&](PaneAddress, Pane const& pane) {
+        if (pane.note)
+            paths.push_back(pane.note->path);
+    });
+    for (auto const& note : app.saving.kept_notes)
+        paths.push_back(note.path);
+    return paths;
 }
 
 }
@@ -56,7 +70,7 @@ Task new_quick_note_at(App& app, LocalTime now)
     auto title = library::journal::quick_note_title(settings::format(now.date, app.settings.date_format), now.hour, now.minute);
     auto text = "# " + title + "\n";
     auto [address, open] = app.open_window(Pane::blank(), WindowPlacement::System, { 820, 600 });
-    auto create = library::create_titled_file(*notebook / library::journal::QUICK_NOTES_FOLDER, std::move(title), std::move(text))
+    auto create = library::create_new_titled_file(*notebook / library::journal::QUICK_NOTES_FOLDER, std::move(title), std::move(text), open_and_kept_notes(app))
                       .map([address](library::FileResult result) { return Message(msg::QuickNoteCreated { address, std::move(result) }); });
     return Task::batch(std::move(open), std::move(create));
 }

@@ -84,6 +84,16 @@ std::optional<PaneAddress> find_pane_showing(App const& app, Path const& path)
     return found;
 }
 
+std::optional<PaneAddress> find_pane_showing_note(App const& app, Path const& path)
+{
+    std::optional<PaneAddress> found;
+    app.for_each_pane([&](PaneAddress address, Pane const& pane) {
+        if (!found && pane.note && settings::same_path(pane.note->path, path))
+            found = address;
+    });
+    return found;
+}
+
 Task focus_pane_field(App const& app, PaneAddress address)
 {
     auto const* w = app.window(address.window);

@@ -53,6 +53,8 @@ std::vector<note::view::Backlink> backlinks_for(TodoIndex const& index, std::fil
 Task focus_pane(App& app, PaneAddress address);
 // The pane whose map has the file; notes are not looked at.
 std::optional<PaneAddress> find_pane_showing(App const& app, Path const& path);
+// The pane whose note, in the pane or as a card over its map, is of the file.
+std::optional<PaneAddress> find_pane_showing_note(App const& app, Path const& path);
 // Focuses the chooser's search field when that is what the focused pane shows.
 Task focus_pane_field(App const& app, PaneAddress address);
 // Gives the keyboard back to the pane's note, after a sidebar rename or the palette.

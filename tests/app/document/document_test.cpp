@@ -9,6 +9,8 @@
 #include "app/base/msg/close_map_answered.hpp"
 #include "app/base/msg/close_note_answered.hpp"
 #include "app/base/msg/note_created.hpp"
+#include "app/base/msg/note_loaded_for_new_window.hpp"
+#include "app/base/msg/note_opened.hpp"
 #include "app/base/msg/note_reread.hpp"
 #include "app/base/msg/note_reverted.hpp"
 #include "app/base/msg/note_save_as_chosen.hpp"
@@ -178,9 +180,11 @@ TEST_F(DocumentFixture, NoteSavesMergeAndReachOtherPanesOfTheFile)
     test::write_file(path, "# Trip\n\nday one\n");
     (void)run(app.open_path(first, path));
     ASSERT_TRUE(pane().note);
+    // Another pane that holds the same file, as a Save As onto it leaves one: opening
+    // the note there would bring the first pane forward instead.
     auto [second, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     (void)std::move(open);
-    (void)run(app.open_path(second, path));
+    (void)run(app::document::show_loaded_note(app, second, note::doc::Doc::create({ path, "# Trip\n\nday one\n", std::nullopt })));
     // Edited in the first pane; changed on disk meanwhile in another line.
     auto& note = *pane().note;
     auto before = note.begin_edit();
@@ -194,6 +198,56 @@ TEST_F(DocumentFixture, NoteSavesMergeAndReachOtherPanesOfTheFile)
     EXPECT_FALSE(pane().note->has_unsaved_changes());
     // The other pane had no edits: it takes the written text.
     EXPECT_EQ(app.pane(second)->note->current_text(), "# Trip plans\n\nday one\n\nday two\n");
+}
+
+// A note is one document wherever it is asked for: every road to a note another pane
+// shows brings that pane forward, with the text typed there, and makes no second copy.
+TEST_F(DocumentFixture, ANoteAskedForAgainIsThePaneThatShowsIt)
+{
+    auto const path = dir / "Trip.md";
+    test::write_file(path, "# Trip\n");
+    struct Road {
+        char const* name;
+        std::function<test::Effects(PaneAddress other)> open;
+        bool raised;
+    };
+    std::vector<Road> const roads {
+        { "another window's Recent row or palette", [&](PaneAddress other) { return run(app.open_path(other, path)); }, false },
+        { "Open in Split", [&](PaneAddress) { return run(app::document::open_in_split(app, first.window, kit::core::SplitAxis::Vertical, path)); }, false },
+        { "a new tab", [&](PaneAddress other) { return run(app::document::open_in_new_tab(app, other.window, path)); }, false },
+        { "a later start", [&](PaneAddress) { return run(app::document::open_requested(app, path.string())); }, true },
+        { "a read answered after the note came to show",
+            [&](PaneAddress other) { return test::send(app, app::msg::NoteOpened { other, app::document::read_note_file(path), path }); }, false },
+        { "a read for a new window answered after it",
+            [&](PaneAddress) { return test::send(app, app::msg::NoteLoadedForNewWindow { app::document::read_note_file(path) }); }, true },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        app.windows.clear();
+        app.saving.kept_notes.clear();
+        auto [shown, open_first] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
+        (void)std::move(open_first);
+        first = shown;
+        (void)run(app::document::show_loaded_note(app, first, edited_trip(path, " x")));
+        auto [other, open_other] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
+        (void)std::move(open_other);
+        app.last_focused_window = other.window;
+        auto const effects = road.open(other);
+        std::size_t copies = 0;
+        std::size_t panes = 0;
+        std::as_const(app).for_each_pane([&](PaneAddress, app::Pane const& pane) {
+            ++panes;
+            copies += pane.note && pane.note->path == path;
+        });
+        EXPECT_EQ(copies, 1u);
+        EXPECT_EQ(panes, 2u) << "no pane, tab or window is made for it";
+        EXPECT_EQ(pane().note->current_text(), "# Trip x\n");
+        EXPECT_TRUE(pane().note->has_unsaved_changes());
+        EXPECT_EQ(app.focused_pane(first.window), first);
+        if (road.raised) {
+            EXPECT_NE(std::ranges::find(effects.raised, first.window), effects.raised.end()) << "its window comes to the front";
+        }
+    }
 }
 
 TEST_F(DocumentFixture, AMapsSaveNoticeGoesWithTheNextGoodSaveAndStaysOffOtherDocuments)

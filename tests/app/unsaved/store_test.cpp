@@ -52,16 +52,27 @@ TEST(UnsavedWrite, WritesOrDeletesTheFile)
         char const* name;
         Backup backup;
         bool exists;
+        // Why some of the work is not kept; none: all of it is.
+        std::optional<std::string> fault {};
     };
+    std::string const not_utf8 = "the changes of \u201C\uFFFD.md\u201D cannot be kept: its name is not UTF-8";
     std::vector<Case> const cases {
         { "a note makes the folder and the file", { { { "/n.md", "a", "b" } }, {}, {} }, true },
         { "window paths alone delete it", { {}, {}, { "/n.md" } }, false },
         { "deleting a missing file is silent", { {}, {}, {} }, false },
-        { "only unwritable paths delete it", { { { "/\xff.md", "a", "b" } }, {}, {} }, false },
+        // The file cannot hold a path that is not UTF-8: the rest is kept, and the
+        // store fails so that the user is told.
+        { "a path that is not UTF-8 beside a note", { { { "/\xff.md", "a", "b" }, { "/n.md", "a", "b" } }, {}, {} }, true, not_utf8 },
+        { "only paths that are not UTF-8", { { { "/\xff.md", "a", "b" } }, {}, {} }, false, not_utf8 },
+        { "a map's path that is not UTF-8", { {}, { { "/\xff.md", std::nullopt, "{}" } }, {} }, false, not_utf8 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(app::unsaved::write_backup(file, c.backup));
+        auto const written = app::unsaved::write_backup(file, c.backup);
+        EXPECT_EQ(written.has_error(), c.fault.has_value());
+        if (c.fault && written.has_error()) {
+            EXPECT_EQ(written.error().error.text, *c.fault);
+        }
         EXPECT_EQ(std::filesystem::exists(file), c.exists);
     }
     // A later collection is not overwritten by an earlier one that finishes after it.

@@ -5,6 +5,7 @@
 #include "storage/private_file.hpp"
 #include "storage/storage.hpp"
 #include "storage/text_faults.hpp"
+#include "unicode/shown_name.hpp"
 
 #include <algorithm>
 #include <array>
@@ -258,20 +259,42 @@ bool holds_work(Backup const& backup)
     return std::ranges::any_of(backup.notes, writable) || std::ranges::any_of(backup.maps, writable);
 }
 
+namespace {
+
+// The first document whose path the file cannot hold: JSON text is UTF-8.
+std::optional<std::filesystem::path> first_unwritable(Backup const& backup)
+{
+    for (auto const& note : backup.notes)
+        if (!is_utf8(note.path.string()))
+            return note.path;
+    for (auto const& map : backup.maps)
+        if (!is_utf8(map.path.string()))
+            return map.path;
+    return std::nullopt;
+}
+
+}
+
 StoreResult write_backup(std::filesystem::path const& file, Backup const& backup)
 {
     // Window paths alone bring nothing back: there is no work to show in them.
     if (!holds_work(backup)) {
         std::error_code error;
         std::filesystem::remove(file, error);
-        return base::Ok {};
+    } else {
+        auto const text = write_text(backup);
+        // It holds the whole text of every unsaved note.
+        auto written = storage::write_private(file, text);
+        if (!written)
+            return base::Err { storage::FailedWrite {
+                storage::file_fault(std::move(written).error(), file), text.size(), storage::write_place(file) } };
     }
-    auto const text = write_text(backup);
-    // It holds the whole text of every unsaved note.
-    auto written = storage::write_private(file, text);
-    if (!written)
+    // The rest is kept; work that is not is a failure the user is told of, never a
+    // store that worked.
+    if (auto const left = first_unwritable(backup))
         return base::Err { storage::FailedWrite {
-            storage::file_fault(std::move(written).error(), file), text.size(), storage::write_place(file) } };
+            base::IoError::invalid_data(fmt::format("the changes of “{}” cannot be kept: its name is not UTF-8", unicode::shown_name(left->filename().native()))),
+            0, storage::write_place(file) } };
     return base::Ok {};
 }
 
