@@ -5,7 +5,6 @@
 #include "base/paths.hpp"
 #include "library/file_names.hpp"
 #include "unicode/case.hpp"
-#include "ui/icon_kind.hpp"
 
 #include <algorithm>
 #include <optional>
