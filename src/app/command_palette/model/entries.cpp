@@ -56,11 +56,6 @@ FolderDetail folder_detail(std::vector<SharedNotebook> const& notebooks, Path co
     return { std::move(label), says_kind, std::move(key) };
 }
 
-Icon document_icon(DocumentKind kind, bool board)
-{
-    return board ? Icon::Board : kind == DocumentKind::Map ? Icon::MindMap : Icon::Note;
-}
-
 char const* kind_text(Icon icon)
 {
     return icon == Icon::Board ? "Board" : icon == Icon::MindMap ? "Map" : "Note";
@@ -72,7 +67,7 @@ PaletteEntry entry_in_folder(FolderDetail const& folder, bool board, Path const&
     entry.action = OpenDocument { path };
     entry.title = std::string(title);
     entry.key = unicode::to_lower(title);
-    entry.icon = document_icon(kind, board);
+    entry.icon = ui::icons::document_icon(kind == DocumentKind::Map, board);
     entry.detail = folder.says_kind ? kind_text(entry.icon.value_or(Icon::Note)) : folder.text;
     entry.detail_key = folder.key;
     return entry;
@@ -150,7 +145,7 @@ std::vector<PaletteEntry> file_entries(std::vector<SharedNotebook> const& notebo
         if (auto found = keep[i] ? by_path.find(file->path.native()) : by_path.end(); found != by_path.end()) {
             auto& entry = earlier[found->second];
             by_path.erase(found); // a file listed twice, in nested notebooks, gets a second entry
-            if (entry.icon == document_icon(file->kind, board) && entry.title == title) {
+            if (entry.icon == ui::icons::document_icon(file->kind == DocumentKind::Map, board) && entry.title == title) {
                 entries.push_back(std::move(entry));
                 continue;
             }
