@@ -10,6 +10,7 @@
 
 #include "app/state/app.hpp"
 #include "app/base/msg/noop.hpp"
+#include "app/base/msg/notebook_indexes_due.hpp"
 #include "generated_notebook.hpp"
 #include "kit/application.hpp"
 #include "platform/dialog.hpp"
@@ -103,6 +104,21 @@ void type(Keys& keys)
     }
 }
 
+// The message's kind; of the indexes' steps, which step.
+std::string_view update_name(app::Message const& message)
+{
+    using Step = app::msg::NotebookIndexesDue::Step;
+    if (auto const* due = message.get_if<app::msg::NotebookIndexesDue>()) {
+        switch (due->step) {
+        case Step::TodoIndex: return "NotebookIndexesDue TodoIndex";
+        case Step::TodoIndexFiles: return "NotebookIndexesDue TodoIndexFiles";
+        case Step::Summaries: return "NotebookIndexesDue Summaries";
+        case Step::SummaryFiles: return "NotebookIndexesDue SummaryFiles";
+        }
+    }
+    return app::kind_name(message.kind());
+}
+
 struct Figures {
     double median { 0 };
     double longest { 0 };
@@ -141,7 +157,7 @@ int main(int argc, char** argv)
         return app::App::boot(app::BootInput { home / "config", home / "unsaved.json", note.string() });
     };
     application.update = [keys, count, &notebooks, started](app::App& app, app::Message message) {
-        auto const kind = app::kind_name(message.kind());
+        auto const kind = update_name(message);
         auto const before = Clock::now();
         auto task = app.update(std::move(message));
         auto now = Clock::now();

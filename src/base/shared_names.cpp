@@ -4,14 +4,27 @@
 
 namespace base {
 
+std::vector<bool> shared_names(std::span<std::string_view const> names)
+{
+    std::unordered_map<std::string_view, std::size_t> counts(names.size());
+    for (auto const name : names)
+        ++counts[name];
+    std::vector<bool> shared(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        shared[i] = counts[names[i]] >= 2;
+    return shared;
+}
+
 std::vector<std::string> shared_name_folders(std::span<NamedRow const> rows)
 {
-    std::unordered_map<std::string_view, std::size_t> counts;
+    std::vector<std::string_view> names;
+    names.reserve(rows.size());
     for (auto const& row : rows)
-        ++counts[row.name];
+        names.push_back(row.name);
+    auto const shared = shared_names(names);
     std::vector<std::string> folders(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (counts[rows[i].name] >= 2)
+        if (shared[i])
             folders[i] = rows[i].folder;
     return folders;
 }

@@ -17,8 +17,11 @@ struct NamedRow {
     std::string_view folder;
 };
 
-// For each row, its folder when another row of the list shows the same name, byte for
-// byte; else empty.
+// For each name, whether another of the list is the same, byte for byte.
+std::vector<bool> shared_names(std::span<std::string_view const> names);
+
+// For each row, its folder when another row of the list shows the same name
+// (`shared_names`); else empty.
 std::vector<std::string> shared_name_folders(std::span<NamedRow const> rows);
 
 }

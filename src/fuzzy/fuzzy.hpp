@@ -43,7 +43,7 @@ struct FilterEntry {
     // or after the key.
     std::string label {};
     std::string label_key {};
-    std::uint8_t kind { 0 }; // of a document: 0 a map, 1 a note
+    std::uint8_t kind { 0 }; // of a document: 0 a map, 1 a note, 2 a note shown as a board
     // A document with unsaved changes: its row shows the dot.
     bool unsaved { false };
 };

@@ -105,3 +105,14 @@ enum class Icon : std::uint8_t {
     Maximize,
     Restore,
 };
+
+namespace ui::icons {
+
+// The icon of a document in every list that shows one: a map, a note, or a note that
+// shows as a board.
+constexpr Icon document_icon(bool map, bool board)
+{
+    return map ? Icon::MindMap : board ? Icon::Board : Icon::Note;
+}
+
+}

@@ -144,10 +144,11 @@ TEST_F(ExecutorFixture, CutAndCopyPutTheSelectionOnTheClipboardOnlyWhenThereIsOn
         return writes.empty() ? std::string("(none)") : writes.front()->text;
     };
     open_note("# Trip\n\nday one\n", 1, 0, 4);
-    EXPECT_EQ(clipboard_of(start(Kind::Copy)), "day");
+    // The space selected after the word is copied with it.
+    EXPECT_EQ(clipboard_of(start(Kind::Copy)), "day ");
     EXPECT_EQ(pane().note->current_text(), "# Trip\n\nday one\n");
     // Cut takes the text away at once, before the clipboard is written.
-    EXPECT_EQ(clipboard_of(start(Kind::Cut)), "day");
+    EXPECT_EQ(clipboard_of(start(Kind::Cut)), "day ");
     EXPECT_EQ(pane().note->current_text(), "# Trip\n\none\n");
     pane().note->set_selection(note::doc::DocSelection::at({ 1, 1 }));
     EXPECT_EQ(clipboard_of(start(Kind::Copy)), "(none)");

@@ -309,6 +309,63 @@ TEST(LibraryFileIndex, AfterALoadOnlyItsFilesListedMeanwhileWithAnotherTimeLoadA
     EXPECT_EQ(index.find(gone.path), nullptr);
 }
 
+TEST(LibraryFileIndex, AListingInStepsKeepsTheLastListingUntilItsLastStepAndEndsAsAWholeListing)
+{
+    test::TempDir dir;
+    for (auto const* name : { "a.md", "b.md", "gone.md" })
+        put(dir / name, name);
+    auto notebook = [&] {
+        auto tree = library::read_tree(dir.path());
+        return std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree).value() });
+    };
+    auto stamps = [](library::NotebookIndex const& book) {
+        std::vector<library::TreeEntry::File const*> files;
+        library::collect_files(book.tree, files);
+        std::vector<FileStamp> out;
+        for (auto const* file : files)
+            out.push_back({ file->path, file->kind, file->modified });
+        return out;
+    };
+    auto const first = notebook();
+    library::FileIndex index;
+    index.merge(library::search::run_index_load(index.request_loads(stamps(*first))));
+    ASSERT_EQ(index.size(), 3u);
+
+    // Between the listings: a changed, gone removed, c added.
+    put(dir / "a.md", "a again");
+    fs::last_write_time(dir / "a.md", fs::last_write_time(dir / "a.md") + std::chrono::seconds(5));
+    fs::remove(dir / "gone.md");
+    put(dir / "c.md", "c");
+    auto const second = notebook();
+    auto const gone = dir / "gone.md";
+    (void)index.start_listing({ first });
+    auto const number = index.start_listing({ second });
+    EXPECT_EQ(index.listing(), number) << "the later listing replaces the one under way";
+    std::vector<FileStamp> to_load;
+    for (int steps = 0;; ++steps) {
+        ASSERT_LT(steps, 10);
+        auto step = index.list_step(1);
+        to_load.insert(to_load.end(), step.to_load.begin(), step.to_load.end());
+        if (step.done)
+            break;
+        // Until the last step the last listing holds: gone's summary stays, and a load
+        // of it answered meanwhile is taken in.
+        EXPECT_NE(index.find(gone), nullptr);
+        index.merge(library::search::run_index_load({ { gone, DocumentKind::Note, Time {} } }));
+        EXPECT_NE(index.find(gone), nullptr);
+    }
+    EXPECT_EQ(index.listing(), 0u);
+    EXPECT_EQ(index.find(gone), nullptr);
+    std::vector<fs::path> loaded;
+    for (auto const& file : to_load)
+        loaded.push_back(file.path);
+    std::sort(loaded.begin(), loaded.end());
+    EXPECT_EQ(loaded, (std::vector<fs::path> { dir / "a.md", dir / "c.md" }));
+    index.merge(library::search::run_index_load(to_load));
+    EXPECT_EQ(index.size(), 3u);
+    EXPECT_TRUE(index.request_loads(stamps(*second)).empty()) << "the steps listed what a whole listing lists";
+}
+
 TEST(LibraryFileIndex, FailedLoadIsAskedForAgain)
 {
     test::TempDir dir;

@@ -103,7 +103,7 @@ TEST(NotePicker, ChoosingACandidateWritesALinkedName)
     std::size_t const steps = doc.undo_stack.size();
     picker(doc, { PickerMessage::Kind::Submit });
     EXPECT_FALSE(doc.link_picker);
-    EXPECT_EQ(markdown(doc), "see [[Plan]]\n");
+    EXPECT_EQ(markdown(doc), "see [[Plan]] \n");
     EXPECT_TRUE(doc.page_focused);
     EXPECT_EQ(doc.undo_stack.size(), steps + 1);
 }
@@ -192,7 +192,7 @@ TEST(NotePicker, NewNoteRowOnlyWithoutAnExactMatch)
     picker(doc, { PickerMessage::Kind::Choose, {}, 5 });
     EXPECT_TRUE(doc.link_picker);
     picker(doc, { PickerMessage::Kind::Submit });
-    EXPECT_EQ(markdown(doc), "x[[Ideas]]\n");
+    EXPECT_EQ(markdown(doc), "x[[Ideas]] \n");
 }
 
 }

@@ -14,6 +14,7 @@
 #include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
 #include "unicode/case.hpp"
+#include "ui/icon_kind.hpp"
 
 namespace app {
 
@@ -194,7 +195,7 @@ void add_palette_results(App& app, PaneAddress address, std::string const& query
         } else {
             entry.title = hit.title;
             entry.key = unicode::to_lower(hit.title);
-            entry.icon = hit.kind == library::DocumentKind::Map ? Icon::MindMap : Icon::Note;
+            entry.icon = ui::icons::document_icon(hit.kind == library::DocumentKind::Map, false);
         }
         entry.action = OpenHit { std::move(hit.location), hit.path, hit.kind };
         entry.snippet = std::move(hit.snippet);

@@ -67,10 +67,10 @@ std::string shortest_link(library::LinkResolver const& resolver, std::vector<Sha
     return link;
 }
 
-LinkCandidate candidate(std::vector<SharedNotebook> const& notebooks, library::TreeEntry::File const& file, bool with_notebook_name)
+LinkCandidate candidate(std::vector<SharedNotebook> const& notebooks, library::TreeEntry::File const& file, bool with_notebook_name, bool board)
 {
-    return { file.name, note_label(notebooks, file.path, with_notebook_name), unicode::to_lower(file.name),
-        static_cast<std::uint8_t>(file.kind == library::DocumentKind::Note ? 1 : 0) };
+    std::uint8_t const kind = file.kind == library::DocumentKind::Map ? 0 : board ? 2 : 1;
+    return { file.name, note_label(notebooks, file.path, with_notebook_name), unicode::to_lower(file.name), kind };
 }
 
 }
@@ -80,7 +80,7 @@ std::string note_label(std::vector<SharedNotebook> const& notebooks, Path const&
     return sidebar::folder_label(notebooks, path, with_notebook_name);
 }
 
-NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks)
+NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks, std::function<bool(library::Path const&)> const& is_board)
 {
     std::vector<library::TreeEntry::File const*> notes;
     for (auto const* file : all_files(notebooks))
@@ -89,7 +89,7 @@ NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks)
     bool const with_name = notebooks.size() >= 2;
     NoteLinkChoices choices;
     for (auto const* note : notes)
-        choices.candidates.push_back(candidate(notebooks, *note, with_name));
+        choices.candidates.push_back(candidate(notebooks, *note, with_name, is_board && is_board(note->path)));
     choices.links = link_texts(notebooks, notes);
     return choices;
 }
@@ -121,7 +121,7 @@ void link_candidates(App& app, PaneAddress address)
     auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     auto links = std::make_shared<std::vector<std::string>>();
     for (auto const* file : files) {
-        entries->push_back(filter_entry(candidate(notebooks, *file, with_notebook_name)));
+        entries->push_back(filter_entry(candidate(notebooks, *file, with_notebook_name, app.todo_index.is_board(file->path))));
         entries->back().unsaved = sidebar::is_unsaved(unsaved, file->path);
         links->push_back(shortest_link(resolver, notebooks, from, *file));
     }

@@ -41,7 +41,7 @@ Task link_to_note(App& app, PaneAddress address)
 {
     NoteLinkChoices choices;
     if (app.library)
-        choices = note_link_choices(app.library->notebooks);
+        choices = note_link_choices(app.library->notebooks, [&app](Path const& path) { return app.todo_index.is_board(path); });
     auto* pane = app.pane(address);
     if (!pane)
         return Task::none();

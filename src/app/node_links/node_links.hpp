@@ -14,6 +14,7 @@
 #include "settings/settings.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +41,7 @@ struct LinkCandidate {
     std::string name; // the file stem
     std::string label; // its folder within its notebook
     std::string name_lower;
-    std::uint8_t kind { 0 }; // 0 a map, 1 a note
+    std::uint8_t kind { 0 }; // 0 a map, 1 a note, 2 a note shown as a board
 
     bool operator==(LinkCandidate const&) const = default;
 };
@@ -59,7 +60,8 @@ struct NoteLinkChoices {
     std::vector<LinkCandidate> candidates;
     std::vector<std::string> links;
 };
-NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks);
+// `is_board` tells the notes shown as boards, whose rows show the board icon.
+NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks, std::function<bool(library::Path const&)> const& is_board);
 
 // Gives the "[[" picker of the note shown in the pane fresh candidates (maps and notes,
 // the note itself too), each with the text that opens it from the note, its query kept.

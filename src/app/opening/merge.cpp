@@ -19,14 +19,6 @@ namespace app {
 
 namespace {
 
-std::vector<library::TreeEntry::File const*> library_files(LibraryModel const& library)
-{
-    std::vector<library::TreeEntry::File const*> files;
-    for (auto const& notebook : library.notebooks)
-        library::collect_files(notebook->tree, files);
-    return files;
-}
-
 // At most this many files per scan job: the jobs run side by side on the blocking pool,
 // and each answer is merged in a short update, so a large notebook keeps the window
 // drawing while it is scanned. Merging an answer (mostly adding its files' backlinks)
@@ -78,6 +70,10 @@ Task index_task(std::vector<library::FileStamp> files)
 // The summaries a job at most, for the same reason as the scans: merging a summary takes
 // a few microseconds, so an answer of a few hundred keeps its update within a frame.
 constexpr std::size_t INDEX_JOB_FILES = 500;
+
+// At most this many files of the summaries' listing in one update: a file takes a
+// path's hash or two and its title, so a step stays well within a frame.
+constexpr std::size_t LISTING_STEP_FILES = 2000;
 
 Task index_tasks(std::vector<library::FileStamp> files)
 {
@@ -178,14 +174,20 @@ Task App::update_entries_after_change()
 {
     if (!library)
         return Task::none();
-    std::vector<library::FileStamp> listed;
-    for (auto const* file : library_files(*library))
-        listed.push_back({ file->path, file->kind, file->modified });
-    auto before = file_summaries.size();
-    auto to_load = file_summaries.request_loads(listed);
-    if (file_summaries.size() < before)
-        search_snapshot.drop();
-    return index_tasks(std::move(to_load));
+    return opening::list_summary_files(*this, file_summaries.start_listing(library->notebooks));
+}
+
+Task opening::list_summary_files(App& app, std::uint64_t listing)
+{
+    auto& summaries = app.file_summaries;
+    if (summaries.listing() != listing)
+        return Task::none();
+    auto before = summaries.size();
+    auto step = summaries.list_step(LISTING_STEP_FILES);
+    if (summaries.size() < before)
+        app.search_snapshot.drop();
+    auto next = step.done ? Task::none() : Task::done(Message(msg::NotebookIndexesDue { msg::NotebookIndexesDue::Step::SummaryFiles, listing })).in_background();
+    return Task::batch(index_tasks(std::move(step.to_load)), std::move(next));
 }
 
 Task opening::notebook_scanned(App& app, library::todos::NotebookScan scan)

@@ -26,6 +26,8 @@ Task release_held_reads(App& app);
 Task notebook_scanned(App& app, library::todos::NotebookScan scan);
 // The next files of the todo index's rebuild numbered so, when it is the one under way.
 Task rebuild_index_files(App& app, std::uint64_t rebuild);
+// The next files of the summaries' listing numbered so, when it is the one under way.
+Task list_summary_files(App& app, std::uint64_t listing);
 Task library_changed(App& app, library::search::IndexLoad load);
 // Open documents follow their files: the panes whose unchanged document's file is
 // among the changed paths read it again; the documents below a changed path are

@@ -380,6 +380,8 @@ Task handle(App& app, msg::NotebookIndexesDue&& m)
         return app.update_entries_after_change();
     if (m.step == msg::NotebookIndexesDue::Step::TodoIndexFiles)
         return opening::rebuild_index_files(app, m.rebuild);
+    if (m.step == msg::NotebookIndexesDue::Step::SummaryFiles)
+        return opening::list_summary_files(app, m.rebuild);
     return Task::batch(app.rebuild_notebook_state(), Task::done(Message(msg::NotebookIndexesDue { msg::NotebookIndexesDue::Step::Summaries })).in_background());
 }
 

@@ -13,6 +13,7 @@
 #include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
 #include "ui/unfold.hpp"
+#include "ui/icons.hpp"
 
 namespace app::sidebar {
 
@@ -116,9 +117,7 @@ kit::Element column_of(Elements rows)
 
 Icon document_icon(SidebarContext const& ctx, Path const& path, DocumentKind kind)
 {
-    if (ctx.is_board(path))
-        return Icon::Board;
-    return kind == DocumentKind::Note ? Icon::Note : Icon::MindMap;
+    return ui::icons::document_icon(kind == DocumentKind::Map, ctx.is_board(path));
 }
 
 kit::Element tree_file_row(SidebarContext const& ctx, FileEntry const& entry, std::size_t depth, std::optional<kit::Element> trailing)

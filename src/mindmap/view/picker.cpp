@@ -60,7 +60,7 @@ kit::Element picker_row(editor::MapPicker const& picker, std::size_t index)
             label = entry.title;
             if (link) {
                 secondary = entry.label;
-                icon = entry.kind == 0 ? Icon::MindMap : Icon::Note;
+                icon = ui::icons::document_icon(entry.kind == 0, entry.kind == 2);
             }
         }
         if (!link && row_info.entry < picker.parent_texts.size())

@@ -143,7 +143,7 @@ void set_card_details(Doc& doc, bool typing, std::uint64_t card, std::string_vie
     // A leading line keeps "---" from opening front matter; headings become paragraphs
     // of the same text, so nothing typed here splits the column or leaves the card.
     DocModel const parsed = markdown::parse("\n" + std::string(text));
-    std::vector<doc::SharedBlock> nested;
+    std::vector<doc::SharedBlock> details;
     for (auto const& b : parsed.blocks) {
         if (is_blank(*b))
             continue;
@@ -152,15 +152,39 @@ void set_card_details(Doc& doc, bool typing, std::uint64_t card, std::string_vie
             copy.kind = BlockKind::paragraph();
         if (copy.kind.is(Tag::Raw) && unicode::chars::trim(copy.text).starts_with("---"))
             copy.kind = BlockKind::paragraph();
-        nested.push_back(doc::share(std::move(copy)));
+        details.push_back(doc::share(std::move(copy)));
     }
+    // A detail typed as it was is the block it was, in order, so that its lines are
+    // written as they were read.
+    auto const old_details = detail_blocks(doc.model.blocks, c->start, c->end);
+    std::size_t next_old = 0;
+    for (auto& detail : details) {
+        for (std::size_t k = next_old; k < old_details.size(); ++k) {
+            auto const& old = doc.model.blocks[old_details[k]];
+            if (Block::same_content(*detail, *old) && detail->depth == old->depth) {
+                detail = old;
+                next_old = k + 1;
+                break;
+            }
+        }
+    }
+    // The card's lines keep their order: the details stand where its first detail
+    // stood (before its tasks where it had none), each task with what nests under it.
+    std::vector<doc::SharedBlock> nested;
+    bool details_placed = false;
     for (std::size_t i = c->start + 1; i < c->end; ++i) {
-        if (!is_task(*doc.model.blocks[i]))
+        if (!is_task(*doc.model.blocks[i])) {
+            if (!details_placed)
+                nested.insert(nested.end(), details.begin(), details.end());
+            details_placed = true;
             continue;
+        }
         std::size_t const end = task_end(doc.model, i, c->end);
         nested.insert(nested.end(), doc.model.blocks.begin() + static_cast<std::ptrdiff_t>(i), doc.model.blocks.begin() + static_cast<std::ptrdiff_t>(end));
         i = end - 1;
     }
+    if (!details_placed)
+        nested.insert(nested.begin(), details.begin(), details.end());
     // The same details typed again change nothing.
     std::size_t const old_count = c->end - c->start - 1;
     bool same = nested.size() == old_count;

@@ -176,9 +176,10 @@ std::optional<std::string> dedented(std::string_view markdown, Block const& bloc
 }
 
 // How a Markdown text reads against the block it should read as: as the block, as the
-// block but for the styles of white space that no Markdown can give it (between a
-// styled run and one without that style, at a line's edges, where the writer gives it
-// the style of the runs around it), or otherwise.
+// block but for white space that no Markdown can give it (its style between a styled
+// run and one without that style, at a line's edges, where the writer gives it the
+// style of the runs around it; spaces and tabs at a line's edges, which read as no
+// text, two at a line's end as its break), or otherwise.
 enum class Reading : std::uint8_t {
     Exact,
     ButWhiteSpace,
@@ -201,6 +202,60 @@ bool apart_in_unwritten_white_space(Block const& got, Block const& want)
             return false;
     }
     return true;
+}
+
+bool is_edge_space(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The block with the spaces and tabs at the edges of its lines taken out, outside code,
+// as a reading of it gives them back; none where it has none. Code blocks keep theirs.
+std::optional<Block> without_edge_space(Block const& block)
+{
+    if (block.kind.is(BlockKind::Tag::Code))
+        return std::nullopt;
+    std::string_view const text = block.text;
+    std::vector<bool> dropped(text.size(), false);
+    bool any = false;
+    auto const drop_run = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k)
+            dropped[k] = true;
+        any = any || from < to;
+    };
+    for (std::size_t line = 0; line <= text.size();) {
+        std::size_t const end = std::min(text.find('\n', line), text.size());
+        std::size_t first = line;
+        while (first < end && is_edge_space(text[first]))
+            ++first;
+        std::size_t last = end;
+        while (last > first && is_edge_space(text[last - 1]))
+            --last;
+        drop_run(line, first);
+        drop_run(last, end);
+        line = end + 1;
+    }
+    if (!any)
+        return std::nullopt;
+    Block out;
+    out.kind = block.kind;
+    out.depth = block.depth;
+    out.info = block.info;
+    std::size_t at = 0;
+    for (auto const& span : block.spans) {
+        Span part = span;
+        part.len = 0;
+        for (std::size_t k = at; k < at + span.len; ++k) {
+            if (!dropped[k] || span.code) {
+                out.text += text[k];
+                ++part.len;
+            }
+        }
+        out.spans.push_back(std::move(part));
+        at += span.len;
+    }
+    Span::normalize(out);
+    return out;
 }
 
 class Checker {
@@ -227,11 +282,17 @@ public:
         if (blocks.size() != 1 + m_definition_blocks)
             return Reading::Other;
         Block const& got = *blocks.front();
-        if (!same_kind(got.kind, want.kind) || got.text != want.text || got.info_text() != want.info_text())
+        if (!same_kind(got.kind, want.kind) || got.info_text() != want.info_text())
             return Reading::Other;
-        if (got.spans == want.spans)
-            return Reading::Exact;
-        return apart_in_unwritten_white_space(got, want) ? Reading::ButWhiteSpace : Reading::Other;
+        if (got.text == want.text) {
+            if (got.spans == want.spans)
+                return Reading::Exact;
+            return apart_in_unwritten_white_space(got, want) ? Reading::ButWhiteSpace : Reading::Other;
+        }
+        auto const trimmed = without_edge_space(want);
+        if (!trimmed || got.text != trimmed->text)
+            return Reading::Other;
+        return got.spans == trimmed->spans || apart_in_unwritten_white_space(got, *trimmed) ? Reading::ButWhiteSpace : Reading::Other;
     }
 
     bool reads_as(std::string_view markdown, Block const& want) const { return reading(markdown, want) == Reading::Exact; }
@@ -347,9 +408,10 @@ Span const* span_at(Block const& block, std::size_t offset)
 
 // The forms the typed text is tried in, plainest first: as typed with the marks that
 // open inline Markdown escaped, as typed, its styles marked inside those it shares
-// with both its neighbours, with the one before, with the one after, and on their own,
-// and with every mark escaped. Each is made when it is first asked for, and comes
-// once, in its first place.
+// with both its neighbours, with the one before, with the one after, and on their own
+// (the shortest of these first: the fewest markers that read as typed), and with
+// every mark escaped. Each kind is made when its first form is asked for, and a form
+// comes once, in its first place.
 class TypedForms {
 public:
     TypedForms(Block const& block, text_edits::Edit const& edit, std::string_view continuation, doc::LineEnding ending)
@@ -365,27 +427,32 @@ public:
     std::string const* at(std::size_t k)
     {
         while (m_forms.size() <= k && m_next < KINDS) {
-            auto form = make(m_next++);
-            if (form && std::find(m_forms.begin(), m_forms.end(), *form) == m_forms.end())
-                m_forms.push_back(std::move(*form));
+            for (auto& form : make(m_next++))
+                if (std::find(m_forms.begin(), m_forms.end(), form) == m_forms.end())
+                    m_forms.push_back(std::move(form));
         }
         return k < m_forms.size() ? &m_forms[k] : nullptr;
     }
 
 private:
     static constexpr Inside STYLED[] { Inside::Both, Inside::Left, Inside::Right, Inside::Neither };
-    static constexpr int KINDS = 3 + static_cast<int>(std::size(STYLED));
+    static constexpr int KINDS = 4;
 
-    std::optional<std::string> make(int kind) const
+    std::vector<std::string> make(int kind) const
     {
         std::string_view const text = std::string_view(m_block.text).substr(m_from, m_to - m_from);
         if (kind == 0)
-            return with_ending(escaped(text, false), m_continuation, m_ending);
+            return { with_ending(escaped(text, false), m_continuation, m_ending) };
         if (kind == 1)
-            return with_ending(text, m_continuation, m_ending);
+            return { with_ending(text, m_continuation, m_ending) };
         if (kind == KINDS - 1)
-            return with_ending(escaped(text, true), m_continuation, m_ending);
-        return styled(STYLED[kind - 2]);
+            return { with_ending(escaped(text, true), m_continuation, m_ending) };
+        std::vector<std::string> forms;
+        for (Inside const inside : STYLED)
+            if (auto form = styled(inside))
+                forms.push_back(std::move(*form));
+        std::stable_sort(forms.begin(), forms.end(), [](std::string const& a, std::string const& b) { return a.size() < b.size(); });
+        return forms;
     }
 
     // The styled text between the white space at the typed text's edges, which stays as
@@ -544,10 +611,17 @@ bool reads_back_written_anew(Block const& block)
     return blocks.size() == 1 && blocks.front()->text == block.text && blocks.front()->spans == block.spans;
 }
 
+// Whether a reading near the block is taken where the block written anew reads back
+// whole: not for the block's one edit, but for each of several, whose others would be
+// written anew with it.
+enum class Near : std::uint8_t {
+    UnlessWrittenAnew,
+    Taken,
+};
+
 // The first form of the typed text, at the first cut, that reads back as the block;
-// else the first that does but for the styles of white space, unless the text written
-// anew reads back whole.
-std::optional<std::string> search(EditPlace& place, std::string_view source, Block const& block, Checker const& checker)
+// else the first that does but for white space, as `near` says.
+std::optional<std::string> search(EditPlace& place, std::string_view source, Block const& block, Checker const& checker, Near near_taken)
 {
     std::optional<std::string> near;
     for (std::size_t k = 0; std::string const* typed = place.forms.at(k); ++k) {
@@ -561,9 +635,75 @@ std::optional<std::string> search(EditPlace& place, std::string_view source, Blo
                 near = std::move(markdown);
         }
     }
-    if (near && reads_back_written_anew(block))
+    if (near && near_taken == Near::UnlessWrittenAnew && reads_back_written_anew(block))
         return std::nullopt;
     return near;
+}
+
+// `a`'s text and spans before `a_end`, then `b`'s from `b_from` on, in `a`'s kind.
+Block joined(Block const& a, std::size_t a_end, Block const& b, std::size_t b_from)
+{
+    Block out;
+    out.kind = a.kind;
+    out.depth = a.depth;
+    out.info = a.info;
+    out.text = a.text.substr(0, a_end);
+    out.text += std::string_view(b.text).substr(b_from);
+    auto const take = [&](Block const& from, std::size_t begin, std::size_t end) {
+        std::size_t at = 0;
+        for (auto const& span : from.spans) {
+            std::size_t const lo = std::max(at, begin);
+            std::size_t const hi = std::min<std::size_t>(at + span.len, end);
+            if (lo < hi) {
+                Span part = span;
+                part.len = hi - lo;
+                out.spans.push_back(std::move(part));
+            }
+            at += span.len;
+        }
+    };
+    take(a, 0, a_end);
+    take(b, b_from, b.text.size());
+    Span::normalize(out);
+    return out;
+}
+
+// The Markdown of `block` from that of `origin` (`source`), its edits made one after
+// another: each typed text is read back in its place with the edits before it made
+// and those after it not yet, so that one in a style of its own leaves the others
+// and the text between them as they were written. From an edit that no form reads
+// back in, the rest are one edit.
+std::optional<std::string> spliced_one_by_one(Block const& block, Block const& origin, std::string_view source, std::span<text_edits::Edit const> edits,
+    std::string_view continuation, doc::LineEnding ending, Checker const& checker)
+{
+    std::string markdown(source);
+    Block state = origin;
+    // How much longer the text before the next edit is than in the origin.
+    std::ptrdiff_t shift = 0;
+    for (std::size_t k = 0; k < edits.size(); ++k) {
+        bool const last = k + 1 == edits.size();
+        auto const at = [&](std::size_t offset) { return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(offset) + shift); };
+        text_edits::Edit const edit { at(edits[k].removed_begin), at(edits[k].removed_end), edits[k].typed_begin, edits[k].typed_end };
+        Block next = last ? block : joined(block, edit.typed_end, state, edit.removed_end);
+        auto const placed = Placements::of(state, markdown, text_start(state, markdown), std::span(&edit, 1));
+        std::optional<std::string> found;
+        if (placed) {
+            EditPlace place { cuts_of(edit, state.text, markdown, *placed), TypedForms(next, edit, continuation, ending) };
+            found = search(place, markdown, next, checker, Near::Taken);
+        }
+        if (!found) {
+            text_edits::Edit const rest { edit.removed_begin, at(edits.back().removed_end), edit.typed_begin, edits.back().typed_end };
+            auto const placed_rest = Placements::of(state, markdown, text_start(state, markdown), std::span(&rest, 1));
+            if (!placed_rest)
+                return std::nullopt;
+            EditPlace place { cuts_of(rest, state.text, markdown, *placed_rest), TypedForms(block, rest, continuation, ending) };
+            return search(place, markdown, block, checker, Near::UnlessWrittenAnew);
+        }
+        markdown = std::move(*found);
+        shift += static_cast<std::ptrdiff_t>(edit.typed_end - edit.typed_begin) - static_cast<std::ptrdiff_t>(edit.removed_end - edit.removed_begin);
+        state = std::move(next);
+    }
+    return markdown;
 }
 
 }
@@ -594,9 +734,6 @@ std::optional<std::string> spliced(Block const& block, Block const& origin, std:
     if (!placed)
         return std::nullopt;
     std::string const continuation = continuation_of(source, (*placed)[0].begin);
-    auto const place_of = [&](text_edits::Edit const& edit) {
-        return EditPlace { cuts_of(edit, before, source, *placed), TypedForms(block, edit, continuation, ending) };
-    };
 
     // Every edit first goes in its plainest form at its first cut, which is read back
     // once for all of them.
@@ -604,7 +741,7 @@ std::optional<std::string> spliced(Block const& block, Block const& origin, std:
     places.reserve(edits.size());
     std::vector<Choice> first;
     for (auto const& edit : edits) {
-        places.push_back(place_of(edit));
+        places.push_back({ cuts_of(edit, before, source, *placed), TypedForms(block, edit, continuation, ending) });
         if (places.back().cuts.empty())
             return std::nullopt;
         first.push_back({ places.back().forms.at(0), places.back().cuts.front() });
@@ -612,13 +749,10 @@ std::optional<std::string> spliced(Block const& block, Block const& origin, std:
     std::string markdown = assembled(source, first);
     if (checker.reads_as(markdown, block))
         return markdown;
-    // Else the other forms and cuts are tried, each read back: for several edits, as one
-    // edit from the first to the last, so that the tries stay few however many they are.
+    // Else the other forms and cuts are tried, each read back.
     if (places.size() == 1)
-        return search(places.front(), source, block, checker);
-    text_edits::Edit const whole { edits.front().removed_begin, edits.back().removed_end, edits.front().typed_begin, edits.back().typed_end };
-    EditPlace all = place_of(whole);
-    return search(all, source, block, checker);
+        return search(places.front(), source, block, checker, Near::UnlessWrittenAnew);
+    return spliced_one_by_one(block, origin, source, edits, continuation, ending, checker);
 }
 
 namespace {

@@ -160,6 +160,51 @@ void restyled(std::size_t b, std::size_t a, std::size_t len, SpanWalk& before, S
     }
 }
 
+// The bytes of the two parts of an edit found (as long as `before[i, q)` by `after[j,
+// p)`), past which the parts are told apart byte by byte: the texts they keep between
+// edits closer than `MEET` bytes are kept then, each of them as written.
+constexpr std::size_t SPLIT_AREA = 1 << 16;
+
+// The edit that replaced `before[i, q)` by `after[j, p)`, as the edits of a longest run
+// of bytes the two parts share, where they are small enough: the bytes between edits
+// close together are kept (their styles compared), not written anew with them.
+void split_edit(std::string_view before, std::size_t i, std::size_t q, std::string_view after, std::size_t j, std::size_t p, SpanWalk& before_spans,
+    SpanWalk& after_spans, std::vector<Edit>& out)
+{
+    std::size_t const n = q - i;
+    std::size_t const m = p - j;
+    if (n == 0 || m == 0 || (n + 1) * (m + 1) > SPLIT_AREA) {
+        out.push_back({ i, q, j, p });
+        return;
+    }
+    // shared[x][y]: the longest run of bytes `before[i + x, q)` and `after[j + y, p)` share.
+    std::vector<std::uint16_t> shared((n + 1) * (m + 1), 0);
+    auto const at = [&](std::size_t x, std::size_t y) -> std::uint16_t& { return shared[x * (m + 1) + y]; };
+    for (std::size_t x = n; x-- > 0;)
+        for (std::size_t y = m; y-- > 0;)
+            at(x, y) = before[i + x] == after[j + y] ? static_cast<std::uint16_t>(at(x + 1, y + 1) + 1) : std::max(at(x + 1, y), at(x, y + 1));
+    std::size_t x = 0;
+    std::size_t y = 0;
+    while (x < n || y < m) {
+        std::size_t const x0 = x;
+        std::size_t const y0 = y;
+        while ((x < n || y < m) && !(x < n && y < m && before[i + x] == after[j + y] && at(x, y) == at(x + 1, y + 1) + 1)) {
+            if (y == m || (x < n && at(x + 1, y) >= at(x, y + 1)))
+                ++x;
+            else
+                ++y;
+        }
+        if (x > x0 || y > y0)
+            out.push_back({ i + x0, i + x, j + y0, j + y });
+        std::size_t run = 0;
+        while (x + run < n && y + run < m && before[i + x + run] == after[j + y + run] && at(x + run, y + run) == at(x + run + 1, y + run + 1) + 1)
+            ++run;
+        restyled(i + x, j + y, run, before_spans, after_spans, out);
+        x += run;
+        y += run;
+    }
+}
+
 }
 
 std::size_t common_length(std::string_view a, std::string_view b)
@@ -191,7 +236,7 @@ std::vector<Edit> edits(Block const& before_block, Block const& after_block)
         if (i == before.size() && j == after.size())
             break;
         auto const [q, p] = meet_again(before, i, after, j, index);
-        found.push_back({ i, q, j, p });
+        split_edit(before, i, q, after, j, p, before_spans, after_spans, found);
         i = q;
         j = p;
     }

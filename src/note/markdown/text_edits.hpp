@@ -8,8 +8,8 @@
 
 // Where an edited block differs from the block it was read as: the ranges of text, on
 // character boundaries, whose bytes or styles the edits changed, with the text kept
-// between them. Found in time linear in the two texts, however many edits there were
-// and wherever they stand.
+// between them, also where two edits stand only a few bytes apart. Found in time
+// linear in the two texts, however many edits there were and wherever they stand.
 namespace note::markdown::text_edits {
 
 // `before[removed_begin, removed_end)` became `after[typed_begin, typed_end)`; the

@@ -38,12 +38,62 @@ bool is_blank_text(std::string_view text)
 }
 
 // A block's text in Markdown, its later lines opening with `continuation`.
+// The spaces and tabs that end each line of the block's text outside code and raw text
+// (written as they stand), by line; empty for a line of white space alone, which the
+// writer writes as a break.
+std::vector<std::string_view> line_end_spaces(Block const& block)
+{
+    std::string_view const text = block.text;
+    std::vector<bool> verbatim(text.size(), false);
+    std::size_t at = 0;
+    for (auto const& span : block.spans) {
+        for (std::size_t k = at; k < std::min<std::size_t>(at + span.len, text.size()); ++k)
+            verbatim[k] = span.code || span.raw;
+        at += span.len;
+    }
+    std::vector<std::string_view> out;
+    for (std::size_t line = 0; line <= text.size();) {
+        std::size_t const end = std::min(text.find('\n', line), text.size());
+        std::size_t from = end;
+        while (from > line && (text[from - 1] == ' ' || text[from - 1] == '\t') && !verbatim[from - 1])
+            --from;
+        out.push_back(from == line ? std::string_view() : text.substr(from, end - from));
+        line = end + 1;
+    }
+    return out;
+}
+
+// The written lines, as many as the text's, with the spaces typed at their ends, which
+// the inline writer leaves out (they read as no text, two as a hard break): what is
+// typed is written.
+std::string with_line_end_spaces(std::string written, Block const& block)
+{
+    auto const spaces = line_end_spaces(block);
+    if (std::all_of(spaces.begin(), spaces.end(), [](std::string_view s) { return s.empty(); }))
+        return written;
+    if (static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n')) + 1 != spaces.size())
+        return written;
+    std::string out;
+    out.reserve(written.size() + 16);
+    std::size_t line = 0;
+    for (char c : written) {
+        if (c == '\n')
+            out += spaces[line++];
+        out += c;
+    }
+    out += spaces[line];
+    return out;
+}
+
 std::string written_text(Block const& block, std::string_view continuation)
 {
     std::string text = inline_::write_spans(block, continuation);
     if (text.empty() && !is_blank_text(block.text))
         return inline_::white_space_references(block.text, continuation);
-    return text;
+    // A heading's line ends where a closing run of hashes would be read.
+    if (block.kind.is(Tag::Heading) || text.empty())
+        return text;
+    return with_line_end_spaces(std::move(text), block);
 }
 
 // The white space that opens `text`, which the canonical form drops, written so that a

@@ -11,6 +11,7 @@
 #include "note/view/parts.hpp"
 #include "ui/unsaved_dot.hpp"
 #include "unicode/chars.hpp"
+#include "ui/icons.hpp"
 
 namespace note::view {
 
@@ -137,7 +138,7 @@ std::optional<kit::Element> link_picker_view(doc::Doc const& doc)
         auto const& r = list.rows[i];
         bool const is_new = r.kind == fuzzy::FilterRow::Kind::Query;
         auto const* entry = is_new ? nullptr : &(*list.entries)[r.entry];
-        Icon const icon = is_new ? Icon::Plus : entry->kind == 0 ? Icon::MindMap : Icon::Note;
+        Icon const icon = is_new ? Icon::Plus : ui::icons::document_icon(entry->kind == 0, entry->kind == 2);
         std::string title = is_new ? "New Note \u201c" + std::string(unicode::chars::trim(list.query)) + "\u201d" : entry->title;
         kit::Element hint = row_hint(is_new ? std::string() : entry->label);
         // The dot stands just before the folder, as in the sidebar's rows.

@@ -161,6 +161,9 @@ TEST(PaletteDocumentEntries, UpdatedEntriesEqualFreshOnes)
     auto const home = notebook("/nb/Home", { file("/nb/Home/list.md", "list") });
     auto const renamed = notebook("/nb/Work", { file("/nb/Work/todo.md", "todo list"), file("/nb/Work/plan.tovra", "plan", DocumentKind::Map) });
     auto const q1_board = [](Path const& p) { return p == Path("/nb/Work/Projects/q1.md"); };
+    auto const garden = notebook("/nb/Garden", { file("/nb/Garden/todo.md", "todo"), folder("/nb/Garden/Beds", { file("/nb/Garden/Beds/todo.md", "todo") }) });
+    auto const office = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { "/nb/Work", work({})->tree, 0, "Office" });
+    auto const inner = notebook("/nb/Work/Projects", { file("/nb/Work/Projects/q1.md", "q1"), file("/nb/Work/Projects/q2.md", "q2") });
     auto const outside = recent({ "/elsewhere/loose.md", "/nb/Work/Projects/q2.md" });
     struct Step {
         std::vector<SharedNotebook> notebooks;
@@ -179,6 +182,11 @@ TEST(PaletteDocumentEntries, UpdatedEntriesEqualFreshOnes)
         { "a note became a board and back", { { { work({}) }, no_boards, {} }, { { work({}) }, q1_board, {} }, { { work({}) }, no_boards, {} } } },
         { "a second notebook opened, read again, and closed", { { { work({}) }, no_boards, {} }, { { work({}), home }, no_boards, {} },
             { { home, work({}) }, no_boards, {} }, { { home }, no_boards, {} } } },
+        { "a third notebook opened beside two, one renamed in the settings, and closed",
+            { { { work({}), home }, no_boards, {} }, { { work({}), home, garden }, no_boards, {} }, { { office, home, garden }, no_boards, {} },
+                { { office, garden }, no_boards, {} } } },
+        { "a notebook opened in another's folder and closed", { { { work({}), home }, no_boards, {} }, { { work({}), home, inner }, no_boards, {} },
+            { { work({}), home }, no_boards, {} } } },
         { "recent files in and outside the notebooks", { { { work({}) }, no_boards, {} }, { { work({}) }, no_boards, outside },
             { { renamed }, no_boards, outside } } },
     };

@@ -14,6 +14,7 @@
 #include "app/sidebar/model/tree_model.hpp"
 #include "app/state/app.hpp"
 #include "app/unsaved/store.hpp"
+#include "ui/icon_kind.hpp"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,55 @@ TEST_F(DocumentLabels, EveryListShowsTheNameTheFolderAndTheDot)
     for (auto const& road : roads) {
         SCOPED_TRACE(std::string(road.list) + ", two notebooks");
         EXPECT_EQ(road.rows(), road.two_notebooks);
+    }
+}
+
+// A note shown as a board wears the board icon in every list that shows documents, a
+// plain note the note icon.
+TEST_F(DocumentLabels, EveryListShowsABoardByTheBoardIcon)
+{
+    using Mode = app::command_palette::PaletteMode;
+    test::write_file(notes / "Cards.md", "---\nview: board\n---\n\n## To do\n\n- Card one\n");
+    read(notes);
+    using Icons = std::map<std::string, Icon>; // file name → icon
+    auto palette_icons = [&](Mode mode) {
+        Icons out;
+        for (auto const& entry : app::chooser::library_palette(app, mode).entries) {
+            auto const name = std::get<app::command_palette::OpenDocument>(entry.action).path.filename().string();
+            if (name == "Cards.md" || name == "Gamma.md")
+                out[name] = entry.icon.value_or(Icon::Plus);
+        }
+        return out;
+    };
+    struct Road {
+        char const* list;
+        std::function<Icons()> icons;
+    } const roads[] = {
+        { "start page chooser", [&] { return palette_icons(Mode::of(Mode::Tag::Chooser)); } },
+        { "window palette", [&] { return palette_icons(Mode::of(Mode::Tag::OpenInThisPane)); } },
+        { "the note's link picker", [&] {
+             auto& note = *app.pane(first)->note;
+             note.link_picker = note::doc::LinkPicker {};
+             app::node_links::link_candidates(app, first);
+             Icons out;
+             for (auto const& entry : *note.link_picker->list.entries)
+                 if (entry.title == "Cards" || entry.title == "Gamma")
+                     out[entry.title + ".md"] = ui::icons::document_icon(entry.kind == 0, entry.kind == 2);
+             note.link_picker.reset();
+             return out;
+         } },
+        { "a map node's note-link picker", [&] {
+             auto const choices = app::node_links::note_link_choices(app.library->notebooks, app::chooser::board_lookup(app));
+             Icons out;
+             for (auto const& candidate : choices.candidates)
+                 if (candidate.name == "Cards" || candidate.name == "Gamma")
+                     out[candidate.name + ".md"] = ui::icons::document_icon(candidate.kind == 0, candidate.kind == 2);
+             return out;
+         } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.list);
+        EXPECT_EQ(road.icons(), (Icons { { "Cards.md", Icon::Board }, { "Gamma.md", Icon::Note } }));
     }
 }
 

@@ -39,10 +39,10 @@ TEST(CardPanel, EditsWriteTheCard)
     Case const cases[] = {
         { "details keep the deep task under its task",
             [](Doc& d) { set_card_details(d, false, card_id(d, "card"), "new text"); },
-            FRONT + "## To do\n\n- card\n\n  new text\n\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n\n## Done\n" },
+            FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n\n  new text\n\n## Done\n" },
         { "a heading typed into the details stays in the card",
             [](Doc& d) { set_card_details(d, false, card_id(d, "card"), "## Done\n---\n"); },
-            FRONT + "## To do\n\n- card\n\n  Done\n\n  ---\n\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n\n## Done\n" },
+            FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n\n  Done\n\n  ---\n\n## Done\n" },
         { "a task goes after every nested block", [](Doc& d) { add_task(d, card_id(d, "card"), "  four "); },
             FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n  - detail\n  - [ ] four\n\n## Done\n" },
         { "toggle a task", [](Doc& d) { toggle_task_done(d, d.board->card_panel->tasks[0].id); },
@@ -73,11 +73,11 @@ TEST(CardPanel, DetailsTypedKeepTheCardsIndentation)
         std::string after;
     } const cases[] = {
         { "four spaces", FRONT + "## To do\n\n- Card\n    - [ ] task a\n    - [x] task b\n    - detail line\n\n## Done\n",
-            FRONT + "## To do\n\n- Card\n    - detail lineX\n    - [ ] task a\n    - [x] task b\n\n## Done\n" },
+            FRONT + "## To do\n\n- Card\n    - [ ] task a\n    - [x] task b\n    - detail lineX\n\n## Done\n" },
         { "three spaces", FRONT + "## To do\n\n- Card\n   - [ ] task a\n   - [x] task b\n   - detail line\n\n## Done\n",
-            FRONT + "## To do\n\n- Card\n   - detail lineX\n   - [ ] task a\n   - [x] task b\n\n## Done\n" },
+            FRONT + "## To do\n\n- Card\n   - [ ] task a\n   - [x] task b\n   - detail lineX\n\n## Done\n" },
         { "two spaces", FRONT + "## To do\n\n- Card\n  - [ ] task a\n  - [x] task b\n  - detail line\n\n## Done\n",
-            FRONT + "## To do\n\n- Card\n  - detail lineX\n  - [ ] task a\n  - [x] task b\n\n## Done\n" },
+            FRONT + "## To do\n\n- Card\n  - [ ] task a\n  - [x] task b\n  - detail lineX\n\n## Done\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +87,33 @@ TEST(CardPanel, DetailsTypedKeepTheCardsIndentation)
         Doc const again = opened(markdown(doc), "Card");
         EXPECT_EQ(again.board->card_panel->tasks.size(), 2u);
         EXPECT_EQ(again.board->card_panel->details_content.text(), "- detail lineX");
+    }
+}
+
+// A letter typed at the end of a card's details changes only that line: the card's
+// other lines keep their order and their bytes, wherever its details stand among its
+// tasks; details typed into a card without them go before its tasks.
+TEST(CardPanel, DetailsTypedLeaveTheCardsOtherLinesAsTheyWere)
+{
+    struct Case {
+        char const* name;
+        std::string card;
+        std::string after;
+    } const cases[] = {
+        { "details after the tasks", "- Card\n    - [ ] task a\n    - [x] task b\n    - detail line\n",
+            "- Card\n    - [ ] task a\n    - [x] task b\n    - detail lineX\n" },
+        { "details between tasks", "- Card\n  - [ ] task a\n  - detail line\n  - [ ] task b\n",
+            "- Card\n  - [ ] task a\n  - detail lineX\n  - [ ] task b\n" },
+        { "a detail above the one typed into, written as read", "- Card\n  - [ ] task a\n  * starred  *detail*\n\n  second detail\n",
+            "- Card\n  - [ ] task a\n  * starred  *detail*\n\n  second detailX\n" },
+        { "no details before", "- Card\n  - [ ] task a\n", "- Card\n  - X\n  - [ ] task a\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = opened(FRONT + "## To do\n\n" + c.card + "\n## Done\n", "Card");
+        std::string const details = doc.board->card_panel->details_content.text();
+        set_card_details(doc, true, card_id(doc, "Card"), details.empty() ? "- X" : details + "X");
+        EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(FRONT + "## To do\n\n" + c.after + "\n## Done\n"));
     }
 }
 

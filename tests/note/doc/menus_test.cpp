@@ -48,7 +48,7 @@ TEST(NoteMenus, TriggersOpenMenusOrType)
         { "# after a letter", "ab\n", { 0, 2 }, "#", "ab#\n", '-' },
         { "@ in a todo after a space", "- [ ] call me\n", { 0, 5 }, "@", "- [ ] call me\n", 'd' },
         { "@ in a paragraph", "call me\n", { 0, 5 }, "@", "call @me\n", '-' },
-        { "[[ opens the picker", "see [\n", { 0, 5 }, "[", "see\n", 'l' },
+        { "[[ opens the picker", "see [\n", { 0, 5 }, "[", "see \n", 'l' },
         { "[[ in code", "```\n[\n```\n", { 0, 1 }, "[", "```\n[[\n```\n", '-' },
         { "[[ in a code span", "`a[`\n", { 0, 2 }, "[", "`a[[`\n", '-' },
     };

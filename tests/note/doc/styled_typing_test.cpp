@@ -17,8 +17,10 @@ using note::edit::EditAction;
 
 namespace {
 
-// Where the caret stands in a shape's Markdown; no part of the note.
+// Where the caret stands in a shape's Markdown, and where a letter is typed after the
+// road in its two-step rows (on another line after the caret); no part of the note.
 constexpr std::string_view CARET = "\uE000";
+constexpr std::string_view THEN = "\uE001";
 
 struct Type {
     std::string_view text;
@@ -59,6 +61,8 @@ struct Road {
     std::vector<Step> steps;
     std::string_view written;
     std::string_view in_italics;
+    // Spaces at a line's end read back as its line break, not as text.
+    bool rereads { true };
 };
 
 std::vector<Road> const& roads()
@@ -78,12 +82,14 @@ std::vector<Road> const& roads()
         { "typed backticks", { Type { " `B`" } }, " `B`", " `B`" },
         { "pasted bold", { Paste { " **B**" } }, " **B**", "_ **B**" },
         { "pasted italic", { Paste { " _B_" } }, " _B_", "_ _B_" },
+        { "two spaces typed, a hard break at a line's end", { Type { "  " } }, "  ", "_  ", false },
     };
     return all;
 }
 
 // A note with the caret marked once: in plain text, or before the mark that closes
-// an italic run, which text typed without italics closes instead.
+// an italic run, which text typed without italics closes instead; and, in most, a
+// later place of another line where the two-step rows type a letter.
 struct Shape {
     std::string_view name;
     std::string_view markdown;
@@ -91,66 +97,117 @@ struct Shape {
 };
 
 Shape const SHAPES[] = {
-    { "a reference link on a later line", "Line one\uE000\nline two\n[`pool`][]\nline four\n\n[`pool`]: pool.md\n" },
-    { "reference links, typed in the middle of a line", "Read [the docs][ref] and\nthe [`pool`][] or\u00a0[ref]\nline\uE000 three\n\n[ref]: https://example.org/docs\n[`pool`]: pool.md\n" },
+    { "a reference link on a later line", "Line one\uE000\nline two\n[`pool`][]\nline four\uE001\n\n[`pool`]: pool.md\n" },
+    { "reference links, typed in the middle of a line", "Read [the docs][ref] and\nthe [`pool`][] or\u00a0[ref]\nline\uE000 three\uE001\n\n[ref]: https://example.org/docs\n[`pool`]: pool.md\n" },
     { "reference links, typed at the block's end", "A [link][ref] here\nand [ref][] there\uE000\n\n[ref]: https://example.org/docs\n" },
-    { "an autolink on a later line", "Line one\uE000\nline two <https://example.org/terms>\nline three\n" },
-    { "an autolink on the typed line", "See <https://example.org/terms>\uE000 and more\nline two\n" },
-    { "a code span across a line break", "Line one `code\nspan` two\uE000\nline three\n" },
-    { "a code span across a line break, typed above it", "Line one\uE000\nline `code\nspan` two\n" },
-    { "italics of both marks on other lines", "*First line in italics*\nplain line\uE000\n_third line in italics_\n" },
+    { "reference links, typed at the end of their line", "Line one of the paragraph\nsee [`pool`][] and [text][ref] here\uE000\na hard break follows  \nnext line\uE001\n\n[`pool`]: pool.md\n[ref]: https://r.org\n" },
+    { "reference links, an autolink and a hard break below", "Line one of the paragraph\uE000\nsee [`pool`][] and [text][ref] here\n<https://example.org/terms>\na hard break follows  \nlast line\uE001\n\n[`pool`]: pool.md\n[ref]: https://r.org\n" },
+    { "an autolink on a later line", "Line one\uE000\nline two <https://example.org/terms>\nline three\uE001\n" },
+    { "an autolink on the typed line", "See <https://example.org/terms>\uE000 and more\nline two\uE001\n" },
+    { "a code span across a line break", "Line one `code\nspan` two\uE000\nline three\uE001\n" },
+    { "a code span across a line break, typed above it", "Line one\uE000\nline `code\nspan` two\uE001\n" },
+    { "italics of both marks on other lines", "*First line in italics*\nplain line\uE000\n_third line in italics\uE001_\n" },
     { "typed at the end of an italic line", "*First line in italics*\n_second line in italics\uE000_\n", true },
-    { "escapes", "Costs \\*not\\* \\_this\\_ \\[x\\] and \\#tag\uE000\nline \\<two\\>\n" },
-    { "hard breaks", "Ends in a backslash\uE000\\\nends in two spaces  \nline three\n" },
-    { "no-break spaces", "When\u00a0**Strict**\u00a0is on\uE000\nand&nbsp;this&#160;line\n" },
-    { "a list item's second line", "- item with [link][ref]\n  second line\uE000\n- next <https://x.org>\n\n[ref]: https://example.org\n" },
-    { "a quote", "> quoted *line*\n> second\uE000 line\n> third `code\n> span`\n" },
+    { "typed at the end of an italic line, a code span and an escape below", "*First line in italics*\n_second line in italics\uE000_\ncode `span\nsplit` here \\* and a\nlast line\uE001\n", true },
+    { "escapes", "Costs \\*not\\* \\_this\\_ \\[x\\] and \\#tag\uE000\nline \\<two\\>\uE001\n" },
+    { "hard breaks", "Ends in a backslash\uE000\\\nends in two spaces  \nline three\uE001\n" },
+    { "no-break spaces", "When\u00a0**Strict**\u00a0is on\uE000\nand&nbsp;this&#160;line\uE001\n" },
+    { "a list item's second line", "- item with [link][ref]\n  second line\uE000\n- next <https://x.org>\uE001\n\n[ref]: https://example.org\n" },
+    { "a quote", "> quoted *line*\n> second\uE000 line\n> third\uE001 `code\n> span`\n" },
 };
 
-// The note without the caret mark, and where the caret is in it.
-std::pair<std::string, DocPos> placed(std::string_view markdown)
+// The note without the marks, where the caret is in it, and where the second step
+// types: in the caret's block counted from the block's end, which the road moves.
+struct Placed {
+    std::string note;
+    DocPos caret;
+    std::optional<DocPos> then;
+    bool then_from_end { false };
+};
+
+std::string without(std::string_view text, std::string_view mark)
 {
-    std::size_t const mark = markdown.find(CARET);
-    std::string const with_mark(markdown);
-    auto const model = note::markdown::parse(with_mark);
-    for (std::uint64_t b = 0; b < model.blocks.size(); ++b) {
-        std::size_t const at = model.blocks[b]->text.find(CARET);
-        if (at != std::string::npos)
-            return { std::string(markdown.substr(0, mark)) + std::string(markdown.substr(mark + CARET.size())), { b, at } };
-    }
-    ADD_FAILURE() << "no caret in the text of a block";
-    return {};
+    std::string out(text);
+    if (std::size_t const at = out.find(mark); at != std::string::npos)
+        out.erase(at, mark.size());
+    return out;
 }
 
-// The shape's Markdown with `written` at the caret; a mark that closes the italic
-// run before the caret stands at the start of `written` instead.
-std::string with_typed(Shape const& shape, std::string_view written)
+std::optional<DocPos> position_of(note::doc::DocModel const& model, std::string_view mark)
 {
-    std::string_view const markdown = shape.markdown;
+    for (std::uint64_t b = 0; b < model.blocks.size(); ++b) {
+        std::size_t const at = model.blocks[b]->text.find(mark);
+        if (at != std::string::npos)
+            return DocPos { b, at };
+    }
+    return std::nullopt;
+}
+
+Placed placed(std::string_view markdown)
+{
+    Placed out { without(without(markdown, CARET), THEN), {}, std::nullopt };
+    auto const caret = position_of(note::markdown::parse(without(markdown, THEN)), CARET);
+    if (!caret) {
+        ADD_FAILURE() << "no caret in the text of a block";
+        return out;
+    }
+    out.caret = *caret;
+    auto const plain = note::markdown::parse(out.note);
+    if (auto const then = position_of(note::markdown::parse(without(markdown, CARET)), THEN)) {
+        out.then_from_end = then->block == caret->block;
+        out.then = out.then_from_end ? DocPos { then->block, plain.blocks[then->block]->text.size() - then->offset } : *then;
+    }
+    return out;
+}
+
+// The shape's Markdown with `written` at the caret, and `then` at the second place;
+// a mark that closes the italic run before the caret stands at the start of
+// `written` instead.
+std::string with_typed(Shape const& shape, std::string_view written, std::string_view then)
+{
+    std::string markdown(shape.markdown);
+    if (std::size_t const at = markdown.find(THEN); at != std::string::npos)
+        markdown.replace(at, THEN.size(), then);
     std::size_t const mark = markdown.find(CARET);
-    std::string_view after = markdown.substr(mark + CARET.size());
+    std::string_view after = std::string_view(markdown).substr(mark + CARET.size());
     if (shape.in_italics && written.starts_with(after.front()))
         after.remove_prefix(1);
-    return std::string(markdown.substr(0, mark)) + std::string(written) + std::string(after);
+    return markdown.substr(0, mark) + std::string(written) + std::string(after);
 }
 
 }
 
+// Each road alone, and followed by a letter typed on a later line (the edit a user
+// makes next), with the note saved between the two or not: the second edit leaves the
+// first and every untouched byte as they were.
 TEST(NoteStyledTyping, EveryRoadIntoEveryShapeChangesOnlyTheTypedWord)
 {
     for (auto const& shape : SHAPES) {
-        auto const [note, caret] = placed(shape.markdown);
+        auto const where = placed(shape.markdown);
         for (auto const& road : roads()) {
-            SCOPED_TRACE(std::string(shape.name) + ", " + std::string(road.name));
-            Doc doc = doc_of(note);
-            doc.selection = DocSelection::at(caret);
-            for (auto const& step : road.steps)
-                run(doc, step);
-            EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(with_typed(shape, shape.in_italics ? road.in_italics : road.written)));
-            // The space between an italic run and text after it without italics reads
-            // back with the style the writer gives it, plain or italic as they share.
-            if (!shape.in_italics)
-                EXPECT_EQ(reread_difference(doc), "");
+            for (int then : { 0, 1, 2 }) {
+                if (then > 0 && !where.then)
+                    continue;
+                SCOPED_TRACE(std::string(shape.name) + ", " + std::string(road.name) + (then == 0 ? "" : then == 1 ? ", then a letter" : ", saved, then a letter"));
+                Doc doc = doc_of(where.note);
+                doc.selection = DocSelection::at(where.caret);
+                for (auto const& step : road.steps)
+                    run(doc, step);
+                if (then > 0) {
+                    if (then == 2)
+                        (void)markdown(doc);
+                    DocPos at = *where.then;
+                    if (where.then_from_end)
+                        at.offset = doc.model.blocks[at.block]->text.size() - at.offset;
+                    doc.set_selection(DocSelection::at(at));
+                    run(doc, Type { "z" });
+                }
+                EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(with_typed(shape, shape.in_italics ? road.in_italics : road.written, then > 0 ? "z" : "")));
+                // The space between an italic run and text after it without italics reads
+                // back with the style the writer gives it, plain or italic as they share.
+                if (!shape.in_italics && road.rereads)
+                    EXPECT_EQ(reread_difference(doc), "");
+            }
         }
     }
 }

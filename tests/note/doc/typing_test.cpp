@@ -108,10 +108,10 @@ TEST(NoteTyping, BlockShortcuts)
         { "todo", "", { 0, 0 }, "[ ] a", "- [ ] a\n", { 0, 1 } },
         { "checked todo", "", { 0, 0 }, "[x] a", "- [x] a\n", { 0, 1 } },
         { "todo in a bullet keeps its marker", "* a\n", { 0, 0 }, "[] ", "* [ ] a\n", { 0, 0 } },
-        { "checked box in a bullet is text", "- \n", { 0, 0 }, "[x] ", "- \\[x\\]\n", { 0, 4 } },
+        { "checked box in a bullet is text", "- \n", { 0, 0 }, "[x] ", "- \\[x\\] \n", { 0, 4 } },
         { "quote", "", { 0, 0 }, "> a", "> a\n", { 0, 1 } },
         { "only the text before the caret counts", "-word\n", { 0, 1 }, " ", "- word\n", { 0, 0 } },
-        { "a marker in the middle is text", "ab\n", { 0, 2 }, " - ", "ab -\n", { 0, 5 } },
+        { "a marker in the middle is text", "ab\n", { 0, 2 }, " - ", "ab - \n", { 0, 5 } },
         { "fence on Enter", "", { 0, 0 }, "```js\nlet x", "```js\nlet x\n```\n", { 0, 5 } },
         { "rule on Enter", "", { 0, 0 }, "---\nnext", "---\n\nnext\n", { 1, 4 } },
         { "stars rule on Enter", "", { 0, 0 }, "***\n", "---\n\n", { 1, 0 } },
@@ -183,6 +183,22 @@ TEST(NoteTyping, EmphasisKeepsItsDelimiter)
             take_step(doc, step);
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.written));
     }
+}
+
+// Spaces typed at a line's end, two of them a hard break, are written as typed, in a
+// line read from the file and in one written anew.
+TEST(NoteTyping, SpacesTypedAtALinesEndAreWritten)
+{
+    Typed const cases[] = {
+        { "a hard break in a paragraph", "word\nnext\n", { 0, 4 }, "  ", "word  \nnext\n", { 0, 6 } },
+        { "spaces at the note's last line", "# Tab\n\nword\n", { 1, 4 }, "   ", "# Tab\n\nword   \n", { 1, 7 } },
+        { "a hard break in a list item", "- item\n  more\n", { 0, 4 }, "  ", "- item  \n  more\n", { 0, 6 } },
+        { "a new paragraph", "word\n", { 0, 4 }, "\nnew  \rnext   ", "word\n\nnew  \nnext   \n", { 1, 13 } },
+        { "a new note", "", { 0, 0 }, "new  \rnext", "new  \nnext\n", { 0, 10 } },
+        { "a new item", "- item\n", { 0, 4 }, "\nnew  \rnext", "- item\n- new  \n  next\n", { 1, 10 } },
+    };
+    for (auto const& c : cases)
+        check(c);
 }
 
 TEST(NoteTyping, EnterBackspaceDelete)
@@ -481,13 +497,13 @@ TEST(NoteTyping, MenuTriggersKeepTheirKey)
     doc.selection = DocSelection::at({ 0, 1 });
     press(doc, " @");
     EXPECT_TRUE(doc.due_menu);
-    EXPECT_EQ(markdown(doc), "- [ ] a\n");
+    EXPECT_EQ(markdown(doc), "- [ ] a \n");
 
     Doc para = doc_of("a\n");
     para.selection = DocSelection::at({ 0, 1 });
     press(para, " @ #");
     EXPECT_TRUE(para.tag_menu);
-    EXPECT_EQ(markdown(para), "a @\n");
+    EXPECT_EQ(markdown(para), "a @ \n");
 
     Doc bracket = doc_of("a\n");
     bracket.selection = DocSelection::at({ 0, 1 });

@@ -15,9 +15,11 @@ struct NotebookIndexesDue {
         TodoIndex, // the todo index and the scans of files new or changed
         TodoIndexFiles, // the next files of the todo index's rebuild under way
         Summaries, // the summaries of files new or changed
+        SummaryFiles, // the next files of the summaries' listing under way
     };
     Step step { Step::TodoIndex };
-    // TodoIndexFiles: the rebuild's number, so the steps of one it replaced end.
+    // TodoIndexFiles, SummaryFiles: the rebuild's or the listing's number, so the steps
+    // of one it replaced end.
     std::uint64_t rebuild { 0 };
 };
 

@@ -3,6 +3,7 @@
 #include "app/sidebar/model/lookups.hpp"
 #include "app/sidebar/model/model.hpp"
 #include "base/paths.hpp"
+#include "base/shared_names.hpp"
 #include "library/file_names.hpp"
 #include "unicode/case.hpp"
 
@@ -55,11 +56,6 @@ FolderDetail folder_detail(std::vector<SharedNotebook> const& notebooks, Path co
     return { std::move(label), says_kind, std::move(key) };
 }
 
-Icon document_icon(DocumentKind kind, bool board)
-{
-    return board ? Icon::Board : kind == DocumentKind::Map ? Icon::MindMap : Icon::Note;
-}
-
 char const* kind_text(Icon icon)
 {
     return icon == Icon::Board ? "Board" : icon == Icon::MindMap ? "Map" : "Note";
@@ -71,7 +67,7 @@ PaletteEntry entry_in_folder(FolderDetail const& folder, bool board, Path const&
     entry.action = OpenDocument { path };
     entry.title = std::string(title);
     entry.key = unicode::to_lower(title);
-    entry.icon = document_icon(kind, board);
+    entry.icon = ui::icons::document_icon(kind == DocumentKind::Map, board);
     entry.detail = folder.says_kind ? kind_text(entry.icon.value_or(Icon::Note)) : folder.text;
     entry.detail_key = folder.key;
     return entry;
@@ -82,16 +78,17 @@ PaletteEntry entry_in_folder(FolderDetail const& folder, bool board, Path const&
 // name their folder as the sidebar does.
 void tell_shared_names_apart(std::vector<SharedNotebook> const& notebooks, std::vector<PaletteEntry>& entries)
 {
-    std::vector<sidebar::DocumentRow> rows;
-    rows.reserve(entries.size());
+    std::vector<std::string_view> names;
+    names.reserve(entries.size());
     for (auto const& entry : entries)
-        rows.push_back({ entry.title, &std::get<OpenDocument>(entry.action).path });
-    auto const folders = sidebar::shared_name_folders(notebooks, rows);
+        names.push_back(entry.title);
+    auto const shared = base::shared_names(names);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         auto& entry = entries[i];
-        bool const at_top = entry.detail_key.empty() && sidebar::notebook_for_path(notebooks, *rows[i].path);
+        auto const& path = std::get<OpenDocument>(entry.action).path;
+        bool const at_top = entry.detail_key.empty() && sidebar::notebook_for_path(notebooks, path);
         if (at_top)
-            entry.detail = folders[i].empty() ? kind_text(entry.icon.value_or(Icon::Note)) : folders[i];
+            entry.detail = shared[i] ? sidebar::shared_name_folder(notebooks, path) : kind_text(entry.icon.value_or(Icon::Note));
     }
 }
 
@@ -105,20 +102,33 @@ std::string_view file_title(library::TreeEntry::File const& file)
     return file.name.empty() ? std::string_view("Untitled") : std::string_view(file.name);
 }
 
-std::vector<std::string> sorted_folders(std::vector<SharedNotebook> const& notebooks)
+// What the details of a notebook's files are made from: its folder, its name and
+// whether several notebooks are open.
+std::vector<std::string> notebook_details(std::vector<SharedNotebook> const& notebooks)
 {
-    std::vector<std::string> folders;
+    std::vector<std::string> details;
     for (auto const& notebook : notebooks)
-        folders.push_back(notebook->folder.native());
-    std::sort(folders.begin(), folders.end());
-    return folders;
+        details.push_back(notebook->folder.native() + '\0' + sidebar::notebook_label(*notebook) + '\0' + (notebooks.size() > 1 ? '+' : '1'));
+    return details;
+}
+
+// Whether a notebook lies in another's folder: its files' details then depend on the
+// notebooks around it.
+bool nested(std::vector<SharedNotebook> const& notebooks)
+{
+    for (auto const& inner : notebooks)
+        for (auto const& outer : notebooks)
+            if (inner != outer && base::paths::starts_with(inner->folder, outer->folder))
+                return true;
+    return false;
 }
 
 // The entries of the files, in their order, taking over the earlier entry of a file
 // whose title, kind and board flag are unchanged; the details of one folder are worked
 // out once.
+// Of each file, whether its earlier entry may be kept.
 std::vector<PaletteEntry> file_entries(std::vector<SharedNotebook> const& notebooks, sidebar::BoardLookup const& is_board,
-    std::vector<library::TreeEntry::File const*> const& files, std::vector<PaletteEntry> earlier)
+    std::vector<library::TreeEntry::File const*> const& files, std::vector<bool> const& keep, std::vector<PaletteEntry> earlier)
 {
     std::unordered_map<std::string_view, std::size_t> by_path(earlier.size());
     for (std::size_t i = 0; i < earlier.size(); ++i)
@@ -128,13 +138,14 @@ std::vector<PaletteEntry> file_entries(std::vector<SharedNotebook> const& notebo
     entries.reserve(files.size());
     std::optional<Path> folder;
     FolderDetail detail;
-    for (auto const* file : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        auto const* file = files[i];
         bool const board = is_board_note(is_board, file->path, file->kind);
         auto const title = file_title(*file);
-        if (auto found = by_path.find(file->path.native()); found != by_path.end()) {
+        if (auto found = keep[i] ? by_path.find(file->path.native()) : by_path.end(); found != by_path.end()) {
             auto& entry = earlier[found->second];
             by_path.erase(found); // a file listed twice, in nested notebooks, gets a second entry
-            if (entry.icon == document_icon(file->kind, board) && entry.title == title) {
+            if (entry.icon == ui::icons::document_icon(file->kind == DocumentKind::Map, board) && entry.title == title) {
                 entries.push_back(std::move(entry));
                 continue;
             }
@@ -173,15 +184,19 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
         return;
     }
     auto const& notebooks = library->notebooks;
-    auto folders = sorted_folders(notebooks);
-    // Another set of notebooks changes the details of every file.
-    std::vector<PaletteEntry> earlier;
-    if (folders == library_entries.folders)
-        earlier = std::move(library_entries.entries);
+    auto details = notebook_details(notebooks);
+    bool const nesting = nested(notebooks);
+    auto const same_set = details == library_entries.notebooks && nesting == library_entries.nested;
     std::vector<library::TreeEntry::File const*> files;
-    for (auto const& notebook : notebooks)
-        sidebar::collect_files(notebook->tree, files);
-    auto entries = file_entries(notebooks, is_board, files, std::move(earlier));
+    std::vector<bool> keep;
+    for (std::size_t i = 0; i < notebooks.size(); ++i) {
+        auto const& before = library_entries.notebooks;
+        bool const kept = same_set
+            || (!nesting && !library_entries.nested && std::find(before.begin(), before.end(), details[i]) != before.end());
+        sidebar::collect_files(notebooks[i]->tree, files);
+        keep.resize(files.size(), kept);
+    }
+    auto entries = file_entries(notebooks, is_board, files, keep, std::move(library_entries.entries));
 
     // The notebooks' files have their entries above; a recent document no tree lists
     // (outside every notebook, or kept with unsaved changes where its file went) gets
@@ -210,7 +225,7 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
     for (auto const& recent : model)
         if (auto index = recent_entry.at(*recent.path); index < entries.size())
             recents.push_back(index);
-    library_entries = { std::move(entries), std::move(recents), std::move(folders) };
+    library_entries = { std::move(entries), std::move(recents), std::move(details), nesting };
 }
 
 CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,

@@ -33,8 +33,10 @@ namespace app::command_palette {
 struct LibraryEntries {
     std::vector<PaletteEntry> entries {};
     std::vector<std::size_t> recents {};
-    // The notebook folders the entries' details were made for, sorted.
-    std::vector<std::string> folders {};
+    // What the details of each notebook's files were made from (`notebook_details`).
+    std::vector<std::string> notebooks {};
+    // Whether a notebook of those lay in another's folder.
+    bool nested { false };
 };
 
 // What the start panes' choosers were last refreshed from, and the entries they were
@@ -45,7 +47,9 @@ struct ChooserCache {
 };
 
 // Brings the entries up to the library, file by file: an entry of the same file under
-// the same title, kind and board flag is kept, the others are made. Without a library
+// the same title, kind and board flag is kept where its notebook's details were made
+// from the same (its folder and name, and whether several notebooks are open, with no
+// notebook in another's folder), the others are made. Without a library
 // there are none. The recent rows are the sidebar's (`sidebar::build_model`): a document
 // with unsaved changes (`unsaved`) has its entry though no notebook lists it.
 void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,

@@ -53,9 +53,7 @@ std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path cons
     return relative.empty() ? name : name + " / " + relative;
 }
 
-namespace {
-
-std::string row_folder(std::vector<SharedNotebook> const& notebooks, Path const& path)
+std::string shared_name_folder(std::vector<SharedNotebook> const& notebooks, Path const& path)
 {
     // Outside every notebook the row's end shows its whole folder already, right-aligned
     // so that the folder's own name stays in view.
@@ -65,19 +63,19 @@ std::string row_folder(std::vector<SharedNotebook> const& notebooks, Path const&
     return folder.empty() ? folder_label(notebooks, path, true) : folder;
 }
 
-}
-
 std::vector<std::string> shared_name_folders(std::vector<SharedNotebook> const& notebooks, std::span<DocumentRow const> rows)
 {
-    std::vector<std::string> folders;
-    folders.reserve(rows.size());
+    std::vector<std::string_view> names;
+    names.reserve(rows.size());
     for (auto const& row : rows)
-        folders.push_back(row_folder(notebooks, *row.path));
-    std::vector<base::NamedRow> named;
-    named.reserve(rows.size());
+        names.push_back(row.name);
+    // A folder's label is made only for the rows that show it.
+    auto const shared = base::shared_names(names);
+    std::vector<std::string> folders(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        named.push_back({ rows[i].name, folders[i] });
-    return base::shared_name_folders(named);
+        if (shared[i])
+            folders[i] = shared_name_folder(notebooks, *rows[i].path);
+    return folders;
 }
 
 library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> const& notebooks, Path const& path)

@@ -48,6 +48,8 @@ struct DocumentRow {
 // notebooks are open), and the notebook's name at the notebook's top. Outside every
 // notebook it is empty too: such a row shows its whole folder anyway (`display_path`).
 std::vector<std::string> shared_name_folders(std::vector<SharedNotebook> const& notebooks, std::span<DocumentRow const> rows);
+// The folder that tells a row of the path apart in `shared_name_folders`.
+std::string shared_name_folder(std::vector<SharedNotebook> const& notebooks, Path const& path);
 
 // The file entry at or below `entry` whose path is `path`; folders the path is not in
 // are not entered.
