@@ -202,7 +202,7 @@ kit::Element tab_bar(Window const& w, WindowId id)
 
 // The start page: the document chooser centred near the top, the command bar at the
 // bottom.
-kit::Element start_page(CommandPalette const& chooser, PaneAddress address, bool show_grid, std::vector<Path> const& unsaved)
+kit::Element start_page(CommandPalette const& chooser, PaneAddress address, bool show_grid, sidebar::UnsavedDocuments const& unsaved)
 {
     using ::command::Command;
     using ::command::Kind;
@@ -322,7 +322,7 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
     if (pane.new_pane)
         return space(kit::Fill, kit::Fill);
     if (!pane.note)
-        return pane.chooser ? start_page(*pane.chooser, address, !settings.grid_hidden, chooser::unsaved_paths(app)) : map_view(app, pane, address);
+        return pane.chooser ? start_page(*pane.chooser, address, !settings.grid_hidden, chooser::unsaved_documents(app)) : map_view(app, pane, address);
     if (pane.note_panel)
         return note_card(app, pane, address);
     return note_view(app, pane, address, NoteShown::InPane);
@@ -430,7 +430,7 @@ kit::Element window_view(App const& app, Window const& w, WindowId id)
     if (auto menu = split::new_menu_layer(w, { id, w.active_tab().id, w.active_tab().focused }))
         layers.push_back(std::move(*menu));
     if (w.palette)
-        layers.push_back(command_palette::palette_layer(*w.palette, { id, w.active_tab().id, w.active_tab().focused }, chooser::unsaved_paths(app)));
+        layers.push_back(command_palette::palette_layer(*w.palette, { id, w.active_tab().id, w.active_tab().focused }, chooser::unsaved_documents(app)));
     kit::Element pressed = ui::RightPress(std::move(layers), [id](kit::Point at) { return message(msg::PointerMoved { id, at.x, at.y }); });
     auto top = stack(std::move(pressed)).width(kit::Fill).height(kit::Fill);
     if (auto menu = split::context_menu_layer(w, id))

@@ -163,6 +163,11 @@ std::optional<DocumentKind> document_kind(Path const& path)
     return std::nullopt;
 }
 
+DocumentKind kind_by_name(Path const& path)
+{
+    return document_kind(path) == DocumentKind::Note ? DocumentKind::Note : DocumentKind::Map;
+}
+
 kit::core::Task<TreeRead> list_tree(Path folder)
 {
     using Tree = base::Result<std::vector<TreeEntry>, base::SharedIoError>;

@@ -88,5 +88,8 @@ kit::core::Task<TreeRead> list_tree(Path folder);
 
 // The kind that a file name's extension gives, if it is a map or a note.
 std::optional<DocumentKind> document_kind(Path const& path);
+// What a path is opened as when nothing else tells: a note for exactly the extension
+// "md", anything else a map.
+DocumentKind kind_by_name(Path const& path);
 
 }

@@ -402,7 +402,7 @@ TEST_P(BootUnsaved, RestoresWhatItCanAndKeepsTheRestAside)
         EXPECT_EQ(read(unsaved), c.text);
         EXPECT_EQ(booted.app.saving.saved_fingerprint, app::unsaved::fingerprint(booted.app));
     }
-    EXPECT_EQ(booted.app.saving.unsaved_paths.size(), c.notes + c.maps);
+    EXPECT_EQ(booted.app.saving.unsaved.size(), c.notes + c.maps);
     // What was kept aside is reported, once: the next start is quiet.
     EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), c.kept_aside ? 1u : 0u);
     EXPECT_EQ(boot().tasks.count<kit::core::task::MainThread>(), 0u);

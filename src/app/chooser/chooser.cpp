@@ -9,16 +9,18 @@ sidebar::BoardLookup board_lookup(App const& app)
     return [&app](Path const& path) { return app.todo_index.is_board(path); };
 }
 
-std::vector<Path> unsaved_paths(App const& app)
+sidebar::UnsavedDocuments unsaved_documents(App const& app)
 {
-    std::vector<Path> paths(app.saving.unsaved_paths.begin(), app.saving.unsaved_paths.end());
-    std::ranges::sort(paths, [](Path const& a, Path const& b) { return base::paths::compare(a, b) < 0; });
-    return paths;
+    sidebar::UnsavedDocuments documents;
+    for (auto const& [path, kind] : app.saving.unsaved)
+        documents.push_back({ path, kind });
+    std::ranges::sort(documents, [](auto const& a, auto const& b) { return base::paths::compare(a.path, b.path) < 0; });
+    return documents;
 }
 
 CommandPalette library_palette(App const& app, PaletteMode mode)
 {
-    return from_library(app.library ? &*app.library : nullptr, board_lookup(app), app.settings, mode, unsaved_paths(app));
+    return from_library(app.library ? &*app.library : nullptr, board_lookup(app), app.settings, mode, unsaved_documents(app));
 }
 
 CommandPalette start_chooser(App const& app)

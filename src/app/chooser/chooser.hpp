@@ -19,9 +19,9 @@ using command_palette::PaletteMode;
 
 // A note is known as a board when its last scan found its front matter asking for one.
 sidebar::BoardLookup board_lookup(App const& app);
-// The documents with unsaved changes, shown in a pane or kept, in path order: what
-// keeps a row in Recent.
-std::vector<Path> unsaved_paths(App const& app);
+// The documents with unsaved changes, shown in a pane or kept, with their kinds, in
+// path order: what keeps a row in Recent, and what that row shows it as.
+sidebar::UnsavedDocuments unsaved_documents(App const& app);
 
 // A palette in the mode over the library's documents, as window palettes of the
 // document modes and start panes' choosers are built.

@@ -180,8 +180,8 @@ std::size_t chooser_inputs(App const& app)
         mix(seed, static_cast<std::size_t>(app.settings.recent_cleared->time_since_epoch().count()));
     // A recent document's entry lasts while it has unsaved changes; the set has no order.
     std::size_t unsaved = 0;
-    for (auto const& path : app.saving.unsaved_paths)
-        unsaved += base::paths::hash(path);
+    for (auto const& [path, kind] : app.saving.unsaved)
+        unsaved += base::paths::hash(path) * 2 + static_cast<std::size_t>(kind);
     mix(seed, unsaved);
     return seed;
 }
@@ -195,7 +195,7 @@ void refresh(App& app)
     auto const inputs = chooser_inputs(app);
     if (std::exchange(app.chooser.inputs, inputs) == inputs)
         return;
-    update_library_entries(app.chooser.entries, app.library ? &*app.library : nullptr, chooser::board_lookup(app), app.settings, chooser::unsaved_paths(app));
+    update_library_entries(app.chooser.entries, app.library ? &*app.library : nullptr, chooser::board_lookup(app), app.settings, chooser::unsaved_documents(app));
     auto const& fresh = app.chooser.entries;
     app.for_each_pane([&](PaneAddress, Pane& pane) {
         if (pane.chooser)

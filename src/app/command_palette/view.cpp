@@ -97,7 +97,7 @@ kit::Element snippet_text(library::search::Snippet const& snippet)
 }
 
 // The entry opens a document that has unsaved changes: a document's row or a hit in it.
-bool opens_unsaved(PaletteEntry const& entry, std::vector<library::Path> const& unsaved)
+bool opens_unsaved(PaletteEntry const& entry, sidebar::UnsavedDocuments const& unsaved)
 {
     if (auto const* open = std::get_if<OpenDocument>(&entry.action))
         return sidebar::is_unsaved(unsaved, open->path);
@@ -161,7 +161,7 @@ kit::Element search_input(CommandPalette const& palette, PaneAddress address)
         .on_submit(publish(address, PaletteMessage::of(PaletteMessage::Tag::Submit)));
 }
 
-kit::Element view(CommandPalette const& palette, PaneAddress address, std::vector<library::Path> const& unsaved)
+kit::Element view(CommandPalette const& palette, PaneAddress address, sidebar::UnsavedDocuments const& unsaved)
 {
     bool const chooser = palette.in_mode(PaletteMode::Tag::Chooser);
     auto list = column().width(kit::Fill);
@@ -185,7 +185,7 @@ kit::Element view(CommandPalette const& palette, PaneAddress address, std::vecto
     });
 }
 
-kit::Element palette_layer(CommandPalette const& palette, PaneAddress address, std::vector<library::Path> const& unsaved)
+kit::Element palette_layer(CommandPalette const& palette, PaneAddress address, sidebar::UnsavedDocuments const& unsaved)
 {
     auto column_box = column(search_input(palette, address)).width(kit::Fill);
     // The notebook search shows its rows only once a query is typed.

@@ -204,7 +204,7 @@ void refresh_sidebar(App& app, Clock::time_point now)
 {
     if (app.library) {
         // The choosers' recent rows follow the sidebar's.
-        auto const unsaved = chooser::unsaved_paths(app);
+        auto const unsaved = chooser::unsaved_documents(app);
         if (app.shared_sidebar.recent.refresh(sidebar::build_model(app.settings, *app.library, unsaved), now))
             command_palette::refresh(app);
     } else {

@@ -13,6 +13,7 @@
 #include "app/document/keep.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
+#include "library/tree.hpp"
 #include "note/doc/replace.hpp"
 #include "note/edit/apply.hpp"
 #include "storage/temp_files.hpp"
@@ -242,7 +243,7 @@ Task App::open_path(PaneAddress address, Path path)
     // name that reads as a map's): its text is there only.
     if (auto kept = kept_note_index(*this, path))
         return document::show_loaded_note(*this, address, take_swapped(saving.kept_notes, *kept));
-    bool const note = document_kind(path) == DocumentKind::Note;
+    bool const note = library::kind_by_name(path) == library::DocumentKind::Note;
     if (auto showing = split::find_pane_showing(*this, path); !note && showing && *showing == address) {
         document::show_pane_map(*this, address);
         return Task::none();

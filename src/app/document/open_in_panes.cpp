@@ -14,6 +14,7 @@
 #include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
 #include "import/import.hpp"
+#include "library/tree.hpp"
 #include "kit/core/task.hpp"
 
 namespace app {
@@ -173,7 +174,7 @@ Task document::open_requested(App& app, std::string const& text)
     }
     if (auto format = import_::format_from_extension(path))
         return Task::batch(std::move(raise), document::import_path(path, *format, document::notebook_for(app, std::nullopt), std::nullopt, document::ImportOpens::InOwnWindow));
-    if (document_kind(path) == DocumentKind::Note)
+    if (library::kind_by_name(path) == library::DocumentKind::Note)
         return Task::batch(std::move(raise), Task::perform([path]() -> Message { return msg::NoteLoadedForNewWindow { document::open_note_file(path) }; }));
     return Task::batch(std::move(raise), document::map_for_new_window_task(path));
 }

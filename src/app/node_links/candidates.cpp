@@ -1,6 +1,7 @@
 // The candidates of the note-link pickers and the link texts a node stores.
 
 #include "app/state/app.hpp"
+#include "app/chooser/chooser.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/sidebar/model/document_label.hpp"
 #include "app/sidebar/model/lookups.hpp"
@@ -116,7 +117,7 @@ void link_candidates(App& app, PaneAddress address)
     // The note itself is listed too: without it a note of its name elsewhere would look
     // like the only one.
     bool const with_notebook_name = notebooks.size() >= 2;
-    std::vector<Path> const unsaved(app.saving.unsaved_paths.begin(), app.saving.unsaved_paths.end());
+    auto const unsaved = chooser::unsaved_documents(app);
     auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     auto links = std::make_shared<std::vector<std::string>>();
     for (auto const* file : files) {

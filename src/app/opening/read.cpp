@@ -74,7 +74,7 @@ bool prune_settings(settings::Settings& settings, library::NotebookIndex const& 
 
 // Drops the recent entries whose file can no longer be looked at, wherever they lie;
 // a document with unsaved changes stays listed until it is saved or discarded.
-bool prune_recent(settings::Settings& settings, std::unordered_set<Path, PathHash> const& unsaved)
+bool prune_recent(settings::Settings& settings, std::unordered_map<Path, library::DocumentKind, PathHash> const& unsaved)
 {
     auto before = settings.recent.size();
     std::erase_if(settings.recent, [&](settings::Recent const& recent) {
@@ -276,7 +276,7 @@ Task notebook_read(App& app, Path const& folder, library::TreeRead read)
     app.library = LibraryModel::of(std::move(notebooks), app.own_writes);
     app.reads.last_error.reset();
     command_palette::refresh(app);
-    settings_changed = prune_recent(app.settings, app.saving.unsaved_paths) || settings_changed;
+    settings_changed = prune_recent(app.settings, app.saving.unsaved) || settings_changed;
 
     auto save = settings_changed ? app.save_settings() : Task::none();
     auto start = fill_start_pane(app);

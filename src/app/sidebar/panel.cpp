@@ -115,7 +115,7 @@ kit::Element panel(App const& app, WindowId id)
     }
     SidebarContext ctx { lit ? *lit : window.sidebar, app.settings, app.shared_sidebar.recent, app.shared_sidebar.todo_groups ? *app.shared_sidebar.todo_groups : no_groups, app.todo_index };
     ctx.state_copy = std::move(lit);
-    ctx.unsaved = chooser::unsaved_paths(app);
+    ctx.unsaved = chooser::unsaved_documents(app);
     ctx.library = app.library ? &*app.library : nullptr;
     ctx.unreadable = &app.reads.unreadable_maps;
     ctx.rows = window.sidebar_rows;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,13 +31,14 @@ struct Saving {
     // stays the same, it is stored again only once what the write met on disk changed.
     std::optional<storage::FailedWrite> failed_store {};
     std::optional<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> autosave_pending {};
-    std::unordered_set<Path, PathHash> unsaved_paths {};
+    // Every document with unsaved changes, shown or kept, with what it is.
+    std::unordered_map<Path, library::DocumentKind, PathHash> unsaved {};
     // Notes and maps (by document id) saved again while their save ran: each gets one
     // save with its then current text once that save has ended.
     std::set<std::uint64_t> note_saves_waiting {}, map_saves_waiting {};
 
     // Shown or kept with unsaved changes: such a document stays within reach.
-    bool is_unsaved(Path const& path) const { return unsaved_paths.contains(path); }
+    bool is_unsaved(Path const& path) const { return unsaved.contains(path); }
 };
 
 }

@@ -26,14 +26,6 @@ TabId TabId::next()
     return TabId { counter.fetch_add(1, std::memory_order_relaxed) };
 }
 
-DocumentKind document_kind(Path const& path)
-{
-    auto name = path.filename().string();
-    auto dot = name.rfind('.');
-    bool note = name != ".." && dot != std::string::npos && dot != 0 && name.substr(dot + 1) == "md";
-    return note ? DocumentKind::Note : DocumentKind::Map;
-}
-
 std::shared_ptr<mindmap::layout::Measurer> const& map_measurer()
 {
     return measurer_slot();

@@ -38,12 +38,6 @@ struct Graph;
 
 namespace app {
 
-// What a path is opened as: exactly the extension "md" makes a note.
-enum class DocumentKind : std::uint8_t {
-    Map,
-    Note,
-};
-DocumentKind document_kind(Path const& path);
 
 // The buttons of a note card's bar: "Close", "Open", "Open in Split".
 enum class NotePanelChoice : std::uint8_t {

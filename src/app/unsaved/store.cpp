@@ -114,20 +114,21 @@ bool store_ended(Saving& saving, std::uint64_t fingerprint, std::optional<storag
     return first_failure;
 }
 
-// Every document with unsaved changes, shown or kept, with its path and revision.
-void for_each_unsaved(App const& app, std::function<void(Path const&, std::uint64_t)> const& visit)
+// Every document with unsaved changes, shown or kept, with its path and kind.
+void for_each_unsaved(App const& app, std::function<void(Path const&, library::DocumentKind)> const& visit)
 {
+    using library::DocumentKind;
     app.for_each_pane([&](PaneAddress, Pane const& pane) {
         if (pane.map.path && pane.map.has_unsaved_changes())
-            visit(*pane.map.path, pane.map.revision);
+            visit(*pane.map.path, DocumentKind::Map);
         if (pane.note_has_unsaved_changes())
-            visit(pane.note->path, pane.note->revision);
+            visit(pane.note->path, DocumentKind::Note);
     });
     for (auto const& note : app.saving.kept_notes)
-        visit(note.path, note.revision);
+        visit(note.path, DocumentKind::Note);
     for (auto const& kept : app.saving.kept_maps)
         if (kept.map.path)
-            visit(*kept.map.path, kept.map.revision);
+            visit(*kept.map.path, DocumentKind::Map);
 }
 
 }
@@ -176,17 +177,18 @@ std::uint64_t fingerprint(App const& app)
 
 void refresh_paths(App& app)
 {
-    std::vector<Path> candidates;
-    for_each_unsaved(app, [&](Path const& path, std::uint64_t) { candidates.push_back(path); });
+    std::vector<std::pair<Path, library::DocumentKind>> candidates;
+    for_each_unsaved(app, [&](Path const& path, library::DocumentKind kind) { candidates.emplace_back(path, kind); });
     std::size_t held = 0;
-    for (auto const& path : candidates) {
-        if (!app.saving.unsaved_paths.contains(path))
+    for (auto const& [path, kind] : candidates) {
+        auto const found = app.saving.unsaved.find(path);
+        if (found == app.saving.unsaved.end() || found->second != kind)
             break;
         ++held;
     }
-    if (held == candidates.size() && candidates.size() == app.saving.unsaved_paths.size())
+    if (held == candidates.size() && candidates.size() == app.saving.unsaved.size())
         return;
-    app.saving.unsaved_paths = std::unordered_set<Path, PathHash>(candidates.begin(), candidates.end());
+    app.saving.unsaved = std::unordered_map<Path, library::DocumentKind, PathHash>(candidates.begin(), candidates.end());
 }
 
 Backup collect_backup(App const& app)

@@ -1,6 +1,7 @@
 // The primitive edits of a note's blocks. Every change goes through `block_mut`,
 // so blocks that undo snapshots still hold stay as they were.
 #include "note/doc.hpp"
+#include "commonmark/scan.hpp"
 #include "note/edit/spans.hpp"
 #include "note/edit/table.hpp"
 
@@ -118,35 +119,122 @@ std::size_t Block::split_span_at(std::uint64_t offset)
     return spans.size();
 }
 
+namespace {
+
+constexpr std::string_view MAIL = "mailto:";
+
+// Linked text with no other style, as an autolink's text is.
+bool plain_link(Span const& span, SharedText const& link)
+{
+    return span.link && same_text(span.link, link) && !span.bold && !span.italic && !span.strikethrough && !span.code && !span.raw;
+}
+
+// A link whose text is its own address (an autolink, or a link written so), in the
+// block's text: where its address stands and what it is.
+struct AddressLink {
+    std::size_t begin { 0 };
+    std::size_t end { 0 };
+    SharedText link;
+};
+
+// The link run of plain linked text over [from, to) that reads as its address, the edit
+// inside it (not the whole run, nor beside it); none elsewhere.
+std::optional<AddressLink> address_link_over(Block const& block, std::size_t from, std::size_t to)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < block.spans.size(); ++i) {
+        Span const& first = block.spans[i];
+        if (!first.link) {
+            at += first.len;
+            continue;
+        }
+        std::size_t end = at;
+        std::size_t k = i;
+        while (k < block.spans.size() && same_text(block.spans[k].link, first.link))
+            end += block.spans[k++].len;
+        bool const inside = from == to ? at < from && from < end : at <= from && to <= end && (at < from || to < end);
+        if (inside) {
+            for (std::size_t j = i; j < k; ++j)
+                if (!plain_link(block.spans[j], first.link))
+                    return std::nullopt;
+            std::string_view const text = std::string_view(block.text).substr(at, end - at);
+            std::string_view const link = first.link.view();
+            if (link == text || (link.starts_with(MAIL) && link.substr(MAIL.size()) == text))
+                return AddressLink { at, end, first.link };
+            return std::nullopt;
+        }
+        at = end;
+        i = k - 1;
+    }
+    return std::nullopt;
+}
+
+// After an edit inside an address link, now over [begin, end): typed into, its address
+// follows its text where that still reads as an autolink and the typed text is plain
+// linked text, so that it stays the autolink it was and opens what it reads.
+void follow_address(Block& block, AddressLink const& was, std::size_t begin, std::size_t end)
+{
+    std::size_t at = 0;
+    for (auto const& span : block.spans) {
+        if (at < end && begin < at + span.len && (!plain_link(span, was.link) || at < begin || at + span.len > end))
+            return;
+        at += span.len;
+    }
+    std::string const text = block.text.substr(begin, end - begin);
+    std::string const bracketed = "<" + text + ">";
+    auto const reads_whole = [&](std::optional<std::size_t> read) { return read && *read == bracketed.size(); };
+    if (!reads_whole(commonmark::scan::uri_autolink(bracketed, 0)) && !reads_whole(commonmark::scan::email_autolink(bracketed, 0)))
+        return;
+    bool const mail = was.link.view().starts_with(MAIL) && !std::string_view(text).starts_with(MAIL);
+    SharedText const address = share(mail ? std::string(MAIL) + text : text);
+    at = 0;
+    for (auto& span : block.spans) {
+        if (at >= begin && at < end)
+            span.link = address;
+        at += span.len;
+    }
+}
+
+}
+
 void Block::insert_text(std::uint64_t offset, std::string_view inserted, SpanStyle const& style)
 {
     if (inserted.empty())
         return;
+    auto const address = address_link_over(*this, offset, offset);
     std::size_t const k = split_span_at(offset);
     insert_into(text, offset, inserted);
     spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k), Span::styled(inserted.size(), style));
     keep_heading_one_line(*this, offset, offset + inserted.size());
     Span::normalize(*this);
+    if (address)
+        follow_address(*this, *address, address->begin, address->end + inserted.size());
 }
 
 void Block::delete_text(std::uint64_t start, std::uint64_t end)
 {
     if (start >= end)
         return;
+    auto const address = address_link_over(*this, start, end);
     std::size_t const i = split_span_at(start);
     std::size_t const j = split_span_at(end);
     spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(i), spans.begin() + static_cast<std::ptrdiff_t>(j));
     text.erase(start, end - start);
     Span::normalize(*this);
+    if (address)
+        follow_address(*this, *address, address->begin, address->end - (end - start));
 }
 
 void Block::insert_spans(std::uint64_t offset, std::string_view inserted, std::span<Span const> added)
 {
+    auto const address = address_link_over(*this, offset, offset);
     std::size_t const k = split_span_at(offset);
     insert_into(text, offset, inserted);
     spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k), added.begin(), added.end());
     keep_heading_one_line(*this, offset, offset + inserted.size());
     Span::normalize(*this);
+    if (address)
+        follow_address(*this, *address, address->begin, address->end + inserted.size());
 }
 
 void Block::set_kind(BlockKind to)

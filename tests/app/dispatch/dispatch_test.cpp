@@ -235,9 +235,9 @@ TEST_F(DispatchFixture, ModifiersAreKeptWithoutTheRefresh)
     EXPECT_TRUE(send(app::msg::ModifiersChanged { 3 }).is_empty());
     EXPECT_EQ(app.modifiers, 3u);
     // The refresh was skipped: the kept note is not among the unsaved paths yet.
-    EXPECT_TRUE(app.saving.unsaved_paths.empty());
+    EXPECT_TRUE(app.saving.unsaved.empty());
     (void)send(app::msg::PaneClicked { first });
-    EXPECT_EQ(app.saving.unsaved_paths.size(), 1u);
+    EXPECT_EQ(app.saving.unsaved.size(), 1u);
 }
 
 TEST_F(DispatchFixture, HoveredPaneFollowsTheActiveTabOnly)

@@ -78,7 +78,7 @@ struct DocumentLabels : testing::Test {
         app.settings.notebooks.push_back(settings::Notebook { "Work", work });
         read(work);
     }
-    std::vector<Path> unsaved() const { return app::chooser::unsaved_paths(app); }
+    app::sidebar::UnsavedDocuments unsaved() const { return app::chooser::unsaved_documents(app); }
     static std::string key(Path const& path) { return path.parent_path().filename().string() + "/" + path.filename().string(); }
 
     Shown recent() const

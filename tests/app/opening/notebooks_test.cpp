@@ -486,7 +486,7 @@ TEST_F(NotebookFixture, AReadPrunesWhatNoLongerExistsInsideItsNotebook)
     EXPECT_EQ(app.settings.recent.front().path, notebook / "Sub" / "kept.md");
     // A document with unsaved changes stays listed though its file went.
     app.settings.recent.push_back({ dir / "unsaved.md", {} });
-    app.saving.unsaved_paths.insert(dir / "unsaved.md");
+    app.saving.unsaved.emplace(dir / "unsaved.md", library::DocumentKind::Note);
     (void)run(app.load_notebook(notebook));
     ASSERT_EQ(app.settings.recent.size(), 2u);
     EXPECT_EQ(app.settings.recent.back().path, dir / "unsaved.md");

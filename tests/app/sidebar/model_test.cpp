@@ -55,11 +55,41 @@ TEST(SidebarModel, ADocumentWithUnsavedChangesKeepsItsRowUntilSavedOrDiscarded)
     settings.recent = { Recent { "/n/Fold.md", opened(600min) }, Recent { "/n/gone.md", opened(590min) } };
     auto open = app::LibraryModel::of({ notebook("/n", { file("/n/here.md", at(0min)) }) });
     open.recent_files.clear();
-    std::vector<std::filesystem::path> const unsaved { "/n/Fold.md" };
+    app::sidebar::UnsavedDocuments const unsaved { { "/n/Fold.md", library::DocumentKind::Note } };
     auto model = app::sidebar::build_model(settings, open, unsaved);
     EXPECT_EQ(paths_of(model), (std::vector<std::string> { "/n/Fold.md" }));
     EXPECT_EQ(model[0].kind, library::DocumentKind::Note);
     EXPECT_EQ(model[0].title, nullptr) << "titled by its file name";
+}
+
+// An unsaved document's row shows it as what it is, not as its path's name reads.
+TEST(SidebarModel, AnUnsavedDocumentsRowHasItsOwnKind)
+{
+    using library::DocumentKind;
+    struct Case {
+        char const* name;
+        char const* path;
+        bool recent;
+        DocumentKind kind;
+    };
+    Case const cases[] {
+        { "a kept note whose path is now a folder, in a notebook", "/n/Fold", true, DocumentKind::Note },
+        { "the same outside every notebook", "/out/Fold", true, DocumentKind::Note },
+        { "the same that Recent no longer names", "/n/Gone", false, DocumentKind::Note },
+        { "a kept map whose file went", "/n/Plans.tovra", true, DocumentKind::Map },
+    };
+    auto open = app::LibraryModel::of({ notebook("/n", { file("/n/here.md", at(0min)) }) });
+    open.recent_files.clear();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings settings;
+        if (c.recent)
+            settings.recent = { Recent { c.path, opened(600min) } };
+        app::sidebar::UnsavedDocuments const unsaved { { c.path, c.kind } };
+        auto model = app::sidebar::build_model(settings, open, unsaved);
+        ASSERT_EQ(paths_of(model), (std::vector<std::string> { c.path }));
+        EXPECT_EQ(model[0].kind, c.kind);
+    }
 }
 
 TEST(SidebarModel, MergesByTimeOnceEachNewestFirst)

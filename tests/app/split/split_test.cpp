@@ -486,22 +486,22 @@ TEST(PaneNames, MapNameAndDocumentKind)
     struct Case {
         char const* path;
         char const* name;
-        app::DocumentKind kind;
+        library::DocumentKind kind;
     };
     std::vector<Case> const cases {
-        { "/n/notes.tovra", "notes", app::DocumentKind::Map },
-        { "/n/archive.2024.tovra", "archive.2024", app::DocumentKind::Map },
-        { "/n/.tovra", ".tovra", app::DocumentKind::Map },
-        { "/n/README", "README", app::DocumentKind::Map },
-        { "/n/plan.md", "plan", app::DocumentKind::Note },
-        { "/n/plan.MD", "plan", app::DocumentKind::Map },
-        { "/n/.md", ".md", app::DocumentKind::Map },
+        { "/n/notes.tovra", "notes", library::DocumentKind::Map },
+        { "/n/archive.2024.tovra", "archive.2024", library::DocumentKind::Map },
+        { "/n/.tovra", ".tovra", library::DocumentKind::Map },
+        { "/n/README", "README", library::DocumentKind::Map },
+        { "/n/plan.md", "plan", library::DocumentKind::Note },
+        { "/n/plan.MD", "plan", library::DocumentKind::Map },
+        { "/n/.md", ".md", library::DocumentKind::Map },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.path);
         auto pane = app::Pane::of_map(mindmap::Map::from_main_topic("x"), app::Path(c.path), std::nullopt);
         EXPECT_EQ(pane.map_name(), c.name);
-        EXPECT_EQ(app::document_kind(c.path), c.kind);
+        EXPECT_EQ(library::kind_by_name(c.path), c.kind);
     }
     EXPECT_EQ(app::Pane::blank().map_name(), "Untitled");
 }

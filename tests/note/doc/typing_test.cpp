@@ -201,6 +201,22 @@ TEST(NoteTyping, SpacesTypedAtALinesEndAreWritten)
         check(c);
 }
 
+// Typed into, a link that reads as its address (an autolink) stays one: its address
+// follows its text while that reads as an address; text that cannot stand in one
+// (a space) leaves the address as it was, the link then written with its text.
+TEST(NoteTyping, TypingIntoAnAutolinkKeepsItsForm)
+{
+    Typed const cases[] = {
+        { "a letter", "See <https://exmple.org/terms> now\n", { 0, 14 }, "a", "See <https://example.org/terms> now\n", { 0, 15 } },
+        { "Backspace", "See <https://examplle.org/terms> now\n", { 0, 19 }, "\b", "See <https://example.org/terms> now\n", { 0, 18 } },
+        { "an address of mail", "Mail <ann@exmple.org>\n", { 0, 11 }, "a", "Mail <ann@example.org>\n", { 0, 12 } },
+        { "a space", "See <https://example.org/terms>\n", { 0, 10 }, " x", "See [https: x//example.org/terms](https://example.org/terms)\n", { 0, 12 } },
+        { "a link whose text is not its address", "See [site](https://a.org)\n", { 0, 5 }, "x", "See [sxite](https://a.org)\n", { 0, 6 } },
+    };
+    for (auto const& c : cases)
+        check(c);
+}
+
 TEST(NoteTyping, EnterBackspaceDelete)
 {
     Typed const cases[] = {

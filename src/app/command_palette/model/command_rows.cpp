@@ -120,7 +120,7 @@ void todo_items(TodoIndex const& todos, std::vector<PaletteEntry>& out)
     for (auto const& file : todos.notes_with_todos) {
         if (!file.todos)
             continue;
-        auto const kind = sidebar::kind_by_extension(file.path);
+        auto const kind = library::kind_by_name(file.path);
         for (auto const& todo : *file.todos) {
             if (todo.checked)
                 continue;

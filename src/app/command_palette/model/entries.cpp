@@ -177,7 +177,7 @@ command_palette::PaletteEntry document_entry(std::vector<SharedNotebook> const& 
 namespace command_palette {
 
 void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,
-    settings::Settings const& settings, std::vector<library::Path> const& unsaved)
+    settings::Settings const& settings, sidebar::UnsavedDocuments const& unsaved)
 {
     if (!library) {
         library_entries = {};
@@ -229,7 +229,7 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
 }
 
 CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,
-    PaletteMode mode, std::vector<library::Path> const& unsaved)
+    PaletteMode mode, sidebar::UnsavedDocuments const& unsaved)
 {
     LibraryEntries built;
     update_library_entries(built, library, is_board, settings, unsaved);

@@ -5,6 +5,7 @@
 // entries of the journal modes and which journal folders are usable.
 
 #include "app/command_palette/model/model.hpp"
+#include "app/sidebar/model/lookups.hpp"
 #include "app/indexes/library_model.hpp"
 #include "settings/settings.hpp"
 
@@ -52,13 +53,13 @@ struct ChooserCache {
 // there are none. The recent rows are the sidebar's (`sidebar::build_model`): a document
 // with unsaved changes (`unsaved`) has its entry though no notebook lists it.
 void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,
-    settings::Settings const& settings, std::vector<library::Path> const& unsaved = {});
+    settings::Settings const& settings, sidebar::UnsavedDocuments const& unsaved = {});
 
 // A palette in the mode over every document of the open notebooks, then the recent
 // documents outside them, with the recent rows leading an empty query. Without a
 // library it has no entries.
 CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,
-    PaletteMode mode, std::vector<library::Path> const& unsaved = {});
+    PaletteMode mode, sidebar::UnsavedDocuments const& unsaved = {});
 
 // The entry of a folder: makes a journal entry in it.
 PaletteEntry folder_entry(std::vector<SharedNotebook> const& notebooks, library::Path const& folder);

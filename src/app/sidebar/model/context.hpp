@@ -41,7 +41,7 @@ struct SidebarContext {
     // returns, share it so that it outlives the view.
     std::shared_ptr<SidebarState const> state_copy {};
     // Documents with unsaved changes, in path order.
-    std::vector<Path> unsaved {};
+    UnsavedDocuments unsaved {};
     // Maps that did not read, with their files' times then.
     PathMap<library::Time> const* unreadable { nullptr };
     LibraryModel const* library { nullptr };

@@ -7,12 +7,7 @@
 
 namespace app::sidebar {
 
-bool is_unsaved(std::vector<Path> const& unsaved, Path const& path)
-{
-    return std::any_of(unsaved.begin(), unsaved.end(), [&](Path const& p) { return base::paths::same(p, path); });
-}
-
-DocumentLabel document_label(settings::Settings const& settings, std::vector<Path> const& unsaved, Path const& path, std::string name,
+DocumentLabel document_label(settings::Settings const& settings, UnsavedDocuments const& unsaved, Path const& path, std::string name,
     std::string shared_folder)
 {
     DocumentLabel label { std::move(name), std::move(shared_folder), true, is_unsaved(unsaved, path) };
@@ -26,7 +21,7 @@ DocumentLabel document_label(settings::Settings const& settings, std::vector<Pat
 }
 
 std::vector<DocumentLabel> document_labels(settings::Settings const& settings, std::vector<SharedNotebook> const& notebooks,
-    std::vector<Path> const& unsaved, std::span<DocumentRow const> rows)
+    UnsavedDocuments const& unsaved, std::span<DocumentRow const> rows)
 {
     auto folders = shared_name_folders(notebooks, rows);
     std::vector<DocumentLabel> labels;
@@ -37,7 +32,7 @@ std::vector<DocumentLabel> document_labels(settings::Settings const& settings, s
 }
 
 std::vector<FavoriteRow> favorite_rows(settings::Settings const& settings, std::vector<SharedNotebook> const* notebooks,
-    std::vector<Path> const& unsaved)
+    UnsavedDocuments const& unsaved)
 {
     struct Shown {
         Path const* path;
@@ -46,10 +41,10 @@ std::vector<FavoriteRow> favorite_rows(settings::Settings const& settings, std::
     };
     std::vector<Shown> shown;
     for (auto const& path : settings.favorites) {
-        DocumentKind kind = kind_by_extension(path);
+        DocumentKind kind = unsaved_kind(unsaved, path).value_or(library::kind_by_name(path));
         std::string const* title = nullptr;
         if (notebooks) {
-            auto found = row_kind(*notebooks, path, is_unsaved(unsaved, path));
+            auto found = row_kind(*notebooks, path, unsaved_kind(unsaved, path));
             if (!found.kind)
                 continue;
             kind = *found.kind;
@@ -68,7 +63,7 @@ std::vector<FavoriteRow> favorite_rows(settings::Settings const& settings, std::
     return rows;
 }
 
-RecentLabels recent_labels(settings::Settings const& settings, std::vector<SharedNotebook> const& notebooks, std::vector<Path> const& unsaved,
+RecentLabels recent_labels(settings::Settings const& settings, std::vector<SharedNotebook> const& notebooks, UnsavedDocuments const& unsaved,
     SidebarModel const& model, RecentList const& list)
 {
     auto folders = recent_folders(notebooks, model, list);

@@ -25,18 +25,15 @@ struct DocumentLabel {
     bool operator==(DocumentLabel const&) const = default;
 };
 
-// The document has unsaved changes: it is in `unsaved`, component by component.
-bool is_unsaved(std::vector<Path> const& unsaved, Path const& path);
-
 // The label of a sidebar row of `name`: the notebook's name while two or more are set
 // up, nothing in the only one, the parent folder outside every notebook; where another
 // row of the list shows the same name, `shared_folder` (`shared_name_folders`) instead.
-DocumentLabel document_label(settings::Settings const& settings, std::vector<Path> const& unsaved, Path const& path, std::string name,
+DocumentLabel document_label(settings::Settings const& settings, UnsavedDocuments const& unsaved, Path const& path, std::string name,
     std::string shared_folder = {});
 
 // The labels of a list's rows: each row's folder shows where another row shows its name.
 std::vector<DocumentLabel> document_labels(settings::Settings const& settings, std::vector<SharedNotebook> const& notebooks,
-    std::vector<Path> const& unsaved, std::span<DocumentRow const> rows);
+    UnsavedDocuments const& unsaved, std::span<DocumentRow const> rows);
 
 // A row of the Favorites section: a favourite the notebooks list (all of them before any
 // notebook is read), by its kind, with its label.
@@ -46,14 +43,14 @@ struct FavoriteRow {
     DocumentLabel label;
 };
 std::vector<FavoriteRow> favorite_rows(settings::Settings const& settings, std::vector<SharedNotebook> const* notebooks,
-    std::vector<Path> const& unsaved);
+    UnsavedDocuments const& unsaved);
 
 // The labels of the Recent rows leaving the list while it moves and of the model's rows.
 struct RecentLabels {
     std::vector<DocumentLabel> leaving;
     std::vector<DocumentLabel> shown;
 };
-RecentLabels recent_labels(settings::Settings const& settings, std::vector<SharedNotebook> const& notebooks, std::vector<Path> const& unsaved,
+RecentLabels recent_labels(settings::Settings const& settings, std::vector<SharedNotebook> const& notebooks, UnsavedDocuments const& unsaved,
     SidebarModel const& model, RecentList const& list);
 
 }

@@ -132,11 +132,6 @@ FileEntry const* find_tree_entry(Path const& path, std::vector<TreeEntry> const&
     return nullptr;
 }
 
-DocumentKind kind_by_extension(Path const& path)
-{
-    return path.filename().extension() == ".md" ? DocumentKind::Note : DocumentKind::Map;
-}
-
 std::string file_stem(Path const& path)
 {
     return path.filename().stem().string();
@@ -158,14 +153,27 @@ KindAndTitle document_kind(std::vector<SharedNotebook> const& notebooks, Path co
             return { entry->kind, &entry->name };
         return {};
     }
-    return { kind_by_extension(path), nullptr };
+    return { library::kind_by_name(path), nullptr };
 }
 
-KindAndTitle row_kind(std::vector<SharedNotebook> const& notebooks, Path const& path, bool unsaved)
+bool is_unsaved(UnsavedDocuments const& unsaved, Path const& path)
+{
+    return unsaved_kind(unsaved, path).has_value();
+}
+
+std::optional<DocumentKind> unsaved_kind(UnsavedDocuments const& unsaved, Path const& path)
+{
+    auto found = std::ranges::find_if(unsaved, [&](UnsavedDocument const& document) { return base::paths::same(document.path, path); });
+    if (found == unsaved.end())
+        return std::nullopt;
+    return found->kind;
+}
+
+KindAndTitle row_kind(std::vector<SharedNotebook> const& notebooks, Path const& path, std::optional<DocumentKind> unsaved)
 {
     auto found = document_kind(notebooks, path);
-    if (!found.kind && unsaved)
-        found.kind = kind_by_extension(path);
+    if (unsaved)
+        found.kind = unsaved;
     return found;
 }
 

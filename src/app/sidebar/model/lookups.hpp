@@ -64,13 +64,24 @@ struct KindAndTitle {
     std::string const* title { nullptr };
 };
 KindAndTitle document_kind(std::vector<SharedNotebook> const& notebooks, Path const& path);
-// The same for a row of Favorites or Recent, where a document with unsaved changes
-// keeps its row, by its extension, until it is saved or discarded: the tree may lack it
-// because its file went or became a folder.
-KindAndTitle row_kind(std::vector<SharedNotebook> const& notebooks, Path const& path, bool unsaved);
+// A document with unsaved changes, shown or kept, and what it is: the lists show it as
+// that, whatever its path names now (its file may have gone or become a folder).
+struct UnsavedDocument {
+    Path path;
+    DocumentKind kind { DocumentKind::Map };
 
-// The kind of a path that no notebook lists: a note for exactly "md", else a map.
-DocumentKind kind_by_extension(Path const& path);
+    bool operator==(UnsavedDocument const&) const = default;
+};
+using UnsavedDocuments = std::vector<UnsavedDocument>;
+// The document has unsaved changes: it is in `unsaved`, component by component.
+bool is_unsaved(UnsavedDocuments const& unsaved, Path const& path);
+// Its kind while it has unsaved changes; none when it has none.
+std::optional<DocumentKind> unsaved_kind(UnsavedDocuments const& unsaved, Path const& path);
+
+// The same for a row of Favorites or Recent, where a document with unsaved changes
+// (`unsaved`, its kind) keeps its row as what it is until it is saved or discarded:
+// the tree may lack it because its file went or became a folder.
+KindAndTitle row_kind(std::vector<SharedNotebook> const& notebooks, Path const& path, std::optional<DocumentKind> unsaved);
 // The file name without its extension (".md" keeps its whole name).
 std::string file_stem(Path const& path);
 // What a rename field starts with: the tree entry's name when a notebook lists the

@@ -13,38 +13,34 @@ std::string recent_title(SidebarEntry const& entry)
 }
 
 SidebarModel build_model(settings::Settings const& settings, LibraryModel const& library,
-    std::vector<Path> const& unsaved_paths)
+    UnsavedDocuments const& unsaved_documents)
 {
-    auto is_unsaved = [&](Path const& path) {
-        return std::ranges::any_of(unsaved_paths, [&](Path const& unsaved) { return base::paths::same(unsaved, path); });
-    };
     struct Candidate {
         SidebarEntry entry;
         bool opened; // from the recent list, or a notebook file the user also opened
         bool unsaved;
     };
     std::vector<Candidate> candidates;
-    candidates.reserve(settings.recent.size() + library.recent_files.size() + unsaved_paths.size());
+    candidates.reserve(settings.recent.size() + library.recent_files.size() + unsaved_documents.size());
     for (auto const& recent : settings.recent) {
-        bool const unsaved = is_unsaved(recent.path);
+        auto const unsaved = unsaved_kind(unsaved_documents, recent.path);
         auto found = row_kind(library.notebooks, recent.path, unsaved);
         if (!found.kind)
             continue;
-        candidates.push_back({ { &recent.path, found.title, Clock::time_point(recent.opened), *found.kind }, true, unsaved });
+        candidates.push_back({ { &recent.path, found.title, Clock::time_point(recent.opened), *found.kind }, true, unsaved.has_value() });
     }
     for (auto const& file : library.recent_files) {
         if (settings.recent_cleared && Clock::time_point(file.modified) <= Clock::time_point(*settings.recent_cleared))
             continue;
-        candidates.push_back({ { &file.path, &file.name, file.modified, file.kind }, false, is_unsaved(file.path) });
+        candidates.push_back({ { &file.path, &file.name, file.modified, file.kind }, false, is_unsaved(unsaved_documents, file.path) });
     }
     // A document with unsaved changes that the lists no longer name (it fell out before
     // its changes were kept) is still listed; last, as nothing says when it was opened.
-    for (auto const& path : unsaved_paths) {
-        if (library::is_draft(path))
+    for (auto const& unsaved : unsaved_documents) {
+        if (library::is_draft(unsaved.path))
             continue;
-        auto found = row_kind(library.notebooks, path, true);
-        if (found.kind)
-            candidates.push_back({ { &path, found.title, Clock::time_point {}, *found.kind }, false, true });
+        auto found = row_kind(library.notebooks, unsaved.path, unsaved.kind);
+        candidates.push_back({ { &unsaved.path, found.title, Clock::time_point {}, *found.kind }, false, true });
     }
     // Stable: a recent-list entry goes before a notebook file of the same time.
     std::stable_sort(candidates.begin(), candidates.end(), [](auto const& a, auto const& b) { return a.entry.time > b.entry.time; });

@@ -37,6 +37,6 @@ using SidebarModel = std::vector<SidebarEntry>;
 // whether or not the recent list still names it; those it does not name come last, in
 // the order given. The model borrows from `unsaved` too.
 SidebarModel build_model(settings::Settings const& settings, LibraryModel const& library,
-    std::vector<Path> const& unsaved = {});
+    UnsavedDocuments const& unsaved = {});
 
 }
