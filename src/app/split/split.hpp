@@ -49,7 +49,8 @@ std::vector<note::view::Backlink> backlinks_for(TodoIndex const& index, std::fil
 
 // ---- Focus and the keyboard ----
 
-// Focuses the pane in its window and brings the window forward.
+// Focuses the pane in its window, brings the window forward and gives the keyboard to
+// the pane's chooser field or note (a map keeps the keys where its window had them).
 Task focus_pane(App& app, PaneAddress address);
 // The pane whose map has the file; notes are not looked at.
 std::optional<PaneAddress> find_pane_showing(App const& app, Path const& path);
