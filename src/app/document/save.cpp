@@ -143,11 +143,12 @@ namespace {
 // Where a text that had to go beside its file went, told in the pane as the map tells
 // its own: under a note card in the map's notice, else in the note's. It takes no keys
 // from the typing that goes on.
-void report_saved_beside(Pane& shown, NoteSaveOutcome const& outcome)
+// Told once the save is applied, so that it outlives the save it tells about.
+void report_saved_beside(Pane& shown, Path const& old_path, NoteSaveOutcome const& outcome)
 {
     if (!outcome.saved || !outcome.saved->new_path)
         return;
-    shown.tell_about_note(mindmap::editor::two_texts(shown.note->path, *outcome.saved->new_path));
+    shown.tell_about_note(mindmap::editor::two_texts(old_path, *outcome.saved->new_path));
 }
 
 }
@@ -213,11 +214,14 @@ Task save_note_result(App& app, std::uint64_t document, NoteSaveOutcome const& o
     });
     if (found) {
         auto* shown = app.pane(*found);
-        report_saved_beside(*shown, outcome);
+        Path const old_path = shown->note->path;
         // A note card keeps the map in view: its failure also shows in the map's status line.
         if (outcome.error && shown->note_panel)
             shown->map.notice = "Could not save the note: " + *outcome.error;
-        return Task::batch(split::apply_note_message(app, *found, saved_message(outcome)), std::move(report));
+        auto applied = split::apply_note_message(app, *found, saved_message(outcome));
+        if (auto* still = app.pane(*found); still && still->note && still->note->doc_id == document)
+            report_saved_beside(*still, old_path, outcome);
+        return Task::batch(std::move(applied), std::move(report));
     }
     auto kept = std::find_if(app.saving.kept_notes.begin(), app.saving.kept_notes.end(), [&](note::doc::Doc const& n) { return n.doc_id == document; });
     if (kept == app.saving.kept_notes.end())

@@ -133,7 +133,7 @@ void Pane::tell_about_note(std::string text)
     if (note_panel)
         map.notice = std::move(text);
     else if (note)
-        note_notice = NoteNotice { note->doc_id, std::move(text), note->reverts_taken };
+        note_notice = NoteNotice { note->doc_id, std::move(text), note->times_as_file };
 }
 
 bool Pane::shows_map_notice() const
@@ -145,7 +145,7 @@ bool Pane::shows_map_notice() const
 
 std::optional<std::string_view> Pane::shown_notice() const
 {
-    if (note_notice && note && note->doc_id == note_notice->document && note->reverts_taken == note_notice->reverts && !view && !new_pane)
+    if (note_notice && note && note->doc_id == note_notice->document && note->times_as_file == note_notice->times_as_file && !view && !new_pane)
         return note_notice->text;
     if (shows_map_notice())
         return *map.notice;

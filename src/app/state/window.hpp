@@ -86,11 +86,11 @@ struct Pane {
     std::shared_ptr<todos::ListModel const> todos_list {};
     // What the user is told about the note shown, until closed: where its text went
     // when its file changed elsewhere, a revert not made. It shows only while that
-    // note does, and until a revert is taken: the note is then its file's text.
+    // note does, and until a revert is taken or a save made: the note is then its file's text.
     struct NoteNotice {
         std::uint64_t document { 0 };
         std::string text;
-        std::uint64_t reverts { 0 };
+        std::uint64_t times_as_file { 0 };
     };
     std::optional<NoteNotice> note_notice {};
     // Made to receive a document being opened; "New Pane" until one is installed.

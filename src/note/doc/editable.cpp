@@ -228,7 +228,7 @@ DocTask Doc::take_replacement(Replacement&& ready)
     }
     if (ready.how == Replacing::Revert) {
         mark_saved();
-        reverts_taken += 1;
+        times_as_file += 1;
     } else
         keep_saved_blocks();
     return {};

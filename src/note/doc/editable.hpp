@@ -189,8 +189,9 @@ struct Doc {
     std::pair<std::pair<float, float>, std::pair<float, float>> board_view_kept {};
     std::uint64_t revision { 0 };
     std::uint64_t saved_revision { 0 };
-    // The reverts taken: what the pane was told about the note before one is past.
-    std::uint64_t reverts_taken { 0 };
+    // The times the note became its file's text (a revert taken, a save): what the pane
+    // was told about the note before one of them no longer holds.
+    std::uint64_t times_as_file { 0 };
     // The blocks the note held when it was last as its file is, shared; empty when
     // that is not known (a save answered after later edits).
     std::vector<SharedBlock> saved_blocks;

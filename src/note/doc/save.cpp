@@ -9,6 +9,7 @@ DocTask Doc::apply_save_result(std::uint64_t saved, std::optional<SavedNote> con
     if (!result)
         return {};
     saved_revision = saved;
+    times_as_file += 1;
     disk_stamp = result->stamp;
     if (result->new_path)
         path = *result->new_path;

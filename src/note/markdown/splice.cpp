@@ -304,9 +304,15 @@ private:
 
 // The white space a typed line break continues with: the opening of the block's first
 // line with its quote marks kept and everything else (markers, a task box) as spaces.
+// Inline marks before the text's first character (emphasis, a link's bracket) open no
+// block: the opening ends at the last white space or quote mark before them.
 std::string continuation_of(std::string_view source, std::size_t text_begin)
 {
-    std::string_view const opening = source.substr(0, std::min(text_begin, source.find('\n')));
+    std::string_view opening = source.substr(0, std::min(text_begin, source.find('\n')));
+    if (text_begin == opening.size()) {
+        std::size_t const end = opening.find_last_of(" \t>");
+        opening = opening.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    }
     std::string out;
     for (char c : opening)
         out += c == '>' || c == '\t' ? c : ' ';

@@ -1269,12 +1269,24 @@ TEST_F(DocumentFixture, ATextReplacingANoteIsMadeReadyOffTheMainThread)
             auto const notice = pane().shown_notice();
             EXPECT_EQ(notice && *notice == note::doc::REVERT_NOT_MADE, not_reverted);
             if (not_reverted) {
-                // Run again with nothing typed, the revert is made: what the pane said of
-                // the one before is past.
-                read = on_disk;
-                (void)run(revert(app));
-                EXPECT_TRUE(note.current_text() == on_disk);
-                EXPECT_FALSE(pane().shown_notice());
+                // What the pane said stands until the note is its file's text again.
+                struct Ending {
+                    char const* name;
+                    std::function<void()> run;
+                    std::string text;
+                };
+                std::vector<Ending> const endings {
+                    { "the revert run again with nothing typed", [&] { read = on_disk; (void)run(revert(app)); }, on_disk },
+                    { "a save", [&] { type_at(note, 0, 0, "S"); pane().tell_about_note(std::string(note::doc::REVERT_NOT_MADE)); (void)run(save(app)); },
+                        "S" + on_disk },
+                };
+                for (auto const& ending : endings) {
+                    SCOPED_TRACE(ending.name);
+                    ending.run();
+                    EXPECT_TRUE(note.current_text() == ending.text) << note.current_text().substr(0, 24);
+                    EXPECT_FALSE(note.has_unsaved_changes());
+                    EXPECT_FALSE(pane().shown_notice());
+                }
             }
             pane().note_notice.reset();
             pane().note.reset();

@@ -118,20 +118,36 @@ TEST_F(LinkedNames, EveryOpenRoadOpensTheFileByTheNameItsNotebookKeeps)
         { "in a split", [&](Path const& path) { return app::document::open_in_split(app, first.window, kit::core::SplitAxis::Vertical, path); } },
         { "a later start", [&](Path const& path) { return app::document::open_requested(app, path.string()); } },
     };
+    Path const hard_inside = notebook / "A plain.md";
+    auto replace_plain = [&] {
+        // As a save does: the file gets a new identity, the tree still keeps the old one.
+        test::write_file(dir / "new.md", "# Plain\n\nSaved again.\n");
+        std::filesystem::rename(dir / "new.md", plain);
+    };
+    auto hard_link_sorting_first = [&] {
+        std::filesystem::create_hard_link(plain, hard_inside);
+        (void)test::settle(app, app.load_notebook(notebook));
+    };
     struct Name {
         Path given;
         Path own;
+        // Done once the own name is open.
+        std::function<void()> then {};
     };
     std::vector<Name> const names {
         { notebook / "LinkToPlain.md", plain },
         { dir / "Elsewhere.md", plain },
         { dir / "Hub copy.md", hub },
         { notebook / "LinkToTrip.tovra", trip },
+        { notebook / "LinkToPlain.md", plain, replace_plain },
+        { hard_inside, plain, hard_link_sorting_first },
     };
     for (auto const& road : roads) {
         for (auto const& name : names) {
             SCOPED_TRACE(std::string(road.name) + ", " + name.given.filename().string());
             (void)test::settle(app, app.open_path(first, name.own));
+            if (name.then)
+                name.then();
             (void)test::settle(app, road.open(name.given));
             std::vector<Path> shown;
             std::as_const(app).for_each_pane([&](app::PaneAddress, app::Pane const& pane) {
@@ -147,6 +163,8 @@ TEST_F(LinkedNames, EveryOpenRoadOpensTheFileByTheNameItsNotebookKeeps)
             ASSERT_FALSE(app.settings.recent.empty());
             EXPECT_EQ(app.settings.recent.front().path, name.own);
             // The next row starts in one window again.
+            if (std::filesystem::remove(hard_inside))
+                (void)test::settle(app, app.load_notebook(notebook));
             app.windows.clear();
             auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
             (void)std::move(open);

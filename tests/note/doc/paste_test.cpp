@@ -91,6 +91,11 @@ TEST(NotePaste, TextInsideALineKeepsItsSpaces)
         { "spaces that would read as code", "Onefour\n", { 0, 3 }, { { true, "    two " } }, "One    two four\n" },
         { "blocks keep the spaces of the line they join", "Onefour\n", { 0, 3 }, { { true, "  two\n\nthree  " } }, "One  two\n\nthree  four\n" },
         { "a paste of spaces alone", "Onefour\n", { 0, 3 }, { { true, "  " } }, "One  four\n" },
+        // Lines pasted after emphasis start as pasted, or at the item's indent in a list.
+        { "lines after emphasis", "*a b*\nplain two\n", { 0, 3 }, { { true, " p1\np2" } }, "*a b* p1\np2\nplain two\n" },
+        { "lines after emphasis, an escape below", "*First line in italics*\n_second_\ncode `span\nsplit` here \\* and a\nlast\n", { 0, 21 },
+            { { true, " p1\np2" } }, "*First line in italics* p1\np2\n_second_\ncode `span\nsplit` here \\* and a\nlast\n" },
+        { "lines after emphasis in a list item", "- **a b**\n  plain\n", { 0, 3 }, { { true, " p1\np2" } }, "- **a b** p1\n  p2\n  plain\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
