@@ -67,10 +67,12 @@ std::string shortest_link(library::LinkResolver const& resolver, std::vector<Sha
     return link;
 }
 
-LinkCandidate candidate(std::vector<SharedNotebook> const& notebooks, library::TreeEntry::File const& file, bool with_notebook_name, bool board)
+// A row of either link picker: its icon and its unsaved dot as every list shows them.
+LinkCandidate candidate(std::vector<SharedNotebook> const& notebooks, library::TreeEntry::File const& file, bool with_notebook_name, bool board,
+    sidebar::UnsavedDocuments const& unsaved)
 {
     std::uint8_t const kind = file.kind == library::DocumentKind::Map ? 0 : board ? 2 : 1;
-    return { file.name, note_label(notebooks, file.path, with_notebook_name), unicode::to_lower(file.name), kind };
+    return { file.name, note_label(notebooks, file.path, with_notebook_name), unicode::to_lower(file.name), kind, sidebar::is_unsaved(unsaved, file.path) };
 }
 
 }
@@ -80,7 +82,8 @@ std::string note_label(std::vector<SharedNotebook> const& notebooks, Path const&
     return sidebar::folder_label(notebooks, path, with_notebook_name);
 }
 
-NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks, std::function<bool(library::Path const&)> const& is_board)
+NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks, std::function<bool(library::Path const&)> const& is_board,
+    sidebar::UnsavedDocuments const& unsaved)
 {
     std::vector<library::TreeEntry::File const*> notes;
     for (auto const* file : all_files(notebooks))
@@ -89,7 +92,7 @@ NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks, 
     bool const with_name = notebooks.size() >= 2;
     NoteLinkChoices choices;
     for (auto const* note : notes)
-        choices.candidates.push_back(candidate(notebooks, *note, with_name, is_board && is_board(note->path)));
+        choices.candidates.push_back(candidate(notebooks, *note, with_name, is_board && is_board(note->path), unsaved));
     choices.links = link_texts(notebooks, notes);
     return choices;
 }
@@ -97,7 +100,7 @@ NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks, 
 fuzzy::FilterEntry filter_entry(LinkCandidate candidate)
 {
     auto label_key = unicode::to_lower(candidate.label);
-    return { std::move(candidate.name), std::move(candidate.name_lower), std::move(candidate.label), std::move(label_key), candidate.kind };
+    return { std::move(candidate.name), std::move(candidate.name_lower), std::move(candidate.label), std::move(label_key), candidate.kind, candidate.unsaved };
 }
 
 void link_candidates(App& app, PaneAddress address)
@@ -121,8 +124,7 @@ void link_candidates(App& app, PaneAddress address)
     auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     auto links = std::make_shared<std::vector<std::string>>();
     for (auto const* file : files) {
-        entries->push_back(filter_entry(candidate(notebooks, *file, with_notebook_name, app.todo_index.is_board(file->path))));
-        entries->back().unsaved = sidebar::is_unsaved(unsaved, file->path);
+        entries->push_back(filter_entry(candidate(notebooks, *file, with_notebook_name, app.todo_index.is_board(file->path), unsaved)));
         links->push_back(shortest_link(resolver, notebooks, from, *file));
     }
     if (!pane->note || !pane->note->link_picker)

@@ -8,6 +8,7 @@
 #include "app/base/msg/linked_note_created.hpp"
 #include "app/base/message.hpp"
 #include "app/indexes/library_model.hpp"
+#include "app/sidebar/model/lookups.hpp"
 #include "app/base/pane_address.hpp"
 #include "fuzzy/fuzzy.hpp"
 #include "mindmap/mindmap.hpp"
@@ -42,6 +43,7 @@ struct LinkCandidate {
     std::string label; // its folder within its notebook
     std::string name_lower;
     std::uint8_t kind { 0 }; // 0 a map, 1 a note, 2 a note shown as a board
+    bool unsaved { false }; // its row shows the dot
 
     bool operator==(LinkCandidate const&) const = default;
 };
@@ -60,8 +62,10 @@ struct NoteLinkChoices {
     std::vector<LinkCandidate> candidates;
     std::vector<std::string> links;
 };
-// `is_board` tells the notes shown as boards, whose rows show the board icon.
-NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks, std::function<bool(library::Path const&)> const& is_board);
+// `is_board` tells the notes shown as boards, whose rows show the board icon; the
+// `unsaved` ones show the dot.
+NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks, std::function<bool(library::Path const&)> const& is_board,
+    sidebar::UnsavedDocuments const& unsaved);
 
 // Gives the "[[" picker of the note shown in the pane fresh candidates (maps and notes,
 // the note itself too), each with the text that opens it from the note, its query kept.

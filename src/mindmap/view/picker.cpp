@@ -12,6 +12,7 @@
 #include "mindmap/view/view.hpp"
 #include "ui/icons.hpp"
 #include "ui/style.hpp"
+#include "ui/unsaved_dot.hpp"
 #include "unicode/chars.hpp"
 
 #include <fmt/format.h>
@@ -50,6 +51,7 @@ kit::Element picker_row(editor::MapPicker const& picker, std::size_t index)
     auto const& row_info = picker.list.rows[index];
     bool link = picker.kind == editor::MapPicker::Kind::LinkNote;
     std::string label, secondary;
+    bool unsaved = false;
     Icon icon = link ? Icon::Note : Icon::MindMap;
     if (row_info.kind == FilterRow::Kind::Query) {
         label = fmt::format("{} “{}”", link ? "New Note" : "New Node", unicode::chars::trim(picker.list.query));
@@ -60,6 +62,7 @@ kit::Element picker_row(editor::MapPicker const& picker, std::size_t index)
             label = entry.title;
             if (link) {
                 secondary = entry.label;
+                unsaved = entry.unsaved;
                 icon = ui::icons::document_icon(entry.kind == 0, entry.kind == 2);
             }
         }
@@ -73,8 +76,11 @@ kit::Element picker_row(editor::MapPicker const& picker, std::size_t index)
                      .color(ui::icons::tint(icon).value_or(role(ColorRole::Muted)))
                      .width(kit::Length(24))
                      .align_x(text::Align::Center);
-    auto content = row(std::move(glyph), kit::widget::text(std::move(label)).size(13).line_height(lines(1.3f)),
-        kit::widget::text(std::move(secondary)).size(12).line_height(lines(1.3f)).color(role(ColorRole::Comment)))
+    kit::Element hint = kit::widget::text(std::move(secondary)).size(12).line_height(lines(1.3f)).color(role(ColorRole::Comment));
+    // The dot stands just before the folder, as in the "[[" picker and the sidebar.
+    if (unsaved)
+        hint = row(ui::unsaved_dot(), std::move(hint)).spacing(6).align_y(kit::Alignment::Center);
+    auto content = row(std::move(glyph), kit::widget::text(std::move(label)).size(13).line_height(lines(1.3f)), std::move(hint))
                        .spacing(8)
                        .align_y(kit::Alignment::Center);
     bool selected = index == picker.list.selected;

@@ -133,6 +133,14 @@ struct DocumentLabels : testing::Test {
         note.link_picker.reset();
         return out;
     }
+    // A map node's "Link Node to Note…" picker, keyed as the "[[" picker.
+    Shown node_link_picker() const
+    {
+        Shown out;
+        for (auto const& candidate : app::node_links::note_link_choices(app.library->notebooks, {}, unsaved()).candidates)
+            out[candidate.label + "/" + candidate.name] = shown(candidate.name, candidate.label, candidate.unsaved);
+        return out;
+    }
     Shown tab_and_title() const
     {
         auto const* pane = app.pane(first);
@@ -180,6 +188,10 @@ TEST_F(DocumentLabels, EveryListShowsTheNameTheFolderAndTheDot)
                 { "sub/Beta.md", "Beta | Notes / sub" }, { "nb/Gamma.md", "Gamma | Notes" }, { "w2/Plan.md", "Plan | Work" },
                 { "Elsewhere/Loose.md", "Loose | " + outside + " •" } } },
         { "link picker", [&] { return link_picker(); },
+            { { "sub/Intro", "Intro | sub •" }, { "other/Intro", "Intro | other" }, { "/Beta", "Beta | " }, { "sub/Beta", "Beta | sub" }, { "/Gamma", "Gamma | " } },
+            { { "Notes / sub/Intro", "Intro | Notes / sub •" }, { "Notes / other/Intro", "Intro | Notes / other" }, { "Notes/Beta", "Beta | Notes" },
+                { "Notes / sub/Beta", "Beta | Notes / sub" }, { "Notes/Gamma", "Gamma | Notes" }, { "Work/Plan", "Plan | Work" } } },
+        { "map node's note-link picker", [&] { return node_link_picker(); },
             { { "sub/Intro", "Intro | sub •" }, { "other/Intro", "Intro | other" }, { "/Beta", "Beta | " }, { "sub/Beta", "Beta | sub" }, { "/Gamma", "Gamma | " } },
             { { "Notes / sub/Intro", "Intro | Notes / sub •" }, { "Notes / other/Intro", "Intro | Notes / other" }, { "Notes/Beta", "Beta | Notes" },
                 { "Notes / sub/Beta", "Beta | Notes / sub" }, { "Notes/Gamma", "Gamma | Notes" }, { "Work/Plan", "Plan | Work" } } },
@@ -231,7 +243,7 @@ TEST_F(DocumentLabels, EveryListShowsABoardByTheBoardIcon)
              return out;
          } },
         { "a map node's note-link picker", [&] {
-             auto const choices = app::node_links::note_link_choices(app.library->notebooks, app::chooser::board_lookup(app));
+             auto const choices = app::node_links::note_link_choices(app.library->notebooks, app::chooser::board_lookup(app), {});
              Icons out;
              for (auto const& candidate : choices.candidates)
                  if (candidate.name == "Cards" || candidate.name == "Gamma")

@@ -9,6 +9,7 @@
 #include "app/sidebar/model/search.hpp"
 #include "app/sidebar/model/tree_model.hpp"
 #include "app/document/open.hpp"
+#include "app/document/start_argument.hpp"
 #include "app/split/split.hpp"
 #include "library/search.hpp"
 #include "mindmap/writer.hpp"
@@ -171,6 +172,17 @@ TEST_F(LinkedNames, EveryOpenRoadOpensTheFileByTheNameItsNotebookKeeps)
             first = address;
         }
     }
+}
+
+// A first start comes before the notebook is read: a link still opens as the file it
+// names, as a later start opens it.
+TEST_F(LinkedNames, AFirstStartByALinkOpensTheFileItNames)
+{
+    auto const library = std::move(app.library);
+    app.library.reset();
+    (void)test::settle(app, app::document::open_argument(app, first, (notebook / "LinkToPlain.md").string()));
+    ASSERT_TRUE(app.pane(first)->note);
+    EXPECT_EQ(app.pane(first)->note->path, plain);
 }
 
 }

@@ -63,7 +63,7 @@ TEST_F(NodeLinksTest, LinkTextsNameTheFolderOnlyWhereNamesAreShared)
 {
     notebook("Notes", { "Work/Plan.md", "Home/Plan.md", "plan.md", "A/B/Ideas.md", "Map.tovra" });
     read_notebooks();
-    auto choices = app::node_links::note_link_choices(app.library->notebooks, {});
+    auto choices = app::node_links::note_link_choices(app.library->notebooks, {}, {});
     std::map<std::string, std::string> link_of_label;
     for (std::size_t i = 0; i < choices.candidates.size(); ++i)
         link_of_label[choices.candidates[i].label + "|" + choices.candidates[i].name] = choices.links[i];
