@@ -3,7 +3,6 @@
 
 #include "app/state/app.hpp"
 #include "app/split/caption.hpp"
-#include "app/chooser/chooser.hpp"
 #include "app/command_palette/view.hpp"
 #include "app/graph/pane.hpp"
 #include "app/keys/shortcuts_view.hpp"
@@ -20,7 +19,8 @@
 #include "app/base/msg/toggle_maximize.hpp"
 #include "app/settings_view/settings_view.hpp"
 #include "app/sidebar/panel.hpp"
-#include "app/split/menus.hpp"
+#include "app/context_menu/menu_view.hpp"
+#include "app/sidebar/new_menu.hpp"
 #include "app/split/split.hpp"
 #include "app/view_pane.hpp"
 #include "app/base/view_parts.hpp"
@@ -322,7 +322,7 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
     if (pane.new_pane)
         return space(kit::Fill, kit::Fill);
     if (!pane.note)
-        return pane.chooser ? start_page(*pane.chooser, address, !settings.grid_hidden, chooser::unsaved_documents(app)) : map_view(app, pane, address);
+        return pane.chooser ? start_page(*pane.chooser, address, !settings.grid_hidden, app.saving.unsaved_documents()) : map_view(app, pane, address);
     if (pane.note_panel)
         return note_card(app, pane, address);
     return note_view(app, pane, address, NoteShown::InPane);
@@ -427,13 +427,13 @@ kit::Element window_view(App const& app, Window const& w, WindowId id)
     if (reveal >= 1)
         layers.push_back(sidebar::resize_layer(app, id));
     // A context menu opens where the right press that opened it was.
-    if (auto menu = split::new_menu_layer(w, { id, w.active_tab().id, w.active_tab().focused }))
+    if (auto menu = sidebar::new_menu_layer(w, { id, w.active_tab().id, w.active_tab().focused }))
         layers.push_back(std::move(*menu));
     if (w.palette)
-        layers.push_back(command_palette::palette_layer(*w.palette, { id, w.active_tab().id, w.active_tab().focused }, chooser::unsaved_documents(app)));
+        layers.push_back(command_palette::palette_layer(*w.palette, { id, w.active_tab().id, w.active_tab().focused }, app.saving.unsaved_documents()));
     kit::Element pressed = ui::RightPress(std::move(layers), [id](kit::Point at) { return message(msg::PointerMoved { id, at.x, at.y }); });
     auto top = stack(std::move(pressed)).width(kit::Fill).height(kit::Fill);
-    if (auto menu = split::context_menu_layer(w, id))
+    if (auto menu = context_menu::context_menu_layer(w, id))
         top.push_back(std::move(*menu));
     return top;
 }

@@ -4,7 +4,7 @@
 #include "app/command_palette/update.hpp"
 #include "app/base/msg/map_opened.hpp"
 #include "app/base/msg/note_opened.hpp"
-#include "app/chooser/chooser.hpp"
+#include "app/state/palettes.hpp"
 #include "mindmap/editor/message.hpp"
 #include "app/unsaved/model/unsaved.hpp"
 #include "app/command/run.hpp"
@@ -571,7 +571,7 @@ TEST_F(BootFixture, AKeptNoteWhosePathBecameAFolderStaysWithinReach)
         SCOPED_TRACE(when);
         refresh_sidebar(app, std::chrono::steady_clock::now());
         EXPECT_TRUE(std::ranges::any_of(app.shared_sidebar.recent.rows, [&](auto const& row) { return row.path == fold; })) << "in Recent";
-        auto const palette = app::chooser::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane));
+        auto const palette = app::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane));
         EXPECT_TRUE(std::ranges::any_of(palette.entries, [&](auto const& entry) {
             auto const* open = std::get_if<app::command_palette::OpenDocument>(&entry.action);
             return open && open->path == fold;
@@ -672,8 +672,8 @@ TEST_F(BootFixture, AKeptNoteKeepsItsRecentRowOnEveryRoad)
             app::unsaved::refresh_paths(app);
             refresh_sidebar(app, std::chrono::steady_clock::now());
             EXPECT_TRUE(std::ranges::any_of(app.shared_sidebar.recent.rows, [&](auto const& row) { return row.path == loose; })) << "in Recent";
-            for (auto const& palette : { app::chooser::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane)),
-                     app::chooser::start_chooser(app) }) {
+            for (auto const& palette : { app::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane)),
+                     app::start_chooser(app) }) {
                 EXPECT_TRUE(std::ranges::any_of(palette.recents, [&](std::size_t index) {
                     auto const* open = std::get_if<app::command_palette::OpenDocument>(&palette.entries[index].action);
                     return open && open->path == loose;

@@ -11,7 +11,7 @@
 #include "app/document/notebook.hpp"
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
-#include "app/chooser/chooser.hpp"
+#include "app/state/palettes.hpp"
 #include "app/document/open.hpp"
 #include "app/split/window_setup.hpp"
 #include "base/paths.hpp"
@@ -89,7 +89,7 @@ Task new_tab(App& app, WindowId window)
         return Task::none();
     // The chooser lists the library's documents from the start: a refresh builds choosers
     // again only when the library or the recent list change.
-    return split::focus_pane_field(app, w->insert_tab(window, Pane::new_start(chooser::start_chooser(app))));
+    return split::focus_pane_field(app, w->insert_tab(window, Pane::new_start(start_chooser(app))));
 }
 
 Task open(App const& app, std::optional<PaneAddress> target)

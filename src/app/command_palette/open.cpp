@@ -5,7 +5,7 @@
 #include "app/command_palette/model/command_rows.hpp"
 #include "app/command_palette/model/entries.hpp"
 #include "app/command_palette/update.hpp"
-#include "app/chooser/chooser.hpp"
+#include "app/state/palettes.hpp"
 #include "app/context_menu/keyboard.hpp"
 #include "app/files/journal.hpp"
 #include "keymap/keymap.hpp"
@@ -195,7 +195,7 @@ void refresh(App& app)
     auto const inputs = chooser_inputs(app);
     if (std::exchange(app.chooser.inputs, inputs) == inputs)
         return;
-    update_library_entries(app.chooser.entries, app.library ? &*app.library : nullptr, chooser::board_lookup(app), app.settings, chooser::unsaved_documents(app));
+    update_library_entries(app.chooser.entries, app.library ? &*app.library : nullptr, board_lookup(app.todo_index), app.settings, app.saving.unsaved_documents());
     auto const& fresh = app.chooser.entries;
     app.for_each_pane([&](PaneAddress, Pane& pane) {
         if (pane.chooser)
@@ -209,7 +209,7 @@ Task open_in_mode(App& app, WindowId id, PaletteMode mode)
     if (!w)
         return Task::none();
     auto const over = w->palette ? OpenedOver::Palette : OpenedOver::NoPalette;
-    w->palette = chooser::library_palette(app, mode);
+    w->palette = library_palette(app, mode);
     return take_keyboard(app, id, over);
 }
 

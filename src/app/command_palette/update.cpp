@@ -10,7 +10,6 @@
 #include "app/document/open.hpp"
 #include "app/base/msg/palette_documents.hpp"
 #include "app/files/journal.hpp"
-#include "app/chooser/chooser.hpp"
 #include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
 #include "unicode/case.hpp"
@@ -191,7 +190,7 @@ void add_palette_results(App& app, PaneAddress address, std::string const& query
     for (auto& hit : hits) {
         PaletteEntry entry;
         if (app.library) {
-            entry = sidebar::document_entry(app.library->notebooks, chooser::board_lookup(app), hit.path, hit.kind, hit.title);
+            entry = sidebar::document_entry(app.library->notebooks, board_lookup(app.todo_index), hit.path, hit.kind, hit.title);
         } else {
             entry.title = hit.title;
             entry.key = unicode::to_lower(hit.title);

@@ -9,7 +9,6 @@
 #include "app/base/msg/menu_action_chosen.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/pointer_moved.hpp"
-#include "app/sidebar/model/lookups.hpp"
 #include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/message.hpp"
@@ -47,7 +46,7 @@ bool renamable_in_sidebar(App const& app, Path const& path)
 {
     if (!app.library)
         return false;
-    auto const* notebook = sidebar::notebook_for_path(app.library->notebooks, path);
+    auto const* notebook = notebook_for_path(app.library->notebooks, path);
     return notebook && in_tree(path, notebook->tree);
 }
 

@@ -17,7 +17,7 @@
 #include "app/base/msg/document_moved.hpp"
 #include "app/base/msg/unsaved_stored.hpp"
 #include "app/split/split.hpp"
-#include "app/chooser/chooser.hpp"
+#include "app/state/palettes.hpp"
 #include "app/document/close.hpp"
 #include "app/unsaved/store.hpp"
 #include "app/document/open.hpp"
@@ -177,7 +177,7 @@ Task handle(App& app, msg::NoteLoadedForNewWindow&& m)
     // A pane came to show the note while it was read: that one comes forward.
     if (auto shown = document::detach_document(app, m.result.value().path))
         return Task::batch(Task(kit::core::window::restore_and_raise(shown->window)), split::focus_pane(app, *shown));
-    auto [address, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
+    auto [address, open] = app.open_window(Pane::new_start(start_chooser(app)), WindowPlacement::System);
     return Task::batch(std::move(open), document::note_loaded(app, address, std::move(m.result).value()));
 }
 

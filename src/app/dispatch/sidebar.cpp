@@ -5,7 +5,6 @@
 
 #include "app/state/app.hpp"
 #include "app/base/report_error.hpp"
-#include "app/chooser/chooser.hpp"
 #include "app/command/run.hpp"
 #include "app/context_menu/keyboard.hpp"
 #include "app/files/files.hpp"
@@ -204,7 +203,7 @@ void refresh_sidebar(App& app, Clock::time_point now)
 {
     if (app.library) {
         // The choosers' recent rows follow the sidebar's.
-        auto const unsaved = chooser::unsaved_documents(app);
+        auto const unsaved = app.saving.unsaved_documents();
         if (app.shared_sidebar.recent.refresh(sidebar::build_model(app.settings, *app.library, unsaved), now))
             command_palette::refresh(app);
     } else {

@@ -10,7 +10,7 @@
 #include "app/document/open.hpp"
 #include "app/document/start_argument.hpp"
 #include "app/base/msg/note_loaded_for_new_window.hpp"
-#include "app/chooser/chooser.hpp"
+#include "app/state/palettes.hpp"
 #include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
 #include "import/import.hpp"
@@ -109,7 +109,7 @@ void document::discard_pane_map(App& app, PaneAddress address)
 
 Task document::show_chooser(App& app, PaneAddress address)
 {
-    auto chooser = chooser::start_chooser(app);
+    auto chooser = start_chooser(app);
     document::reset_pane(app, address);
     auto* target = app.pane(address);
     if (!target)
@@ -120,7 +120,7 @@ Task document::show_chooser(App& app, PaneAddress address)
 
 Task document::open_new_window(App& app)
 {
-    auto [address, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
+    auto [address, open] = app.open_window(Pane::new_start(start_chooser(app)), WindowPlacement::System);
     (void)address;
     return open;
 }
@@ -169,7 +169,7 @@ Task document::open_requested(App& app, std::string const& text)
     // none, and the window in front says why in the words the first start would use.
     // Unsaved work opens as it stands, whatever is on disk.
     if (unsaved) {
-        auto [address, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
+        auto [address, open] = app.open_window(Pane::new_start(start_chooser(app)), WindowPlacement::System);
         return Task::batch(std::move(open), document::open_argument(app, address, text));
     }
     if (auto format = import_::format_from_extension(path))

@@ -1,6 +1,6 @@
 #include "app/document/start_argument.hpp"
 
-#include "app/chooser/chooser.hpp"
+#include "app/state/palettes.hpp"
 #include "app/document/notebook.hpp"
 #include "app/state/app.hpp"
 #include "app/base/report_error.hpp"
@@ -63,7 +63,7 @@ Task document::open_argument(App& app, std::optional<PaneAddress> address, std::
     auto folder = app.saving.is_unsaved(path) ? std::nullopt : folder_argument_text(path);
     auto folder_report = folder ? report_error(FOLDER_ARGUMENT_TITLE, *folder) : Task::none();
     if (!address) {
-        auto [opened, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
+        auto [opened, open] = app.open_window(Pane::new_start(start_chooser(app)), WindowPlacement::System);
         return Task::batch(std::move(open), folder ? std::move(folder_report) : app.open_path(opened, std::move(path)));
     }
     return folder ? std::move(folder_report) : app.open_path(*address, std::move(path));
@@ -77,7 +77,7 @@ Task document::restore_windows(App& app, std::optional<PaneAddress> first, std::
             tasks.push_back(app.open_path(*first, std::move(paths[i])));
             continue;
         }
-        auto [address, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
+        auto [address, open] = app.open_window(Pane::new_start(start_chooser(app)), WindowPlacement::System);
         tasks.push_back(std::move(open));
         tasks.push_back(app.open_path(address, std::move(paths[i])));
     }

@@ -13,7 +13,7 @@
 #include "app/base/msg/imported.hpp"
 #include "app/base/msg/map_file_loaded.hpp"
 #include "app/base/msg/open_paths.hpp"
-#include "app/chooser/chooser.hpp"
+#include "app/state/palettes.hpp"
 #include "app/document/open.hpp"
 #include "app/split/split.hpp"
 #include "app/base/report_error.hpp"
@@ -114,7 +114,7 @@ Task files::open_paths(App& app, std::optional<Path> path, std::optional<PaneAdd
     if (import_::extension_of(*path) == "md") {
         if (target && app.pane(*target))
             return app.open_path(*target, std::move(*path));
-        auto [opened, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
+        auto [opened, open] = app.open_window(Pane::new_start(start_chooser(app)), WindowPlacement::System);
         return Task::batch(std::move(open), app.open_path(opened, std::move(*path)));
     }
     return load_map_task(std::move(*path));

@@ -26,4 +26,8 @@ struct LibraryModel {
     static LibraryModel of(std::vector<SharedNotebook> notebooks, std::vector<library::Rewritten> const& own_writes = {});
 };
 
+// The open notebook whose folder holds the path: the deepest one, the later one in the
+// list on equal depth.
+library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> const& notebooks, library::Path const& path);
+
 }

@@ -73,4 +73,10 @@ std::uint64_t todo_check_key(library::Path const& note, std::size_t index)
     return base::siphash13(text, 0x5349444542415221ULL, 0x544f444f53ULL);
 }
 
+
+std::function<bool(library::Path const&)> board_lookup(TodoIndex const& index)
+{
+    return [&index](library::Path const& path) { return index.is_board(path); };
+}
+
 }

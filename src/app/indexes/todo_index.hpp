@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -215,5 +216,8 @@ void resolve_todo_at_caret(TodoIndex& index);
 
 // The key under which a todo's checkbox keeps its animation across the views that show it.
 std::uint64_t todo_check_key(library::Path const& note, std::size_t index);
+
+// A note is known as a board when its last scan found its front matter asking for one.
+std::function<bool(library::Path const&)> board_lookup(TodoIndex const& index);
 
 }

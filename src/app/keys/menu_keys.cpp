@@ -3,7 +3,8 @@
 #include "app/state/app.hpp"
 #include "app/base/msg/menu_action_chosen.hpp"
 #include "app/base/msg/pane.hpp"
-#include "app/split/menus.hpp"
+#include "app/context_menu/menu_view.hpp"
+#include "app/sidebar/new_menu.hpp"
 #include "mindmap/editor/message.hpp"
 
 namespace app::keys {
@@ -45,7 +46,7 @@ Task choose(PaneAddress address, Window const& window, std::size_t row)
 {
     if (window.context_menu)
         return Task::done(Message(msg::MenuActionChosen { static_cast<std::uint8_t>((*window.context_menu)[row].id) }));
-    auto sidebar = std::make_shared<sidebar::SidebarMessage const>(split::new_menu_rows()[row].message);
+    auto sidebar = std::make_shared<sidebar::SidebarMessage const>(sidebar::new_menu_rows()[row].message);
     return Task::done(Message(msg::Pane::of(address, { PaneEvent::Sidebar { std::move(sidebar) } })));
 }
 
@@ -57,14 +58,14 @@ std::optional<Task> menu_key(App& app, PaneAddress address, kit::core::keyboard:
     if (!window || (!window->context_menu && !window->sidebar.new_menu_open))
         return std::nullopt;
     // A row lit in a menu open before.
-    if (window->menu_choice && *window->menu_choice >= (window->context_menu ? window->context_menu->size() : split::new_menu_rows().size()))
+    if (window->menu_choice && *window->menu_choice >= (window->context_menu ? window->context_menu->size() : sidebar::new_menu_rows().size()))
         window->menu_choice.reset();
     std::vector<bool> choosable;
     if (window->context_menu) {
         for (auto const& item : *window->context_menu)
-            choosable.push_back(split::is_choosable(item));
+            choosable.push_back(context_menu::is_choosable(item));
     } else {
-        choosable.assign(split::new_menu_rows().size(), true);
+        choosable.assign(sidebar::new_menu_rows().size(), true);
     }
     if (key.is(Named::Enter)) {
         auto const lit = window->menu_choice;

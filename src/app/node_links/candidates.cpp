@@ -1,7 +1,6 @@
 // The candidates of the note-link pickers and the link texts a node stores.
 
 #include "app/state/app.hpp"
-#include "app/chooser/chooser.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/sidebar/model/document_label.hpp"
 #include "app/sidebar/model/lookups.hpp"
@@ -40,7 +39,7 @@ std::vector<std::string> link_texts(std::vector<SharedNotebook> const& notebooks
     for (auto const* file : files) {
         std::string link = file->name;
         if (per_name[unicode::to_lower(file->name)] >= 2) {
-            auto const* notebook = sidebar::notebook_for_path(notebooks, file->path);
+            auto const* notebook = notebook_for_path(notebooks, file->path);
             auto parts = notebook ? sidebar::folders_below(file->path, notebook->folder) : std::nullopt;
             if (parts && !parts->empty())
                 link = fmt::format("{}/{}", fmt::join(*parts, "/"), file->name);
@@ -59,7 +58,7 @@ std::string shortest_link(library::LinkResolver const& resolver, std::vector<Sha
     library::TreeEntry::File const& file)
 {
     std::string link = file.name;
-    auto const* notebook = sidebar::notebook_for_path(notebooks, file.path);
+    auto const* notebook = notebook_for_path(notebooks, file.path);
     auto const folders = notebook ? sidebar::folders_below(file.path, notebook->folder.parent_path()) : std::nullopt;
     std::size_t const count = folders ? folders->size() : 0;
     for (std::size_t k = 0; k < count && !resolver.opens_alone(from, link, file); ++k)
@@ -120,7 +119,7 @@ void link_candidates(App& app, PaneAddress address)
     // The note itself is listed too: without it a note of its name elsewhere would look
     // like the only one.
     bool const with_notebook_name = notebooks.size() >= 2;
-    auto const unsaved = chooser::unsaved_documents(app);
+    auto const unsaved = app.saving.unsaved_documents();
     auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     auto links = std::make_shared<std::vector<std::string>>();
     for (auto const* file : files) {

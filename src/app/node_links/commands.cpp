@@ -1,6 +1,5 @@
 // The commands on a node's note link, and the answers of the notes they make.
 
-#include "app/chooser/chooser.hpp"
 #include "app/state/app.hpp"
 #include "app/base/msg/linked_note_created.hpp"
 #include "app/base/msg/node_note_created.hpp"
@@ -42,7 +41,7 @@ Task link_to_note(App& app, PaneAddress address)
 {
     NoteLinkChoices choices;
     if (app.library)
-        choices = note_link_choices(app.library->notebooks, [&app](Path const& path) { return app.todo_index.is_board(path); }, chooser::unsaved_documents(app));
+        choices = note_link_choices(app.library->notebooks, board_lookup(app.todo_index), app.saving.unsaved_documents());
     auto* pane = app.pane(address);
     if (!pane)
         return Task::none();

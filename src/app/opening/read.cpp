@@ -160,7 +160,7 @@ Task fill_start_pane(App& app)
 // The tree entry of an open document's file, in the deepest open notebook holding it.
 TreeEntry::File const* listed_entry(LibraryModel const& library, Path const& path)
 {
-    auto const* notebook = sidebar::notebook_for_path(library.notebooks, path);
+    auto const* notebook = notebook_for_path(library.notebooks, path);
     return notebook ? sidebar::find_tree_entry(path, notebook->tree) : nullptr;
 }
 
@@ -199,7 +199,7 @@ Task focus_waiting_fields(App& app)
         auto& rename = window.sidebar.rename;
         if (!rename || rename->shown || !rename->field)
             continue;
-        auto const* notebook = sidebar::notebook_for_path(app.library->notebooks, rename->path);
+        auto const* notebook = notebook_for_path(app.library->notebooks, rename->path);
         if (!notebook || !entry_at(notebook->tree, rename->path))
             continue;
         rename->shown = true;

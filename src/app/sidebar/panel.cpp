@@ -1,7 +1,6 @@
 #include "app/sidebar/panel.hpp"
 
 #include "app/state/app.hpp"
-#include "app/chooser/chooser.hpp"
 #include "app/base/msg/drag_window.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/toggle_maximize.hpp"
@@ -117,7 +116,7 @@ kit::Element panel(App const& app, WindowId id)
     }
     SidebarContext ctx { lit ? *lit : window.sidebar, app.settings, app.shared_sidebar.recent, app.shared_sidebar.todo_groups ? *app.shared_sidebar.todo_groups : no_groups, app.todo_index };
     ctx.state_copy = std::move(lit);
-    ctx.unsaved = chooser::unsaved_documents(app);
+    ctx.unsaved = app.saving.unsaved_documents();
     ctx.library = app.library ? &*app.library : nullptr;
     ctx.unreadable = &app.reads.unreadable_maps;
     ctx.rows = window.sidebar_rows;

@@ -2,6 +2,7 @@
 
 // What saving and keeping unsaved work remember between updates.
 
+#include "app/sidebar/model/lookups.hpp"
 #include "app/state/window.hpp"
 #include "storage/write_place.hpp"
 
@@ -39,6 +40,9 @@ struct Saving {
 
     // Shown or kept with unsaved changes: such a document stays within reach.
     bool is_unsaved(Path const& path) const { return unsaved.contains(path); }
+    // The documents with unsaved changes, shown in a pane or kept, with their kinds, in
+    // path order: what keeps a row in Recent, and what that row shows it as.
+    sidebar::UnsavedDocuments unsaved_documents() const;
 };
 
 }

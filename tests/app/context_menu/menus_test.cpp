@@ -9,7 +9,7 @@
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/pointer_moved.hpp"
 #include "app/sidebar/model/message.hpp"
-#include "app/split/menus.hpp"
+#include "app/context_menu/menu_view.hpp"
 #include "app/context_menu/menus.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
@@ -373,13 +373,13 @@ TEST_F(Menus, AClosedMenuGivesTheKeysBackToWhereTheyWere)
 
 TEST_F(Menus, EntriesShowTheirIconsOnlyWhereTheMenuHasAPlaceForThem)
 {
-    using app::split::menu_action_icon;
+    using app::context_menu::menu_action_icon;
     EXPECT_TRUE(menu_action_icon(std::uint8_t(A::Delete))) << "a command's icon";
     EXPECT_TRUE(menu_action_icon(std::uint8_t(A::Open)));
     EXPECT_FALSE(menu_action_icon(std::uint8_t(A::UseAsJournal)));
     EXPECT_FALSE(menu_action_icon(47));
-    EXPECT_FALSE(app::split::menu_has_icon_column({ MenuItem::action(A::OpenCard), MenuItem::divider() }));
-    EXPECT_TRUE(app::split::menu_has_icon_column({ MenuItem::action(A::OpenCard), MenuItem::toggle(A::Done, false) }));
+    EXPECT_FALSE(app::context_menu::menu_has_icon_column({ MenuItem::action(A::OpenCard), MenuItem::divider() }));
+    EXPECT_TRUE(app::context_menu::menu_has_icon_column({ MenuItem::action(A::OpenCard), MenuItem::toggle(A::Done, false) }));
 }
 
 }

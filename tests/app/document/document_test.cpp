@@ -18,7 +18,6 @@
 #include "app/base/msg/untitled_note_created.hpp"
 #include "app/base/msg/window_close_requested.hpp"
 #include "app/base/msg/window_closed.hpp"
-#include "app/chooser/chooser.hpp"
 #include "app/sidebar/model/message.hpp"
 #include "app/split/split.hpp"
 #include "app/unsaved/model/unsaved.hpp"
@@ -920,7 +919,7 @@ TEST_F(DocumentFixture, AKeptNoteWhosePathIsNowAFolderOpensAsTheNote)
         app::document::keep_note(app, edited_trip(path, " kept"));
         // Recent lists it as the note it is.
         app::unsaved::refresh_paths(app);
-        EXPECT_EQ(app::sidebar::unsaved_kind(app::chooser::unsaved_documents(app), path), library::DocumentKind::Note);
+        EXPECT_EQ(app::sidebar::unsaved_kind(app.saving.unsaved_documents(), path), library::DocumentKind::Note);
         (void)run(road.open(path));
         auto const shown = app.focused_pane(first.window);
         ASSERT_TRUE(shown);

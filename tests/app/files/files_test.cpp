@@ -40,7 +40,7 @@
 #include "app/split/split.hpp"
 #include "app/split/window_setup.hpp"
 #include "app/dispatch/sidebar.hpp"
-#include "app/chooser/chooser.hpp"
+#include "app/state/palettes.hpp"
 #include "app/command_palette/update.hpp"
 #include "app/context_menu/menus.hpp"
 #include "dates/dates.hpp"
@@ -583,7 +583,7 @@ TEST_F(FilesFixture, WithNoNotebookTheRecentDocumentsAreListedEverywhere)
         std::function<std::vector<std::string>()> listed;
     };
     std::vector<Road> const roads {
-        { "the start page's chooser", [&] { return titles(app::chooser::start_chooser(app).entries); } },
+        { "the start page's chooser", [&] { return titles(app::start_chooser(app).entries); } },
         { "the sidebar's Recent", [&] {
              std::vector<std::string> out;
              for (auto const& row : app.shared_sidebar.recent.rows)

@@ -6,7 +6,7 @@
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 #include "../app_driver.hpp"
-#include "app/chooser/chooser.hpp"
+#include "app/state/palettes.hpp"
 #include "app/document/open.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/sidebar/model/document_label.hpp"
@@ -78,7 +78,7 @@ struct DocumentLabels : testing::Test {
         app.settings.notebooks.push_back(settings::Notebook { "Work", work });
         read(work);
     }
-    app::sidebar::UnsavedDocuments unsaved() const { return app::chooser::unsaved_documents(app); }
+    app::sidebar::UnsavedDocuments unsaved() const { return app.saving.unsaved_documents(); }
     static std::string key(Path const& path) { return path.parent_path().filename().string() + "/" + path.filename().string(); }
 
     Shown recent() const
@@ -113,7 +113,7 @@ struct DocumentLabels : testing::Test {
     }
     Shown palette(app::command_palette::PaletteMode mode) const
     {
-        auto const palette = app::chooser::library_palette(app, mode);
+        auto const palette = app::library_palette(app, mode);
         Shown out;
         for (auto const& entry : palette.entries) {
             auto const& path = std::get<app::command_palette::OpenDocument>(entry.action).path;
@@ -218,7 +218,7 @@ TEST_F(DocumentLabels, EveryListShowsABoardByTheBoardIcon)
     using Icons = std::map<std::string, Icon>; // file name → icon
     auto palette_icons = [&](Mode mode) {
         Icons out;
-        for (auto const& entry : app::chooser::library_palette(app, mode).entries) {
+        for (auto const& entry : app::library_palette(app, mode).entries) {
             auto const name = std::get<app::command_palette::OpenDocument>(entry.action).path.filename().string();
             if (name == "Cards.md" || name == "Gamma.md")
                 out[name] = entry.icon.value_or(Icon::Plus);
@@ -243,7 +243,7 @@ TEST_F(DocumentLabels, EveryListShowsABoardByTheBoardIcon)
              return out;
          } },
         { "a map node's note-link picker", [&] {
-             auto const choices = app::node_links::note_link_choices(app.library->notebooks, app::chooser::board_lookup(app), {});
+             auto const choices = app::node_links::note_link_choices(app.library->notebooks, app::board_lookup(app.todo_index), {});
              Icons out;
              for (auto const& candidate : choices.candidates)
                  if (candidate.name == "Cards" || candidate.name == "Gamma")

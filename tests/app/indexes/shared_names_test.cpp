@@ -17,7 +17,7 @@
 #include "app/sidebar/model/todo_groups.hpp"
 #include "app/sidebar/model/tree_model.hpp"
 #include "app/split/split.hpp"
-#include "app/chooser/chooser.hpp"
+#include "app/state/palettes.hpp"
 #include "library/tagged_lines.hpp"
 #include "note/view/note_view.hpp"
 #include "settings/settings.hpp"
@@ -146,7 +146,7 @@ TEST_F(SharedNames, TheSidebarsFindAndThePaletteTellNotesOfOneNameApartByFolder)
         << "a name of its own shows no folder";
     EXPECT_TRUE(find("SEO fr").empty());
 
-    auto palette = app::chooser::start_chooser(app);
+    auto palette = app::start_chooser(app);
     app::command_palette::filter(palette, "SEO he");
     ASSERT_FALSE(palette.rows.empty());
     EXPECT_EQ(palette.entries[palette.rows.front()].title, "SEO");

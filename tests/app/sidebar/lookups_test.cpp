@@ -13,7 +13,7 @@ using namespace fixture;
 using app::sidebar::collect_files;
 using app::sidebar::document_kind;
 using app::sidebar::find_tree_entry;
-using app::sidebar::notebook_for_path;
+using app::notebook_for_path;
 using app::sidebar::own_name;
 using library::DocumentKind;
 

@@ -44,7 +44,7 @@ struct FolderDetail {
 
 FolderDetail folder_detail(std::vector<SharedNotebook> const& notebooks, Path const& path)
 {
-    auto const* notebook = sidebar::notebook_for_path(notebooks, path);
+    auto const* notebook = notebook_for_path(notebooks, path);
     if (!notebook) {
         auto text = path.parent_path().string();
         auto key = unicode::to_lower(text);
@@ -86,7 +86,7 @@ void tell_shared_names_apart(std::vector<SharedNotebook> const& notebooks, std::
     for (std::size_t i = 0; i < entries.size(); ++i) {
         auto& entry = entries[i];
         auto const& path = std::get<OpenDocument>(entry.action).path;
-        bool const at_top = entry.detail_key.empty() && sidebar::notebook_for_path(notebooks, path);
+        bool const at_top = entry.detail_key.empty() && notebook_for_path(notebooks, path);
         if (at_top)
             entry.detail = shared[i] ? sidebar::shared_name_folder(notebooks, path) : kind_text(entry.icon.value_or(Icon::Note));
     }
@@ -202,7 +202,7 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
     // (outside every notebook, or kept with unsaved changes where its file went) gets
     // one here.
     auto listed = [&](Path const& path) {
-        auto const* notebook = sidebar::notebook_for_path(notebooks, path);
+        auto const* notebook = notebook_for_path(notebooks, path);
         return notebook && sidebar::find_tree_entry(path, notebook->tree);
     };
     auto const model = sidebar::build_model(settings, *library, unsaved);
@@ -244,7 +244,7 @@ PaletteEntry folder_entry(std::vector<SharedNotebook> const& notebooks, Path con
     entry.title = name.empty() ? folder.string() : std::move(name);
     entry.key = unicode::to_lower(entry.title);
     entry.detail = "Notebook";
-    auto const* notebook = sidebar::notebook_for_path(notebooks, folder);
+    auto const* notebook = notebook_for_path(notebooks, folder);
     bool const own = notebook && base::paths::same(notebook->folder, folder);
     if (notebook && !own)
         entry.detail = sidebar::folder_label(notebooks, folder, notebooks.size() > 1);
@@ -282,7 +282,7 @@ std::vector<Path> usable_journal_folders(std::vector<SharedNotebook> const& note
 {
     std::vector<Path> usable;
     for (auto const& folder : settings.journals) {
-        auto const* notebook = sidebar::notebook_for_path(notebooks, folder);
+        auto const* notebook = notebook_for_path(notebooks, folder);
         bool const in_tree = notebook && tree_has_folder(notebook->tree, folder);
         bool const is_notebook = std::any_of(notebooks.begin(), notebooks.end(), [&](auto const& n) { return base::paths::same(n->folder, folder); });
         if (in_tree || is_notebook)

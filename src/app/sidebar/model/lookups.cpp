@@ -78,22 +78,6 @@ std::vector<std::string> shared_name_folders(std::vector<SharedNotebook> const& 
     return folders;
 }
 
-library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> const& notebooks, Path const& path)
-{
-    library::NotebookIndex const* best = nullptr;
-    std::size_t best_depth = 0;
-    for (auto const& notebook : notebooks) {
-        if (!base::paths::starts_with(path, notebook->folder))
-            continue;
-        auto depth = base::paths::depth(notebook->folder);
-        if (!best || depth >= best_depth) {
-            best = notebook.get();
-            best_depth = depth;
-        }
-    }
-    return best;
-}
-
 Path own_name(std::vector<SharedNotebook> const& notebooks, Path const& path)
 {
     if (auto const* notebook = notebook_for_path(notebooks, path); notebook && find_tree_entry(path, notebook->tree))

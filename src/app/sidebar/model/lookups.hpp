@@ -17,9 +17,6 @@ using library::Path;
 using library::TreeEntry;
 using FileEntry = TreeEntry::File;
 
-// The open notebook whose folder holds the path: the deepest one, the later one in the
-// list on equal depth.
-library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> const& notebooks, Path const& path);
 
 // The name an open notebook's tree keeps for the file at `path`, so that a file
 // reached by another name (a link, a hard link) opens as the one document it is:

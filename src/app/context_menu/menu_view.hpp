@@ -1,10 +1,9 @@
 #pragma once
 
-// The floating menus of the main window view.
+// The window's open context menu, drawn.
 
 #include "app/context_menu/model/items.hpp"
 #include "app/base/pane_address.hpp"
-#include "app/sidebar/model/message.hpp"
 #include "ui/icons.hpp"
 #include "kit/element.hpp"
 #include "kit/widget/button.hpp"
@@ -17,21 +16,7 @@ namespace app {
 struct Window;
 }
 
-namespace app::split {
-
-// One row of the New menu, and its look: muted at rest, raised when hovered or lit by
-// the arrow keys.
-struct NewMenuRow {
-    Icon icon;
-    char const* label;
-    sidebar::SidebarMessage message;
-};
-std::vector<NewMenuRow> const& new_menu_rows();
-kit::Element menu_row(NewMenuRow const& row, bool lit);
-kit::widget::Button::Style menu_row_style(kit::Theme const&, kit::widget::Button::Status status);
-// The New menu over the window, with the press-away area around it; none while closed.
-// Its rows reach the sidebar of the pane's window.
-std::optional<kit::Element> new_menu_layer(Window const& window, PaneAddress address);
+namespace app::context_menu {
 
 // An entry's icon: its glyph text and the tint it always wears, if any.
 struct MenuGlyph {

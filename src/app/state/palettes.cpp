@@ -1,0 +1,20 @@
+#include "app/state/palettes.hpp"
+
+#include "app/state/app.hpp"
+
+namespace app {
+
+using command_palette::CommandPalette;
+using command_palette::PaletteMode;
+
+CommandPalette library_palette(App const& app, PaletteMode mode)
+{
+    return command_palette::from_library(app.library ? &*app.library : nullptr, board_lookup(app.todo_index), app.settings, mode, app.saving.unsaved_documents());
+}
+
+CommandPalette start_chooser(App const& app)
+{
+    return library_palette(app, PaletteMode::of(PaletteMode::Tag::Chooser));
+}
+
+}
