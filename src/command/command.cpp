@@ -25,42 +25,46 @@ constexpr Contexts EVERY = NOTE | SOURCE | START | MAP | BOARD | TODOS | GRAPH |
 constexpr Contexts DOCUMENTS = NOTE | SOURCE | MAP | BOARD;
 constexpr Contexts TEXTS = NOTE | SOURCE | MAP;
 
-// Per kind: its name (for a family the prefix of its members' names), its icon and its
-// members.
+// The executors of the table's runs column.
+enum class Runs : std::uint8_t { App, Map, Note, Panes };
+
+// Per kind: its name (for a family the prefix of its members' names), its icon, its
+// members and its executor.
 struct KindRow {
     Kind kind;
     std::string_view name;
     std::optional<Icon> icon;
     Family family;
+    Runs runs;
 };
 
 constexpr std::array<KindRow, KIND_COUNT> KINDS = { {
-#define COMMAND(kind, name, icon, family, ...) { Kind::kind, name, icon, Family::family },
+#define COMMAND(kind, name, icon, family, runs, ...) { Kind::kind, name, icon, Family::family, Runs::runs },
 #define MEMBER(...)
 #include "command/commands.inc"
 #undef COMMAND
 #undef MEMBER
 } };
 
-// Per kind: its name on its side, and none on the other.
-#define COMMAND(kind, name, icon, family, runs, ...) RUNS_##runs(kind),
-#define MEMBER(...)
-#define RUNS_App(kind) AppKind::kind
-#define RUNS_Pane(kind) std::nullopt
-constexpr std::array<std::optional<AppKind>, KIND_COUNT> APP_KINDS = { {
-#include "command/commands.inc"
-} };
-#undef RUNS_App
-#undef RUNS_Pane
-#define RUNS_App(kind) std::nullopt
-#define RUNS_Pane(kind) PaneKind::kind
-constexpr std::array<std::optional<PaneKind>, KIND_COUNT> PANE_KINDS = { {
-#include "command/commands.inc"
-} };
-#undef RUNS_App
-#undef RUNS_Pane
-#undef COMMAND
-#undef MEMBER
+// The kind's number among its executor's kinds, counted in table order as the enums are;
+// none for the kinds another executor runs.
+template<typename SideKind>
+constexpr std::array<std::optional<SideKind>, KIND_COUNT> side_kinds(bool (*runs)(Runs))
+{
+    std::array<std::optional<SideKind>, KIND_COUNT> out {};
+    std::uint8_t next = 0;
+    for (std::size_t k = 0; k < KIND_COUNT; ++k)
+        if (runs(KINDS[k].runs))
+            out[k] = static_cast<SideKind>(next++);
+    return out;
+}
+constexpr auto APP_KINDS = side_kinds<AppKind>([](Runs r) { return r == Runs::App; });
+constexpr auto MAP_KINDS = side_kinds<MapKind>([](Runs r) { return r == Runs::Map || r == Runs::Panes; });
+constexpr auto NOTE_KINDS = side_kinds<NoteKind>([](Runs r) { return r == Runs::Note || r == Runs::Panes; });
+// The numbers are the enums': a kind late in each side's list has its enum's number.
+static_assert(APP_KINDS[static_cast<std::size_t>(Kind::Quit)] == AppKind::Quit);
+static_assert(MAP_KINDS[static_cast<std::size_t>(Kind::FitView)] == MapKind::FitView);
+static_assert(NOTE_KINDS[static_cast<std::size_t>(Kind::SelectNextOccurrence)] == NoteKind::SelectNextOccurrence);
 
 struct TitleSource {
     TitleRow row;
@@ -271,7 +275,9 @@ bool Action::operator==(Action const& other) const
 
 std::optional<AppKind> app_kind(Kind kind) { return APP_KINDS[index(kind)]; }
 
-std::optional<PaneKind> pane_kind(Kind kind) { return PANE_KINDS[index(kind)]; }
+std::optional<MapKind> map_kind(Kind kind) { return MAP_KINDS[index(kind)]; }
+
+std::optional<NoteKind> note_kind(Kind kind) { return NOTE_KINDS[index(kind)]; }
 
 bool is_app_command(Command command) { return app_kind(command.kind).has_value(); }
 

@@ -29,30 +29,49 @@ inline constexpr std::size_t KIND_COUNT = 0
 #undef MEMBER
     ;
 
-// The kinds of each side, in table order: those the application's executor runs, and
-// those the focused pane runs. Each executor switches over its side's kinds alone.
-#define RUNS_App(kind) kind,
-#define RUNS_Pane(kind)
+// The kinds of each executor, in table order: the application's, the map editor's and
+// the note's; a Panes kind is both editors'. Each executor switches over its own kinds
+// alone.
+#define RUNS_App(kind) ON_App(kind)
+#define RUNS_Map(kind) ON_Map(kind)
+#define RUNS_Note(kind) ON_Note(kind)
+#define RUNS_Panes(kind) ON_Map(kind) ON_Note(kind)
 #define COMMAND(kind, name, icon, family, runs, ...) RUNS_##runs(kind)
 #define MEMBER(...)
+#define ON_App(kind) kind,
+#define ON_Map(kind)
+#define ON_Note(kind)
 enum class AppKind : std::uint8_t {
 #include "command/commands.inc"
 };
-#undef RUNS_App
-#undef RUNS_Pane
-#define RUNS_App(kind)
-#define RUNS_Pane(kind) kind,
-enum class PaneKind : std::uint8_t {
+#undef ON_App
+#undef ON_Map
+#define ON_App(kind)
+#define ON_Map(kind) kind,
+enum class MapKind : std::uint8_t {
 #include "command/commands.inc"
 };
+#undef ON_Map
+#undef ON_Note
+#define ON_Map(kind)
+#define ON_Note(kind) kind,
+enum class NoteKind : std::uint8_t {
+#include "command/commands.inc"
+};
+#undef ON_App
+#undef ON_Map
+#undef ON_Note
 #undef RUNS_App
-#undef RUNS_Pane
+#undef RUNS_Map
+#undef RUNS_Note
+#undef RUNS_Panes
 #undef COMMAND
 #undef MEMBER
 
-// The kind as its side names it; none for the other side's kinds.
+// The kind as its executor names it; none for the kinds another executor runs.
 std::optional<AppKind> app_kind(Kind);
-std::optional<PaneKind> pane_kind(Kind);
+std::optional<MapKind> map_kind(Kind);
+std::optional<NoteKind> note_kind(Kind);
 
 // The members a kind carries: none (Single), a family's, or a notebook's number.
 enum class Family : std::uint8_t { Single, Export, Heads, Theme, NoteFont, NodeShape, LineStyle, Notebook };

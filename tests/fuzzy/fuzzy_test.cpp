@@ -2,9 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace fuzzy;
+
+// The rule each score follows: every hit of a query character gains `word_start` where
+// a word starts (the label's start, or after a character that is neither a letter nor a
+// number), else `inner`; `adjacent` more right after the last hit; less the characters
+// skipped before it (since the last hit, or the label's start), at most ten.
+constexpr std::int32_t word_start = 9;
+constexpr std::int32_t inner = 1;
+constexpr std::int32_t adjacent = 5;
+constexpr std::int32_t skipped(std::int32_t characters) { return -std::min(characters, 10); }
+// A hit right after the last one, inside a word.
+constexpr std::int32_t next_letter = inner + adjacent;
 
 TEST(FuzzyScore, Scores)
 {
@@ -15,14 +27,14 @@ TEST(FuzzyScore, Scores)
         std::int32_t score;
     };
     Case const cases[] = {
-        { "nm", "new map", true, 15 },
-        { "map", "new map", true, 17 },
+        { "nm", "new map", true, word_start + word_start + skipped(3) },
+        { "map", "new map", true, word_start + skipped(4) + next_letter + next_letter },
         // The greedy walk takes the first "m" and never tries the later "map".
-        { "map", "mind map", true, 11 },
-        { "ab", "a-b", true, 17 },
-        { "ab", "ab", true, 15 },
-        { "e", "save", true, -2 },
-        { "q", std::string(14, 'a') + "q", true, -9 },
+        { "map", "mind map", true, word_start + inner + skipped(5) + next_letter },
+        { "ab", "a-b", true, word_start + word_start + skipped(1) },
+        { "ab", "ab", true, word_start + next_letter },
+        { "e", "save", true, inner + skipped(3) },
+        { "q", std::string(14, 'a') + "q", true, inner + skipped(14) },
         { "x", "save", false, 0 },
         { "", "anything", true, 0 },
         { "", "", true, 0 },
@@ -31,26 +43,29 @@ TEST(FuzzyScore, Scores)
         // Matching is exact: callers lower-case both sides.
         { "S", "save", false, 0 },
         // Letters and numbers beyond ASCII are word characters; gaps count characters.
-        { "b", "éb", true, 1 - 1 },
-        { "b", "²b", true, 1 - 1 },
-        { "b", "—b", true, 9 - 1 },
-        { "é", "café", true, 1 - 3 },
+        { "b", "éb", true, inner + skipped(1) },
+        { "b", "²b", true, inner + skipped(1) },
+        { "b", "—b", true, word_start + skipped(1) },
+        { "é", "café", true, inner + skipped(3) },
         // Letters compare as the finds compare them: canonically equal forms alike, a
-        // query without accents finding letters with them, and controls passed over.
-        { "cafe", "caf\u00E9 au lait", true, 9 + 6 + 6 + 6 },
-        { "cafe", "cafe\u0301 au lait", true, 9 + 6 + 6 + 6 },
-        { "caf\u00E9", "cafe\u0301", true, 9 + 6 + 6 + 6 },
-        { "cafe\u0301", "caf\u00E9", true, 9 + 6 + 6 + 6 },
-        { "caf\u00E9", "cafe", false, 0 },
-        { "resume", "r\u00E9sum\u00E9 nfd", true, 9 + 5 * 6 },
-        { "\u0645\u0631\u062D\u0628\u0627", "\u0645\u064E\u0631\u0652\u062D\u064E\u0628\u064B\u0627", true, 9 + 4 * 6 },
-        { "ctrlchar", "ctrl\x01" "charc1", true, 9 + 7 * 6 },
-        // Typed ASCII stand-ins find the typographic marks a title shows.
-        { "import...", "import…", true, 73 },
-        { "…", "a...", true, 28 },
-        { "...", "wait…", true, 25 },
-        { "don't", "don’t", true, 41 },
-        { "\"a\"", "“a”", true, 29 },
+        // query without accents finding letters with them, and controls passed over;
+        // an accent is no character of its own to count.
+        { "cafe", "café au lait", true, word_start + 3 * next_letter },
+        { "cafe", "café au lait", true, word_start + 3 * next_letter },
+        { "café", "café", true, word_start + 3 * next_letter },
+        { "café", "café", true, word_start + 3 * next_letter },
+        { "café", "cafe", false, 0 },
+        { "resume", "résumé nfd", true, word_start + 5 * next_letter },
+        { "مرحبا", "مَرْحَبًا", true, word_start + 4 * next_letter },
+        { "ctrlchar", "ctrl\x01" "charc1", true, word_start + 7 * next_letter },
+        // Typed ASCII stand-ins find the typographic marks a title shows: an ellipsis reads
+        // as three dots on both sides, a dot after a dot starting a word.
+        { "import...", "import…", true, word_start + 5 * next_letter + next_letter + 2 * (word_start + adjacent) },
+        { "…", "a...", true, inner + skipped(1) + 2 * (word_start + adjacent) },
+        { "...", "wait…", true, inner + skipped(4) + 2 * (word_start + adjacent) },
+        // A straight quote finds the curly ones as well as itself.
+        { "don't", "don’t", true, word_start + 3 * next_letter + (word_start + adjacent) },
+        { "\"a\"", "“a”", true, word_start + (word_start + adjacent) + next_letter },
         { "'", "\"", false, 0 },
     };
     for (auto const& c : cases) {

@@ -311,8 +311,9 @@ TEST(LibrarySaveInBackground, ASaveWhoseFolderWasRemovedSaysSo)
     EXPECT_EQ(saved->error().report(), "Trip.md (in " + (dir / "Synced").string() + ")\nits folder no longer exists");
 }
 
-// Every save of a document says what went wrong in words the user can act on.
-TEST(LibrarySaveInBackground, WriteErrorsSayWhatHappenedAndWhatToDo)
+// Every save of a document says what went wrong; a file that became a folder also says
+// how to keep the changes.
+TEST(LibrarySaveInBackground, WriteErrorsSayWhatHappenedAndAFileNowAFolderHowToKeepTheChanges)
 {
     test::TempDir dir;
     struct Fault {

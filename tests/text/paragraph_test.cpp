@@ -496,18 +496,22 @@ TEST_F(ParagraphTest, MarkedControlsShowEachByteTheTextHolds)
     struct Case {
         char const* name;
         std::string text;
-        std::vector<std::uint32_t> controls; // their byte offsets
+        // Each control's byte offset and the picture it shows.
+        std::vector<std::pair<std::uint32_t, char32_t>> controls;
         bool rtl { false };
     };
+    char32_t const symbol_for_null = U'\u2400', symbol_for_start_of_heading = U'\u2401', symbol_for_delete = U'\u2421',
+                   replacement_character = U'\uFFFD'; // C1 controls have no pictures
     Case const cases[] = {
-        { "a NUL between words", "Line one\0hidden"s, { 8 } },
-        { "four NULs alone", "\0\0\0\0"s, { 0, 1, 2, 3 } },
-        { "another C0 control, DEL and a C1 control", "a\x01" "b\x7f" "c\u0085"s, { 1, 3, 5 } },
-        { "a right-to-left word around a NUL", "\u05E9\u05DC\0\u05D5\u05DD"s, { 4 }, true },
+        { "a NUL between words", "Line one\0hidden"s, { { 8, symbol_for_null } } },
+        { "four NULs alone", "\0\0\0\0"s, { { 0, symbol_for_null }, { 1, symbol_for_null }, { 2, symbol_for_null }, { 3, symbol_for_null } } },
+        { "another C0 control, DEL and a C1 control", "a\x01" "b\x7f" "c\u0085"s,
+            { { 1, symbol_for_start_of_heading }, { 3, symbol_for_delete }, { 5, replacement_character } } },
+        { "a right-to-left word around a NUL", "\u05E9\u05DC\0\u05D5\u05DD"s, { { 4, symbol_for_null } }, true },
     };
-    auto drawn_mark = [](text::Glyph const& glyph, char32_t control) {
+    // The face's glyph for the picture, else for U+FFFD.
+    auto drawn_mark = [](text::Glyph const& glyph, char32_t picture) {
         auto const* face = text::detail::face(glyph.font);
-        char32_t const picture = control < 0x20 ? 0x2400 + control : control == 0x7F ? 0x2421 : 0xFFFD;
         hb_codepoint_t id = 0;
         hb_font_get_nominal_glyph(face->hb_font, face->has_glyph(picture) ? picture : 0xFFFD, &id);
         return id;
@@ -524,10 +528,10 @@ TEST_F(ParagraphTest, MarkedControlsShowEachByteTheTextHolds)
                 // Hidden first: the same words shaped both ways keep apart.
                 auto const hidden = Paragraph::make(c.text, hidden_settings);
                 auto const marked = Paragraph::make(c.text, marked_settings);
-                for (auto offset : c.controls) {
+                for (auto const [offset, picture] : c.controls) {
                     SCOPED_TRACE(offset);
                     std::size_t end = offset;
-                    char32_t const control = unicode::decode_utf8(c.text, end);
+                    (void)unicode::decode_utf8(c.text, end);
                     auto at = [&](Paragraph const& p) { return std::find_if(p.glyphs().begin(), p.glyphs().end(), [&](auto const& g) { return g.start == offset; }); };
                     auto const blank = at(*hidden);
                     ASSERT_NE(blank, hidden->glyphs().end());
@@ -538,7 +542,7 @@ TEST_F(ParagraphTest, MarkedControlsShowEachByteTheTextHolds)
                     EXPECT_EQ(glyph->end, end);
                     EXPECT_GT(glyph->advance, 0);
                     EXPECT_NE(glyph->id, 0) << "a mark, not the missing-glyph box";
-                    EXPECT_EQ(glyph->id, drawn_mark(*glyph, control));
+                    EXPECT_EQ(glyph->id, drawn_mark(*glyph, picture));
                     EXPECT_NE(marked->caret(end).x, marked->caret(offset).x);
                     auto const& line = marked->lines()[0];
                     float const y = line.top + line.height / 2;

@@ -13,7 +13,7 @@ namespace app::split {
 namespace {
 
 using ::command::Command;
-using ::command::PaneKind;
+using ::command::NoteKind;
 using mindmap::editor::MapMessage;
 using note::NoteMessage;
 using Tag = NoteMessage::Tag;
@@ -101,156 +101,136 @@ std::optional<std::string> selected_markdown(note::doc::Doc const& doc)
 }
 
 // The headings and the card moves are counted from their first kind.
-static_assert(static_cast<int>(PaneKind::Heading6) - static_cast<int>(PaneKind::Heading1) == 5);
-static_assert(static_cast<int>(PaneKind::MoveCardRight) - static_cast<int>(PaneKind::MoveCardUp) == 3);
+static_assert(static_cast<int>(NoteKind::Heading6) - static_cast<int>(NoteKind::Heading1) == 5);
 
 // A pane command in a note: the clipboard and the history here, the rest as the note's
-// own messages; none for the commands a note has no use for.
+// own messages.
 Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Command command)
 {
     using note::edit::EditAction;
     auto send = [&](NoteMessage message) { return split::apply_note_message(app, address, std::move(message)); };
-    auto const kind = ::command::pane_kind(command.kind);
+    auto const kind = ::command::note_kind(command.kind);
     if (!kind)
         return Task::none();
     switch (*kind) {
-    case PaneKind::Undo:
+    case NoteKind::Undo:
         return note_stream_task(doc.undo(), address);
-    case PaneKind::Redo:
+    case NoteKind::Redo:
         return note_stream_task(doc.redo(), address);
-    case PaneKind::Copy:
-    case PaneKind::Cut: {
+    case NoteKind::Copy:
+    case NoteKind::Cut: {
         auto text = selected_markdown(doc);
         if (!text)
             return Task::none();
         Task write(kit::core::clipboard::write_text(std::move(*text)));
-        if (*kind == PaneKind::Copy)
+        if (*kind == NoteKind::Copy)
             return write;
         // The selection goes at once; the note's follow-up runs after the clipboard write.
         auto removed = note_stream_task(doc.update(NoteMessage::of_edit(note::edit::EditAction::of(note::edit::EditAction::Kind::DeleteSelection))), address);
         return std::move(write).chain(std::move(removed));
     }
-    case PaneKind::Paste:
+    case NoteKind::Paste:
         // The paste lands at the note's selection of the moment the read ends.
         return kit::core::clipboard::read_text().map([address](std::optional<std::string> text) {
             auto m = NoteMessage::of_edit(note::edit::EditAction::paste(text.value_or(std::string())));
             return Message(msg::Pane { address, {}, std::make_shared<NoteMessage>(std::move(m)) });
         });
-    case PaneKind::SelectAll:
+    case NoteKind::SelectAll:
         return send(NoteMessage::of_edit(EditAction::of(EditAction::Kind::SelectAll)));
-    case PaneKind::MoveLineUp:
+    case NoteKind::MoveLineUp:
         return send(NoteMessage::of_edit(EditAction::move_lines_up()));
-    case PaneKind::MoveLineDown:
+    case NoteKind::MoveLineDown:
         return send(NoteMessage::of_edit(EditAction::move_lines_down()));
-    case PaneKind::DuplicateLine:
+    case NoteKind::DuplicateLine:
         return send(NoteMessage::of_edit(EditAction::of(EditAction::Kind::Duplicate)));
-    case PaneKind::SelectNextOccurrence:
+    case NoteKind::SelectNextOccurrence:
         return send(NoteMessage::of(Tag::SelectNextOccurrence));
-    case PaneKind::SortTodosAscending:
+    case NoteKind::SortTodosAscending:
         return send(NoteMessage::with_flag(Tag::SortTodos, false));
-    case PaneKind::SortTodosDescending:
+    case NoteKind::SortTodosDescending:
         return send(NoteMessage::with_flag(Tag::SortTodos, true));
-    case PaneKind::Delete:
+    case NoteKind::Delete:
         if (doc.board)
             return send(NoteMessage::of(Tag::DeleteSelectedCards));
         return Task::none();
-    case PaneKind::Rename:
+    case NoteKind::Rename:
         if (doc.board)
             return send(NoteMessage::of(Tag::EditSelectedCard));
         return Task::none();
-    case PaneKind::ToggleBold:
+    case NoteKind::ToggleBold:
         return send(NoteMessage::format(FormatCode::Bold));
-    case PaneKind::Italic:
+    case NoteKind::Italic:
         return send(NoteMessage::format(FormatCode::Italic));
-    case PaneKind::Strikethrough:
+    case NoteKind::Strikethrough:
         return send(NoteMessage::format(FormatCode::Strikethrough));
-    case PaneKind::InlineCode:
+    case NoteKind::InlineCode:
         return send(NoteMessage::format(FormatCode::InlineCode));
-    case PaneKind::Link:
+    case NoteKind::Link:
         return send(NoteMessage::format(FormatCode::Link));
-    case PaneKind::LinkToNote:
+    case NoteKind::LinkToNote:
         return send(NoteMessage::format(FormatCode::LinkToNote));
-    case PaneKind::Heading1:
-    case PaneKind::Heading2:
-    case PaneKind::Heading3:
-    case PaneKind::Heading4:
-    case PaneKind::Heading5:
-    case PaneKind::Heading6:
-        return send(NoteMessage::format(FormatCode::Text, static_cast<std::uint8_t>(static_cast<int>(*kind) - static_cast<int>(PaneKind::Heading1) + 1)));
-    case PaneKind::BodyText:
+    case NoteKind::Heading1:
+    case NoteKind::Heading2:
+    case NoteKind::Heading3:
+    case NoteKind::Heading4:
+    case NoteKind::Heading5:
+    case NoteKind::Heading6:
+        return send(NoteMessage::format(FormatCode::Text, static_cast<std::uint8_t>(static_cast<int>(*kind) - static_cast<int>(NoteKind::Heading1) + 1)));
+    case NoteKind::BodyText:
         return send(NoteMessage::format(FormatCode::Text));
-    case PaneKind::BulletList:
+    case NoteKind::BulletList:
         return send(NoteMessage::format(FormatCode::BulletList));
-    case PaneKind::NumberedList:
+    case NoteKind::NumberedList:
         return send(NoteMessage::format(FormatCode::NumberedList));
-    case PaneKind::Checklist:
+    case NoteKind::Checklist:
         return send(NoteMessage::format(FormatCode::Checklist));
-    case PaneKind::Quote:
+    case NoteKind::Quote:
         return send(NoteMessage::format(FormatCode::Quote));
-    case PaneKind::CodeBlock:
+    case NoteKind::CodeBlock:
         return send(NoteMessage::format(FormatCode::CodeBlock));
-    case PaneKind::InsertImage:
+    case NoteKind::InsertImage:
         return send(NoteMessage::format(FormatCode::InsertImage));
-    case PaneKind::MarkdownCommands:
+    case NoteKind::MarkdownCommands:
         return send(NoteMessage::run(note::MenuCode::OpenSlashMenu));
-    case PaneKind::EditSource:
+    case NoteKind::EditSource:
         return send(NoteMessage::format(FormatCode::MarkdownSource));
-    case PaneKind::ToggleBoard:
+    case NoteKind::ToggleBoard:
         return send(NoteMessage::format(FormatCode::ShowAsBoard));
-    case PaneKind::FoldSection:
+    case NoteKind::FoldSection:
         return send(NoteMessage::of(Tag::ToggleFoldAtCaret));
-    case PaneKind::FoldAllSections:
+    case NoteKind::FoldAllSections:
         return send(NoteMessage::with_flag(Tag::FoldAll, true));
-    case PaneKind::UnfoldAllSections:
+    case NoteKind::UnfoldAllSections:
         return send(NoteMessage::with_flag(Tag::FoldAll, false));
-    case PaneKind::OpenCard:
+    case NoteKind::OpenCard:
         return send(NoteMessage::of(Tag::OpenSelectedCard));
-    case PaneKind::ToggleCardDone:
+    case NoteKind::ToggleCardDone:
         return send(NoteMessage::of(Tag::ToggleSelectedCardsDone));
-    case PaneKind::ArchiveCard:
+    case NoteKind::ArchiveCard:
         return send(NoteMessage::of(Tag::ArchiveSelectedCards));
-    case PaneKind::ArchiveColumn:
+    case NoteKind::ArchiveColumn:
         // No column named: the note takes the column of its focused card.
         return send(NoteMessage::of(Tag::ArchiveColumn));
-    case PaneKind::ShowArchivedCards:
+    case NoteKind::ShowArchivedCards:
         return send(NoteMessage::of(Tag::ToggleShowArchived));
-    case PaneKind::MoveCardUp:
+    case NoteKind::MoveCardUp:
         return send(in_direction(Tag::MoveSelectedCards, note::board::Direction::Up));
-    case PaneKind::MoveCardDown:
+    case NoteKind::MoveCardDown:
         return send(in_direction(Tag::MoveSelectedCards, note::board::Direction::Down));
-    case PaneKind::MoveCardLeft:
+    case NoteKind::MoveCardLeft:
         return send(in_direction(Tag::MoveSelectedCards, note::board::Direction::Left));
-    case PaneKind::MoveCardRight:
+    case NoteKind::MoveCardRight:
         return send(in_direction(Tag::MoveSelectedCards, note::board::Direction::Right));
-    case PaneKind::ExpandAllSubtasks:
+    case NoteKind::ExpandAllSubtasks:
         return send(NoteMessage::with_flag(Tag::SetSubtasksExpanded, true));
-    case PaneKind::CollapseAllSubtasks:
+    case NoteKind::CollapseAllSubtasks:
         return send(NoteMessage::with_flag(Tag::SetSubtasksExpanded, false));
-    case PaneKind::Find:
+    case NoteKind::Find:
         return send(find(note::FindMessage::Kind::Open));
-    case PaneKind::FindNext:
+    case NoteKind::FindNext:
         return send(find(note::FindMessage::Kind::Next));
-    case PaneKind::FindPrevious:
+    case NoteKind::FindPrevious:
         return send(find(note::FindMessage::Kind::Previous));
-    // The map's own commands.
-    case PaneKind::AddChild:
-    case PaneKind::AddSibling:
-    case PaneKind::RemoveNoteLink:
-    case PaneKind::NewNoteFromNode:
-    case PaneKind::OpenLinkedNote:
-    case PaneKind::OpenLinkedNoteInSplit:
-    case PaneKind::Connect:
-    case PaneKind::FollowConnection:
-    case PaneKind::ReverseConnection:
-    case PaneKind::Arrowheads:
-    case PaneKind::RemoveConnections:
-    case PaneKind::ZoomIn:
-    case PaneKind::ZoomOut:
-    case PaneKind::ActualSize:
-    case PaneKind::FitView:
-    case PaneKind::MapNodeShape:
-    case PaneKind::MapLines:
-        return Task::none();
     }
     return Task::none();
 }

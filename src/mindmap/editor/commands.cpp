@@ -14,7 +14,7 @@ namespace {
 
 using command::Command;
 using command::Direction;
-using command::PaneKind;
+using command::MapKind;
 
 }
 
@@ -25,131 +25,91 @@ std::string two_texts(std::optional<Path> const& first, std::optional<Path> cons
 
 MapTask MapEditor::run_command(Command command)
 {
-    auto const kind = command::pane_kind(command.kind);
+    auto const kind = command::map_kind(command.kind);
     if (!kind)
         return MapTask::none();
     switch (*kind) {
-    case PaneKind::Undo:
+    case MapKind::Undo:
         undo();
         break;
-    case PaneKind::Redo:
+    case MapKind::Redo:
         redo();
         break;
-    case PaneKind::Cut: {
+    case MapKind::Cut: {
         MapTask copy = copy_outline();
         delete_selection();
         return copy;
     }
-    case PaneKind::Copy:
+    case MapKind::Copy:
         return copy_outline();
-    case PaneKind::Paste:
+    case MapKind::Paste:
         return paste_task();
-    case PaneKind::SelectAll:
+    case MapKind::SelectAll:
         select_all();
         break;
-    case PaneKind::Delete:
+    case MapKind::Delete:
         delete_selection();
         break;
-    case PaneKind::AddChild:
+    case MapKind::AddChild:
         commit_rename();
         return add_child(focused.value_or(map.main_topic()));
-    case PaneKind::AddSibling:
+    case MapKind::AddSibling:
         commit_rename();
         return add_sibling(focused.value_or(map.main_topic()));
-    case PaneKind::Rename:
+    case MapKind::Rename:
         if (focused)
             return start_rename(*focused, false);
         break;
-    case PaneKind::ToggleBold:
+    case MapKind::ToggleBold:
         toggle_bold();
         break;
-    case PaneKind::RemoveNoteLink:
+    case MapKind::RemoveNoteLink:
         remove_note_link();
         break;
-    case PaneKind::Connect:
+    case MapKind::Connect:
         return connect();
-    case PaneKind::FollowConnection:
+    case MapKind::FollowConnection:
         follow_connection();
         break;
-    case PaneKind::ReverseConnection:
+    case MapKind::ReverseConnection:
         reverse_connection();
         break;
-    case PaneKind::Arrowheads:
+    case MapKind::Arrowheads:
         set_heads(command.heads());
         break;
-    case PaneKind::RemoveConnections:
+    case MapKind::RemoveConnections:
         remove_connections();
         break;
-    case PaneKind::Find:
+    case MapKind::Find:
         return find({ FindEvent::Open {} });
-    case PaneKind::FindNext:
+    case MapKind::FindNext:
         return find({ FindEvent::Next {} });
-    case PaneKind::FindPrevious:
+    case MapKind::FindPrevious:
         return find({ FindEvent::Previous {} });
-    case PaneKind::ZoomIn:
+    case MapKind::ZoomIn:
         zoom_by(ZOOM_IN_STEP);
         break;
-    case PaneKind::ZoomOut:
+    case MapKind::ZoomOut:
         zoom_by(ZOOM_OUT_STEP);
         break;
-    case PaneKind::ActualSize:
+    case MapKind::ActualSize:
         actual_size();
         break;
-    case PaneKind::FitView:
+    case MapKind::FitView:
         if (auto fit = zoom_to_fit())
             move_camera(*fit);
         break;
-    case PaneKind::MapNodeShape:
+    case MapKind::MapNodeShape:
         set_style(map.lines, command.node_shape());
         break;
-    case PaneKind::MapLines:
+    case MapKind::MapLines:
         set_style(command.line_style(), map.shape);
         break;
-    // Those of notes, and of node links, which the application takes first.
-    case PaneKind::MoveLineUp:
-    case PaneKind::MoveLineDown:
-    case PaneKind::DuplicateLine:
-    case PaneKind::SelectNextOccurrence:
-    case PaneKind::SortTodosAscending:
-    case PaneKind::SortTodosDescending:
-    case PaneKind::Italic:
-    case PaneKind::Strikethrough:
-    case PaneKind::InlineCode:
-    case PaneKind::Link:
-    case PaneKind::LinkToNote:
-    case PaneKind::NewNoteFromNode:
-    case PaneKind::OpenLinkedNote:
-    case PaneKind::OpenLinkedNoteInSplit:
-    case PaneKind::Heading1:
-    case PaneKind::Heading2:
-    case PaneKind::Heading3:
-    case PaneKind::Heading4:
-    case PaneKind::Heading5:
-    case PaneKind::Heading6:
-    case PaneKind::BodyText:
-    case PaneKind::BulletList:
-    case PaneKind::NumberedList:
-    case PaneKind::Checklist:
-    case PaneKind::Quote:
-    case PaneKind::CodeBlock:
-    case PaneKind::InsertImage:
-    case PaneKind::MarkdownCommands:
-    case PaneKind::EditSource:
-    case PaneKind::ToggleBoard:
-    case PaneKind::FoldSection:
-    case PaneKind::FoldAllSections:
-    case PaneKind::UnfoldAllSections:
-    case PaneKind::OpenCard:
-    case PaneKind::ToggleCardDone:
-    case PaneKind::ArchiveCard:
-    case PaneKind::ArchiveColumn:
-    case PaneKind::ShowArchivedCards:
-    case PaneKind::MoveCardUp:
-    case PaneKind::MoveCardDown:
-    case PaneKind::MoveCardLeft:
-    case PaneKind::MoveCardRight:
-    case PaneKind::ExpandAllSubtasks:
-    case PaneKind::CollapseAllSubtasks:
+    // The application's node links take these first; here is what is left when the map
+    // is not ready for them.
+    case MapKind::NewNoteFromNode:
+    case MapKind::OpenLinkedNote:
+    case MapKind::OpenLinkedNoteInSplit:
         break;
     }
     return MapTask::none();

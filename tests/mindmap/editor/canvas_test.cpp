@@ -79,11 +79,12 @@ TEST(MapCanvasEvents, CameraEvents)
     EXPECT_FLOAT_EQ(f.editor.camera.y + 50 / f.editor.camera.zoom, 50);
 }
 
-// A map of 120 branches, far too tall to read when fitted to a pane.
+// A map of 600 branches, far too tall to read when fitted to a pane, and taller than the
+// pane shows at the least zoom.
 std::string wide_map()
 {
     std::string nodes = R"({"id":"00000001","text":"Main"})";
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 600; ++i)
         nodes += R"(,{"id":")" + std::to_string(10000000 + i) + R"(","parent":"00000001","text":"Needle )" + std::to_string(i) + R"("})";
     return R"({"version":1,"nodes":[)" + nodes + "]}";
 }
@@ -102,7 +103,7 @@ TEST(MapCanvasEvents, ARevealWaitsForTheFirstSize)
              Case { "sized, panned", true, false }, Case { "not yet sized, panned", false, false } }) {
         SCOPED_TRACE(c.name);
         EditorFixture f(wide_map());
-        auto const needle = f.id_of("Needle 70");
+        auto const needle = f.id_of("Needle 590");
         auto reveal = [&] { c.readably ? f.editor.reveal_node_readably(needle) : f.editor.reveal_node(needle); };
         if (c.sized_first)
             (void)f.editor.update(canvas(E::Resized { 900, 700 }));
@@ -113,7 +114,15 @@ TEST(MapCanvasEvents, ARevealWaitsForTheFirstSize)
         ASSERT_TRUE(fit);
         ASSERT_LT(fit->zoom, mindmap::editor::READABLE_ZOOM);
         auto const& box = *f.editor.boxes.find(needle);
+        // Whether the node lies inside the view, clear of its margin.
+        auto in_view = [&](mindmap::editor::CameraView v) {
+            float const rx = 900 / 2 / v.zoom, ry = 700 / 2 / v.zoom, margin = mindmap::editor::REVEAL_MARGIN / v.zoom;
+            return box.x >= v.x - rx + margin && box.x + box.width <= v.x + rx - margin && box.y >= v.y - ry + margin
+                && box.y + box.height <= v.y + ry - margin;
+        };
         auto const shown = f.editor.camera.base();
+        EXPECT_FALSE(in_view(*fit)) << "the fit alone leaves it out";
+        EXPECT_TRUE(in_view(shown));
         if (c.readably) {
             EXPECT_EQ(shown.zoom, 1.0f);
             EXPECT_FLOAT_EQ(shown.x, box.x + box.width / 2);
