@@ -1,6 +1,6 @@
 #include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
-#include "app/state/dispatch.hpp"
+#include "app/dispatch/dispatch.hpp"
 #include "app/command_palette/update.hpp"
 #include "app/view_pane.hpp"
 #include "app/todos/writing.hpp"

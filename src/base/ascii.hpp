@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 // ASCII classes and case for grammars that know ASCII only (schemes, drive letters, list
@@ -49,6 +50,23 @@ constexpr bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
 constexpr bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && equal_ignoring_ascii_case(text.substr(0, prefix.size()), prefix);
+}
+
+// A word of a table of words matched in any ASCII case, and what it stands for.
+template <class Value>
+struct Word {
+    std::string_view word;
+    Value value;
+};
+
+// What the first word equal to text in any ASCII case stands for.
+template <class Value, std::size_t N>
+constexpr std::optional<Value> word_value(Word<Value> const (&words)[N], std::string_view text)
+{
+    for (auto const& w : words)
+        if (equal_ignoring_ascii_case(w.word, text))
+            return w.value;
+    return std::nullopt;
 }
 
 }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -72,6 +73,47 @@ char const* alert_class(AlertKind kind)
     }
     return "";
 }
+
+// The open and close tags of an element as format strings: {0} the heading level,
+// {1} the attributes, {2} the name where the event chooses it (list, table cell).
+struct Tags {
+    Tag tag;
+    bool open_on_new_line; // the open tag starts a line
+    std::string_view open;
+    bool close_on_new_line;
+    std::string_view close;
+};
+
+// A row a tag, in the order of Tag.
+constexpr Tags TAGS[] {
+    { Tag::Paragraph, true, "<p{1}>", false, "</p>\n" },
+    { Tag::Heading, true, "<h{0}{1}>", false, "</h{0}>\n" },
+    { Tag::BlockQuote, true, "<blockquote{1}>\n", true, "</blockquote>\n" },
+    { Tag::CodeBlock, true, "<pre><code{1}>", false, "</code></pre>\n" },
+    { Tag::HtmlBlock, true, "", true, "" },
+    { Tag::List, true, "<{2}{1}>\n", true, "</{2}>\n" },
+    { Tag::Item, true, "<li{1}>", false, "</li>\n" },
+    { Tag::FootnoteDefinition, false, "", false, "" },
+    { Tag::Table, true, "<table>\n", false, "</table>\n" },
+    { Tag::TableHead, false, "<thead>\n<tr>\n", false, "</tr>\n</thead>\n" },
+    { Tag::TableRow, false, "<tr>\n", false, "</tr>\n" },
+    { Tag::TableCell, false, "<{2}{1}>", false, "</{2}>\n" },
+    { Tag::MetadataBlock, false, "", false, "" },
+    { Tag::Emphasis, false, "<em>", false, "</em>" },
+    { Tag::Strong, false, "<strong>", false, "</strong>" },
+    { Tag::Strikethrough, false, "<del>", false, "</del>" },
+    { Tag::Link, false, "<a{1}>", false, "</a>" },
+    { Tag::Image, false, "<img{1}", false, "" },
+};
+
+constexpr bool in_tag_order()
+{
+    for (size_t i = 0; i < std::size(TAGS); ++i)
+        if (static_cast<size_t>(TAGS[i].tag) != i)
+            return false;
+    return std::size(TAGS) == static_cast<size_t>(Tag::Image) + 1;
+}
+static_assert(in_tag_order());
 
 } // namespace
 
@@ -141,61 +183,85 @@ struct Writer::State {
             footnotes.push_back(Footnote {std::string(label), {}, 0, 0, false});
         return footnotes[it->second];
     }
+    std::string attributes(Event const&);
+    void tag(Event const&, bool opening);
     void start(Event const&);
     void end(Event const&);
     void write(Event const&);
     std::string finish();
 };
 
-void Writer::State::start(Event const& e)
+std::string Writer::State::attributes(Event const& e)
 {
-    std::string& o = out();
+    std::string a;
     switch (e.tag) {
     case Tag::Paragraph:
-        line();
-        o += fmt::format("<p{}>", direction);
-        break;
     case Tag::Heading:
-        line();
-        o += fmt::format("<h{}{}>", e.level, direction);
+    case Tag::Item:
+        a = direction;
         break;
     case Tag::BlockQuote:
-        line();
         if (e.alert != AlertKind::None)
-            o += fmt::format("<blockquote class=\"markdown-alert-{}\"{}>\n", alert_class(e.alert), direction);
-        else
-            o += fmt::format("<blockquote{}>\n", direction);
+            a = fmt::format(" class=\"markdown-alert-{}\"", alert_class(e.alert));
+        a += direction;
         break;
     case Tag::CodeBlock: {
-        line();
         std::string_view info = e.info;
-        size_t word_end = info.find_first_of(" \t\n");
-        std::string_view word = info.substr(0, word_end);
-        if (word.empty()) {
-            o += "<pre><code>";
-        } else {
-            o += "<pre><code class=\"language-";
-            escape(o, word);
-            o += "\">";
+        std::string_view word = info.substr(0, info.find_first_of(" \t\n"));
+        if (!word.empty()) {
+            a = " class=\"language-";
+            escape(a, word);
+            a += '"';
         }
         break;
     }
-    case Tag::HtmlBlock:
-        line();
-        break;
     case Tag::List:
-        line();
-        if (!e.ordered)
-            o += fmt::format("<ul{}>\n", direction);
-        else if (e.start_number != 1)
-            o += fmt::format("<ol start=\"{}\"{}>\n", e.start_number, direction);
-        else
-            o += fmt::format("<ol{}>\n", direction);
+        if (e.ordered && e.start_number != 1)
+            a = fmt::format(" start=\"{}\"", e.start_number);
+        a += direction;
         break;
-    case Tag::Item:
-        line();
-        o += fmt::format("<li{}>", direction);
+    case Tag::TableCell:
+        a = alignment_attribute(e.alignment);
+        a += direction;
         break;
+    case Tag::Link:
+        a = " href=\"";
+        if (e.link_kind == LinkKind::Email)
+            a += "mailto:";
+        escape_href(a, e.destination);
+        a += '"';
+        if (!e.title.empty()) {
+            a += " title=\"";
+            escape(a, e.title);
+            a += '"';
+        }
+        break;
+    case Tag::Image:
+        a = " src=\"";
+        escape_href(a, e.destination);
+        a += "\" alt=\"";
+        break;
+    default:
+        break;
+    }
+    return a;
+}
+
+void Writer::State::tag(Event const& e, bool opening)
+{
+    Tags const& tags = TAGS[static_cast<size_t>(e.tag)];
+    if (opening ? tags.open_on_new_line : tags.close_on_new_line)
+        line();
+    std::string_view const form = opening ? tags.open : tags.close;
+    if (form.empty())
+        return;
+    std::string_view const name = e.tag == Tag::List ? (e.ordered ? "ol" : "ul") : in_table_head ? "th" : "td";
+    out() += fmt::format(fmt::runtime(form), e.level, opening ? attributes(e) : std::string(), name);
+}
+
+void Writer::State::start(Event const& e)
+{
+    switch (e.tag) {
     case Tag::FootnoteDefinition: {
         Footnote& f = footnote(e.text);
         f.defined = true;
@@ -203,126 +269,47 @@ void Writer::State::start(Event const& e)
         definitions.push_back(static_cast<size_t>(&f - footnotes.data()));
         break;
     }
-    case Tag::Table:
-        line();
-        o += "<table>\n";
-        break;
     case Tag::TableHead:
-        o += "<thead>\n<tr>\n";
         in_table_head = true;
         table_body = false;
         break;
     case Tag::TableRow:
         if (!table_body) {
-            o += "<tbody>\n";
+            out() += "<tbody>\n";
             table_body = true;
         }
-        o += "<tr>\n";
-        break;
-    case Tag::TableCell:
-        o += in_table_head ? "<th" : "<td";
-        o += alignment_attribute(e.alignment);
-        o += direction;
-        o += '>';
         break;
     case Tag::MetadataBlock:
         ++metadata_depth;
         break;
-    case Tag::Emphasis:
-        o += "<em>";
-        break;
-    case Tag::Strong:
-        o += "<strong>";
-        break;
-    case Tag::Strikethrough:
-        o += "<del>";
-        break;
-    case Tag::Link:
-        o += "<a href=\"";
-        if (e.link_kind == LinkKind::Email)
-            o += "mailto:";
-        escape_href(o, e.destination);
-        o += '"';
-        if (!e.title.empty()) {
-            o += " title=\"";
-            escape(o, e.title);
-            o += '"';
-        }
-        o += '>';
-        break;
-    case Tag::Image:
-        o += "<img src=\"";
-        escape_href(o, e.destination);
-        o += "\" alt=\"";
+    default:
         break;
     }
+    tag(e, true);
 }
 
 void Writer::State::end(Event const& e)
 {
-    std::string& o = out();
     switch (e.tag) {
-    case Tag::Paragraph:
-        o += "</p>\n";
-        break;
-    case Tag::Heading:
-        o += fmt::format("</h{}>\n", e.level);
-        break;
-    case Tag::BlockQuote:
-        line();
-        o += "</blockquote>\n";
-        break;
-    case Tag::CodeBlock:
-        o += "</code></pre>\n";
-        break;
-    case Tag::HtmlBlock:
-        line();
-        break;
-    case Tag::List:
-        line();
-        o += e.ordered ? "</ol>\n" : "</ul>\n";
-        break;
-    case Tag::Item:
-        o += "</li>\n";
-        break;
     case Tag::FootnoteDefinition:
         if (!definitions.empty())
             definitions.pop_back();
         break;
     case Tag::Table:
         if (table_body)
-            o += "</tbody>\n";
+            out() += "</tbody>\n";
         table_body = false;
-        o += "</table>\n";
         break;
     case Tag::TableHead:
-        o += "</tr>\n</thead>\n";
         in_table_head = false;
-        break;
-    case Tag::TableRow:
-        o += "</tr>\n";
-        break;
-    case Tag::TableCell:
-        o += in_table_head ? "</th>\n" : "</td>\n";
         break;
     case Tag::MetadataBlock:
         --metadata_depth;
         break;
-    case Tag::Emphasis:
-        o += "</em>";
-        break;
-    case Tag::Strong:
-        o += "</strong>";
-        break;
-    case Tag::Strikethrough:
-        o += "</del>";
-        break;
-    case Tag::Link:
-        o += "</a>";
-        break;
-    case Tag::Image:
+    default:
         break;
     }
+    tag(e, false);
 }
 
 void Writer::State::write(Event const& e)

@@ -81,74 +81,65 @@ std::uint8_t side_of(std::optional<std::string> const& position)
 MapResult read_freemind(std::string_view content, std::string title)
 {
     constexpr auto FORMAT = ImportFormat::FreeMind;
-    std::vector<Open> stack;
     std::uint64_t depth = 0;
     bool rich = false;
     std::size_t skip_depth = 0;
     std::string rich_text;
     std::vector<OutlineItem> items;
-    auto fault = xml::read_document(content, FORMAT, "map", [&](xml::Event const& event) -> base::Result<xml::Step, std::string> {
-        switch (event.kind) {
-        case xml::EventKind::Start: {
-            auto name = event.local_name();
-            Code top = stack.empty() ? OTHER : stack.back().code;
-            if (stack.empty()) {
-                stack.push_back({ MAP });
-            } else if ((top == MAP || top == NODE) && name == "node") {
-                auto label = event.attribute("TEXT");
-                if (!label)
-                    label = event.attribute("LOCALIZED_TEXT");
-                items.push_back(OutlineItem { xml::clean_text(label.value_or(std::string())), depth, false, side_of(event.attribute("POSITION")) });
-                ++depth;
-                stack.push_back({ NODE, items.size() - 1 });
-            } else if (top == NODE && name == "font") {
-                if (event.attribute("BOLD") == "true")
-                    items[stack.back().item].bold = true;
-                stack.push_back({ OTHER });
-            } else if (top == NODE && name == "richcontent" && unicode::to_ascii_lower(event.attribute("TYPE").value_or("node")) == "node") {
-                rich_text.clear();
-                rich = true;
-                stack.push_back({ RICH, stack.back().item });
-            } else if (rich) {
-                auto lower = unicode::to_ascii_lower(name);
-                if (skip_depth > 0 || lower == "head" || lower == "style" || lower == "script") {
-                    ++skip_depth;
-                    stack.push_back({ SKIPPED });
-                } else {
-                    if (breaks_line(lower))
-                        rich_text += '\n';
-                    stack.push_back({ OTHER });
-                }
-            } else {
-                stack.push_back({ OTHER });
-            }
-            break;
+    xml::Walk<Open> walk;
+    walk.start = [&](xml::Event const& event, std::span<Open const> open) -> Open {
+        auto name = event.local_name();
+        if (open.empty())
+            return { MAP };
+        Code const top = open.back().code;
+        if ((top == MAP || top == NODE) && name == "node") {
+            auto label = event.attribute("TEXT");
+            if (!label)
+                label = event.attribute("LOCALIZED_TEXT");
+            items.push_back(OutlineItem { xml::clean_text(label.value_or(std::string())), depth, false, side_of(event.attribute("POSITION")) });
+            ++depth;
+            return { NODE, items.size() - 1 };
         }
-        case xml::EventKind::End: {
-            auto open = stack.back();
-            stack.pop_back();
-            if (open.code == SKIPPED) {
-                --skip_depth;
-            } else if (open.code == RICH) {
-                if (items[open.item].text.empty())
-                    items[open.item].text = tidy_rich_text(rich_text);
-                rich = false;
-            } else if (open.code == NODE) {
-                --depth;
-            }
-            break;
+        if (top == NODE && name == "font") {
+            if (event.attribute("BOLD") == "true")
+                items[open.back().item].bold = true;
+            return { OTHER };
         }
-        case xml::EventKind::Text:
-            if (rich && skip_depth == 0) {
-                rich_text += ' ';
-                rich_text += event.text;
-            }
-            break;
-        case xml::EventKind::Eof:
-            break;
+        if (top == NODE && name == "richcontent" && unicode::to_ascii_lower(event.attribute("TYPE").value_or("node")) == "node") {
+            rich_text.clear();
+            rich = true;
+            return { RICH, open.back().item };
+        }
+        if (!rich)
+            return { OTHER };
+        auto lower = unicode::to_ascii_lower(name);
+        if (skip_depth > 0 || lower == "head" || lower == "style" || lower == "script") {
+            ++skip_depth;
+            return { SKIPPED };
+        }
+        if (breaks_line(lower))
+            rich_text += '\n';
+        return { OTHER };
+    };
+    walk.end = [&](Open const& open) {
+        if (open.code == SKIPPED) {
+            --skip_depth;
+        } else if (open.code == RICH) {
+            if (items[open.item].text.empty())
+                items[open.item].text = tidy_rich_text(rich_text);
+            rich = false;
+        } else if (open.code == NODE) {
+            --depth;
         }
         return xml::Step::Next;
-    });
+    };
+    walk.text = [&](std::string_view text, std::span<Open const>) {
+        if (rich && skip_depth == 0) {
+            rich_text += ' ';
+            rich_text += text;
+        }
+    };
+    auto fault = xml::walk_document(content, FORMAT, "map", walk);
     if (fault)
         return base::Err { std::move(*fault) };
     return map_from_outline(std::move(items), std::move(title));

@@ -12,52 +12,43 @@ enum Code : std::uint8_t { OUTLINE = 0, BODY = 1, HEAD = 2, TITLE = 3, OTHER = 4
 MapResult read_opml(std::string_view content, std::string title)
 {
     constexpr auto FORMAT = ImportFormat::Opml;
-    std::vector<std::uint8_t> stack;
     std::uint64_t depth = 0;
     bool body_seen = false;
     std::string head_title;
     std::vector<OutlineItem> items;
-    auto fault = xml::read_document(content, FORMAT, "opml", [&](xml::Event const& event) -> base::Result<xml::Step, std::string> {
-        switch (event.kind) {
-        case xml::EventKind::Start: {
-            auto name = event.local_name();
-            if (stack.empty()) {
-                stack.push_back(OTHER);
-            } else if (stack.size() == 1) {
-                if (name == "body") {
-                    body_seen = true;
-                    stack.push_back(BODY);
-                } else {
-                    stack.push_back(name == "head" ? HEAD : OTHER);
-                }
-            } else if (stack.back() == HEAD) {
-                stack.push_back(name == "title" ? TITLE : OTHER);
-            } else if ((stack.back() == BODY || stack.back() == OUTLINE) && name == "outline") {
-                auto label = event.attribute("text");
-                if (!label)
-                    label = event.attribute("title");
-                items.push_back(OutlineItem { xml::clean_text(label.value_or(std::string())), depth, false, ALTERNATE_SIDE });
-                ++depth;
-                stack.push_back(OUTLINE);
-            } else {
-                stack.push_back(OTHER);
-            }
-            break;
+    xml::Walk<Code> walk;
+    walk.start = [&](xml::Event const& event, std::span<Code const> open) {
+        auto name = event.local_name();
+        if (open.empty())
+            return OTHER;
+        if (open.size() == 1) {
+            if (name != "body")
+                return name == "head" ? HEAD : OTHER;
+            body_seen = true;
+            return BODY;
         }
-        case xml::EventKind::End:
-            if (stack.back() == OUTLINE)
-                --depth;
-            stack.pop_back();
-            break;
-        case xml::EventKind::Text:
-            if (!stack.empty() && stack.back() == TITLE)
-                head_title += event.text;
-            break;
-        case xml::EventKind::Eof:
-            break;
+        if (open.back() == HEAD)
+            return name == "title" ? TITLE : OTHER;
+        if ((open.back() == BODY || open.back() == OUTLINE) && name == "outline") {
+            auto label = event.attribute("text");
+            if (!label)
+                label = event.attribute("title");
+            items.push_back(OutlineItem { xml::clean_text(label.value_or(std::string())), depth, false, ALTERNATE_SIDE });
+            ++depth;
+            return OUTLINE;
         }
+        return OTHER;
+    };
+    walk.end = [&](Code code) {
+        if (code == OUTLINE)
+            --depth;
         return xml::Step::Next;
-    });
+    };
+    walk.text = [&](std::string_view text, std::span<Code const> open) {
+        if (!open.empty() && open.back() == TITLE)
+            head_title += text;
+    };
+    auto fault = xml::walk_document(content, FORMAT, "opml", walk);
     if (fault)
         return base::Err { std::move(*fault) };
     if (!body_seen)

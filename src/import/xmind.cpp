@@ -382,95 +382,80 @@ std::optional<float> parse_f32(std::optional<std::string> const& text)
 
 MapResult read_content_xml(std::string_view content, std::string title)
 {
-    std::vector<Open> stack;
     Groups groups;
     std::vector<std::uint64_t> depths;
     bool detached = false;
     bool rooted = false; // a sheet held a root topic, blank or not
-    auto fault = xml::read_document(content, FORMAT, "xmap-content", [&](xml::Event const& event) -> base::Result<xml::Step, std::string> {
-        switch (event.kind) {
-        case xml::EventKind::Start: {
-            auto name = event.local_name();
-            Code top = stack.empty() ? OTHER : stack.back().code;
-            if (stack.empty()) {
-                stack.push_back({ OTHER });
-            } else if (stack.size() == 1) {
-                stack.push_back({ name == "sheet" ? SHEET : OTHER });
-            } else if (top == SHEET) {
-                if (name == "topic" && groups.empty()) {
-                    rooted = true;
-                    groups.push_back({ std::nullopt, { OutlineItem { {}, 0, false, ALTERNATE_SIDE } } });
-                    depths.push_back(0);
-                    stack.push_back({ TOPIC, detached, 0, 0 });
-                } else {
-                    stack.push_back({ OTHER });
-                }
-            } else if (top == TOPIC) {
-                auto const& topic = stack.back();
-                if (name == "title") {
-                    stack.push_back({ TITLE, detached, topic.group, topic.item });
-                } else if (name == "children") {
-                    stack.push_back({ CHILDREN, detached });
-                } else {
-                    if (name == "position" && topic.group != 0 && topic.item == 0) {
-                        auto x = parse_f32(event.attribute("x"));
-                        auto y = parse_f32(event.attribute("y"));
-                        if (x && y)
-                            groups[topic.group].position = FloatingOutline::Position { *x, *y };
-                    }
-                    stack.push_back({ OTHER });
-                }
-            } else if (top == CHILDREN && name == "topics") {
-                auto type = event.attribute("type");
-                if (!type || type == "attached" || type == "detached") {
-                    detached = type == "detached";
-                    stack.push_back({ TOPICS, detached });
-                } else {
-                    stack.push_back({ OTHER });
-                }
-            } else if (top == TOPICS && name == "topic") {
-                bool joins = !stack.back().detached && stack.size() >= 3 && stack[stack.size() - 3].code == TOPIC;
-                std::size_t group;
-                std::uint64_t depth = 0;
-                if (joins) {
-                    group = stack[stack.size() - 3].group;
-                    depth = depths.empty() ? 0 : depths.back() + 1;
-                } else {
-                    groups.push_back({});
-                    group = groups.size() - 1;
-                }
-                groups[group].items.push_back(OutlineItem { {}, depth, false, ALTERNATE_SIDE });
-                depths.push_back(depth);
-                stack.push_back({ TOPIC, detached, group, groups[group].items.size() - 1 });
-            } else {
-                stack.push_back({ OTHER });
-            }
-            break;
+    xml::Walk<Open> walk;
+    walk.start = [&](xml::Event const& event, std::span<Open const> open) -> Open {
+        auto name = event.local_name();
+        if (open.empty())
+            return { OTHER };
+        if (open.size() == 1)
+            return { name == "sheet" ? SHEET : OTHER };
+        Open const& top = open.back();
+        if (top.code == SHEET) {
+            if (name != "topic" || !groups.empty())
+                return { OTHER };
+            rooted = true;
+            groups.push_back({ std::nullopt, { OutlineItem { {}, 0, false, ALTERNATE_SIDE } } });
+            depths.push_back(0);
+            return { TOPIC, detached, 0, 0 };
         }
-        case xml::EventKind::End: {
-            auto open = stack.back();
-            stack.pop_back();
-            if (open.code == TITLE) {
-                auto& item = groups[open.group].items[open.item];
-                item.text = xml::clean_text(item.text);
-            } else if (open.code == TOPIC && !depths.empty()) {
-                depths.pop_back();
-            } else if (open.code == SHEET && !groups.empty()) {
-                if (holds_anything(groups))
-                    return xml::Step::Stop;
-                groups.clear();
+        if (top.code == TOPIC) {
+            if (name == "title")
+                return { TITLE, detached, top.group, top.item };
+            if (name == "children")
+                return { CHILDREN, detached };
+            if (name == "position" && top.group != 0 && top.item == 0) {
+                auto x = parse_f32(event.attribute("x"));
+                auto y = parse_f32(event.attribute("y"));
+                if (x && y)
+                    groups[top.group].position = FloatingOutline::Position { *x, *y };
             }
-            break;
+            return { OTHER };
         }
-        case xml::EventKind::Text:
-            if (!stack.empty() && stack.back().code == TITLE)
-                groups[stack.back().group].items[stack.back().item].text += event.text;
-            break;
-        case xml::EventKind::Eof:
-            break;
+        if (top.code == CHILDREN && name == "topics") {
+            auto type = event.attribute("type");
+            if (type && type != "attached" && type != "detached")
+                return { OTHER };
+            detached = type == "detached";
+            return { TOPICS, detached };
+        }
+        if (top.code != TOPICS || name != "topic")
+            return { OTHER };
+        bool joins = !top.detached && open.size() >= 3 && open[open.size() - 3].code == TOPIC;
+        std::size_t group;
+        std::uint64_t depth = 0;
+        if (joins) {
+            group = open[open.size() - 3].group;
+            depth = depths.empty() ? 0 : depths.back() + 1;
+        } else {
+            groups.push_back({});
+            group = groups.size() - 1;
+        }
+        groups[group].items.push_back(OutlineItem { {}, depth, false, ALTERNATE_SIDE });
+        depths.push_back(depth);
+        return { TOPIC, detached, group, groups[group].items.size() - 1 };
+    };
+    walk.end = [&](Open const& open) {
+        if (open.code == TITLE) {
+            auto& item = groups[open.group].items[open.item];
+            item.text = xml::clean_text(item.text);
+        } else if (open.code == TOPIC && !depths.empty()) {
+            depths.pop_back();
+        } else if (open.code == SHEET && !groups.empty()) {
+            if (holds_anything(groups))
+                return xml::Step::Stop;
+            groups.clear();
         }
         return xml::Step::Next;
-    });
+    };
+    walk.text = [&](std::string_view text, std::span<Open const> open) {
+        if (!open.empty() && open.back().code == TITLE)
+            groups[open.back().group].items[open.back().item].text += text;
+    };
+    auto fault = xml::walk_document(content, FORMAT, "xmap-content", walk);
     if (fault)
         return base::Err { std::move(*fault) };
     if (!rooted)

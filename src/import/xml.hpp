@@ -86,6 +86,41 @@ using OnEvent = std::function<base::Result<Step, std::string>(Event const&)>;
 // element of another local name than `root` is "it has no <root> element".
 std::optional<ImportError> read_document(std::string_view content, ImportFormat format, std::string_view root, OnEvent const& on_event);
 
+// The outline walk of a reader: an entry for each open element, made as the
+// element starts from the entries open around it (outermost first), handed back
+// as it ends; character data comes with the entries open around it.
+template <class Entry>
+struct Walk {
+    std::function<Entry(Event const&, std::span<Entry const> open)> start;
+    std::function<Step(Entry const&)> end;
+    std::function<void(std::string_view text, std::span<Entry const> open)> text;
+};
+
+// `read_document` through a walk.
+template <class Entry>
+std::optional<ImportError> walk_document(std::string_view content, ImportFormat format, std::string_view root, Walk<Entry> const& walk)
+{
+    std::vector<Entry> open;
+    return read_document(content, format, root, [&](Event const& event) -> base::Result<Step, std::string> {
+        switch (event.kind) {
+        case EventKind::Start:
+            open.push_back(walk.start(event, open));
+            break;
+        case EventKind::End: {
+            Entry const entry = open.back();
+            open.pop_back();
+            return walk.end(entry);
+        }
+        case EventKind::Text:
+            walk.text(event.text, open);
+            break;
+        case EventKind::Eof:
+            break;
+        }
+        return Step::Next;
+    });
+}
+
 // The text check of the XML formats: a byte order mark dropped, then valid UTF-8
 // ("it isn’t UTF-8 text").
 base::Result<std::string_view, ImportError> checked_text(std::string_view content, ImportFormat format);

@@ -1,5 +1,7 @@
 #include "json/write.hpp"
 
+#include "base/escape.hpp"
+
 namespace json {
 
 void write_string(std::string_view text, std::string& out)
@@ -13,29 +15,9 @@ void write_string(std::string_view text, std::string& out)
             continue;
         out.append(text.substr(run, i - run));
         run = i + 1;
-        switch (byte) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
+        if (auto const escape = base::short_escape(text[i]); !escape.empty()) {
+            out += escape;
+        } else {
             out += "\\u00";
             out += HEX[byte >> 4];
             out += HEX[byte & 15];

@@ -38,42 +38,6 @@ std::optional<Chord> chord_of_key(Key const& key, std::uint8_t modifiers)
     return std::nullopt;
 }
 
-// The character a key position carries on a US layout.
-std::optional<char32_t> us_character(Position position)
-{
-    auto p = static_cast<int>(position);
-    if (p >= static_cast<int>(Position::KeyA) && p <= static_cast<int>(Position::KeyZ))
-        return static_cast<char32_t>('a' + (p - static_cast<int>(Position::KeyA)));
-    if (p >= static_cast<int>(Position::Digit0) && p <= static_cast<int>(Position::Digit9))
-        return static_cast<char32_t>('0' + (p - static_cast<int>(Position::Digit0)));
-    switch (position) {
-    case Position::Backquote:
-        return U'`';
-    case Position::Backslash:
-        return U'\\';
-    case Position::BracketLeft:
-        return U'[';
-    case Position::BracketRight:
-        return U']';
-    case Position::Comma:
-        return U',';
-    case Position::Equal:
-        return U'=';
-    case Position::Minus:
-        return U'-';
-    case Position::Period:
-        return U'.';
-    case Position::Quote:
-        return U'\'';
-    case Position::Semicolon:
-        return U';';
-    case Position::Slash:
-        return U'/';
-    default:
-        return std::nullopt;
-    }
-}
-
 constexpr char32_t FIRST_NON_LATIN = 0x370;
 
 }
@@ -92,8 +56,8 @@ std::vector<Chord> chord_from_event(KeyEvent const& event)
     }
 
     if (first && first->kind == KeyKind::Character && first->character >= FIRST_NON_LATIN) {
-        if (auto latin = us_character(event.position))
-            chords.push_back(Chord::of_character(*latin, event.modifiers));
+        if (auto latin = kit::core::keyboard::us_character(event.position))
+            chords.push_back(Chord::of_character(static_cast<char32_t>(*latin), event.modifiers));
     }
     if (event.clipboard)
         chords.push_back(*event.clipboard);

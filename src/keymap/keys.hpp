@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keymap/keymap.hpp"
+#include "kit/core/event.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -39,38 +40,14 @@ struct Key {
     static Key other() { return {}; }
 };
 
-// Where a key sits on the keyboard, for the keys that carry a Latin character on
-// a US layout; Unknown when the toolkit cannot tell.
-enum class Position : std::uint8_t {
-    Unknown,
-    Other,
-    // KeyA..KeyZ, then Digit0..Digit9, then the punctuation keys.
-    KeyA,
-    KeyZ = KeyA + 25,
-    Digit0,
-    Digit9 = Digit0 + 9,
-    Backquote,
-    Backslash,
-    BracketLeft,
-    BracketRight,
-    Comma,
-    Equal,
-    Minus,
-    Period,
-    Quote,
-    Semicolon,
-    Slash,
-};
-inline Position letter_key(char letter) { return static_cast<Position>(static_cast<int>(Position::KeyA) + (letter - 'a')); }
-inline Position digit_key(char digit) { return static_cast<Position>(static_cast<int>(Position::Digit0) + (digit - '0')); }
-
 // One key press as the toolkit reports it.
 struct KeyEvent {
     // Without the modifiers applied, as the layout names the key.
     Key key;
     // With the held modifiers applied.
     Key modified;
-    Position position { Position::Unknown };
+    // Where the key sits, for the Latin fallback of a non-Latin letter.
+    kit::core::keyboard::Code position { kit::core::keyboard::Code::Unknown };
     std::uint8_t modifiers { 0 };
     std::optional<std::string> text;
     // For the desktop's other clipboard keys (Shift+Insert), the Ctrl chord of the

@@ -6,10 +6,8 @@ namespace keymap::keys {
 
 namespace {
 
-using kit::core::keyboard::Code;
 using kit::core::keyboard::Named;
 using keymap::KeyKind;
-using keymap::keys::Position;
 
 std::optional<KeyKind> named_kind(Named n)
 {
@@ -64,43 +62,6 @@ keymap::keys::Key key_of(kit::core::keyboard::Key const& key)
     return keymap::keys::Key::other();
 }
 
-Position position_of(Code code)
-{
-    int const c = static_cast<int>(code);
-    if (code == Code::Unknown)
-        return Position::Unknown;
-    if (c >= static_cast<int>(Code::KeyA) && c <= static_cast<int>(Code::KeyZ))
-        return static_cast<Position>(static_cast<int>(Position::KeyA) + c - static_cast<int>(Code::KeyA));
-    if (c >= static_cast<int>(Code::Digit0) && c <= static_cast<int>(Code::Digit9))
-        return static_cast<Position>(static_cast<int>(Position::Digit0) + c - static_cast<int>(Code::Digit0));
-    switch (code) {
-    case Code::Backquote:
-        return Position::Backquote;
-    case Code::Backslash:
-        return Position::Backslash;
-    case Code::BracketLeft:
-        return Position::BracketLeft;
-    case Code::BracketRight:
-        return Position::BracketRight;
-    case Code::Comma:
-        return Position::Comma;
-    case Code::Equal:
-        return Position::Equal;
-    case Code::Minus:
-        return Position::Minus;
-    case Code::Period:
-        return Position::Period;
-    case Code::Quote:
-        return Position::Quote;
-    case Code::Semicolon:
-        return Position::Semicolon;
-    case Code::Slash:
-        return Position::Slash;
-    default:
-        return Position::Other;
-    }
-}
-
 }
 
 KeyEvent key_event_of(kit::core::keyboard::KeyPressed const& press)
@@ -108,7 +69,7 @@ KeyEvent key_event_of(kit::core::keyboard::KeyPressed const& press)
     KeyEvent event;
     event.key = key_of(press.key);
     event.modified = key_of(press.modified_key);
-    event.position = position_of(press.physical);
+    event.position = press.physical;
     std::uint8_t bits = 0;
     if (press.modifiers.control())
         bits |= keymap::modifier::CTRL;

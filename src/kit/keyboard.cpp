@@ -28,26 +28,16 @@ struct Position {
     Code code;
 };
 
-constexpr Code letter(char c)
-{
-    return static_cast<Code>(static_cast<int>(Code::KeyA) + (c - 'a'));
-}
-
-constexpr Code digit(int d)
-{
-    return static_cast<Code>(static_cast<int>(Code::Digit0) + d);
-}
-
 constexpr std::array<Position, 47> POSITIONS { {
-    { 2, digit(1) }, { 3, digit(2) }, { 4, digit(3) }, { 5, digit(4) }, { 6, digit(5) }, { 7, digit(6) }, { 8, digit(7) },
-    { 9, digit(8) }, { 10, digit(9) }, { 11, digit(0) }, { 12, Code::Minus }, { 13, Code::Equal },
-    { 16, letter('q') }, { 17, letter('w') }, { 18, letter('e') }, { 19, letter('r') }, { 20, letter('t') }, { 21, letter('y') },
-    { 22, letter('u') }, { 23, letter('i') }, { 24, letter('o') }, { 25, letter('p') }, { 26, Code::BracketLeft },
-    { 27, Code::BracketRight }, { 30, letter('a') }, { 31, letter('s') }, { 32, letter('d') }, { 33, letter('f') },
-    { 34, letter('g') }, { 35, letter('h') }, { 36, letter('j') }, { 37, letter('k') }, { 38, letter('l') },
-    { 39, Code::Semicolon }, { 40, Code::Quote }, { 41, Code::Backquote }, { 43, Code::Backslash }, { 44, letter('z') },
-    { 45, letter('x') }, { 46, letter('c') }, { 47, letter('v') }, { 48, letter('b') }, { 49, letter('n') },
-    { 50, letter('m') }, { 51, Code::Comma }, { 52, Code::Period }, { 53, Code::Slash },
+    { 2, digit_code(1) }, { 3, digit_code(2) }, { 4, digit_code(3) }, { 5, digit_code(4) }, { 6, digit_code(5) }, { 7, digit_code(6) }, { 8, digit_code(7) },
+    { 9, digit_code(8) }, { 10, digit_code(9) }, { 11, digit_code(0) }, { 12, Code::Minus }, { 13, Code::Equal },
+    { 16, letter_code('q') }, { 17, letter_code('w') }, { 18, letter_code('e') }, { 19, letter_code('r') }, { 20, letter_code('t') }, { 21, letter_code('y') },
+    { 22, letter_code('u') }, { 23, letter_code('i') }, { 24, letter_code('o') }, { 25, letter_code('p') }, { 26, Code::BracketLeft },
+    { 27, Code::BracketRight }, { 30, letter_code('a') }, { 31, letter_code('s') }, { 32, letter_code('d') }, { 33, letter_code('f') },
+    { 34, letter_code('g') }, { 35, letter_code('h') }, { 36, letter_code('j') }, { 37, letter_code('k') }, { 38, letter_code('l') },
+    { 39, Code::Semicolon }, { 40, Code::Quote }, { 41, Code::Backquote }, { 43, Code::Backslash }, { 44, letter_code('z') },
+    { 45, letter_code('x') }, { 46, letter_code('c') }, { 47, letter_code('v') }, { 48, letter_code('b') }, { 49, letter_code('n') },
+    { 50, letter_code('m') }, { 51, Code::Comma }, { 52, Code::Period }, { 53, Code::Slash },
 } };
 
 std::optional<Named> named_from_qt(int key)
@@ -268,41 +258,6 @@ Code code_from_xkb(std::uint32_t keycode)
         if (p.evdev == keycode - 8)
             return p.code;
     return Code::Unknown;
-}
-
-std::optional<char> us_character(Code code)
-{
-    auto const n = static_cast<int>(code);
-    if (n >= static_cast<int>(Code::KeyA) && n <= static_cast<int>(Code::KeyZ))
-        return static_cast<char>('a' + n - static_cast<int>(Code::KeyA));
-    if (n >= static_cast<int>(Code::Digit0) && n <= static_cast<int>(Code::Digit9))
-        return static_cast<char>('0' + n - static_cast<int>(Code::Digit0));
-    switch (code) {
-    case Code::Backquote:
-        return '`';
-    case Code::Backslash:
-        return '\\';
-    case Code::BracketLeft:
-        return '[';
-    case Code::BracketRight:
-        return ']';
-    case Code::Comma:
-        return ',';
-    case Code::Equal:
-        return '=';
-    case Code::Minus:
-        return '-';
-    case Code::Period:
-        return '.';
-    case Code::Quote:
-        return '\'';
-    case Code::Semicolon:
-        return ';';
-    case Code::Slash:
-        return '/';
-    default:
-        return std::nullopt;
-    }
 }
 
 Modifiers modifiers_from_qt(Qt::KeyboardModifiers m)

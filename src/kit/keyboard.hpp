@@ -12,8 +12,6 @@ namespace kit::keys {
 
 // The physical key of an XKB keycode (evdev code + 8, as X11 and Wayland give it).
 keyboard::Code code_from_xkb(std::uint32_t keycode);
-// The character a US layout has at a position, for keys outside the Latin range.
-std::optional<char> us_character(keyboard::Code);
 
 keyboard::Modifiers modifiers_from_qt(Qt::KeyboardModifiers);
 

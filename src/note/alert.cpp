@@ -3,24 +3,17 @@
 #include "base/ascii.hpp"
 #include "unicode/chars.hpp"
 
-#include <array>
-
 namespace note::alert {
 
 namespace {
 
-struct Name {
-    std::string_view name;
-    AlertKind kind;
-};
-
-constexpr std::array<Name, 5> NAMES { {
+constexpr base::Word<AlertKind> NAMES[] {
     { "note", AlertKind::Note },
     { "tip", AlertKind::Tip },
     { "important", AlertKind::Important },
     { "warning", AlertKind::Warning },
     { "caution", AlertKind::Caution },
-} };
+};
 
 constexpr std::size_t MIN_NAME = 3;
 constexpr std::size_t MAX_NAME = 9;
@@ -41,10 +34,8 @@ std::optional<Alert> detect(std::string_view text)
     std::string_view const name = text.substr(2, close - 2);
     if (name.size() < MIN_NAME || name.size() > MAX_NAME)
         return std::nullopt;
-    for (auto const& known : NAMES) {
-        if (base::equal_ignoring_ascii_case(name, known.name))
-            return Alert { known.kind, 2, close };
-    }
+    if (auto const kind = base::word_value(NAMES, name))
+        return Alert { *kind, 2, close };
     return std::nullopt;
 }
 

@@ -1,20 +1,15 @@
 #include "note/board.hpp"
 
+#include "base/ascii.hpp"
 #include "unicode/chars.hpp"
 
 #include <algorithm>
-#include <array>
 
 namespace note::board {
 
 namespace {
 
-struct Name {
-    std::string_view name;
-    ColumnColor color;
-};
-
-constexpr std::array<Name, 10> NAMES { {
+constexpr base::Word<ColumnColor> NAMES[] {
     { "blue", ColumnColor::Blue },
     { "purple", ColumnColor::Purple },
     { "violet", ColumnColor::Purple },
@@ -25,7 +20,7 @@ constexpr std::array<Name, 10> NAMES { {
     { "teal", ColumnColor::Cyan },
     { "yellow", ColumnColor::Yellow },
     { "red", ColumnColor::Red },
-} };
+};
 
 constexpr std::uint8_t MAX_LEVEL = 6;
 
@@ -47,14 +42,7 @@ std::optional<ColumnColor> column_color(std::vector<front_matter::ColorEntry> co
         [&](auto const& e) { return front_matter::key_matches(e.key, key); });
     if (entry == entries.end())
         return std::nullopt;
-    std::string color(unicode::chars::trim(entry->color));
-    for (char& c : color)
-        c = unicode::chars::ascii_lower(c);
-    for (auto const& known : NAMES) {
-        if (known.name == color)
-            return known.color;
-    }
-    return std::nullopt;
+    return base::word_value(NAMES, unicode::chars::trim(entry->color));
 }
 
 }

@@ -3,8 +3,6 @@
 #include "base/ascii.hpp"
 #include "unicode/chars.hpp"
 
-#include <array>
-
 namespace note::highlight {
 
 namespace {
@@ -99,179 +97,47 @@ constexpr StringForm JAVA_STRINGS[] { TDQ_ME, DQ_E, SQ_E };
 constexpr StringForm SQL_STRINGS[] { SQ, DQ_E, BT_M };
 constexpr StringForm NIX_STRINGS[] { TWO_SQ_M, DQ_ME };
 
-Language make(std::string_view name, std::span<std::string_view const> aliases, Mode mode)
-{
-    Language language;
-    language.name = name;
-    language.aliases = aliases;
-    language.mode = mode;
-    return language;
-}
-
-std::array<Language, 19> build_table()
-{
-    std::array<Language, 19> t;
-    auto& rust = t[0] = make("Rust", RUST_ALIASES, Mode::Code);
-    rust.line_comments = SLASHES;
-    rust.block_open = "/*";
-    rust.block_close = "*/";
-    rust.strings = RUST_STRINGS;
-    rust.string_prefixes = "b";
-    rust.keywords = RUST_KEYWORDS;
-    rust.types = RUST_TYPES;
-    rust.constants = RUST_CONSTANTS;
-    rust.nested_comments = rust.capitalised_types = rust.rust_rules = true;
-
-    auto& python = t[1] = make("Python", PYTHON_ALIASES, Mode::Code);
-    python.line_comments = HASH;
-    python.strings = PYTHON_STRINGS;
-    python.string_prefixes = "bBfFrRuU";
-    python.keywords = PYTHON_KEYWORDS;
-    python.types = PYTHON_TYPES;
-    python.constants = PYTHON_CONSTANTS;
-    python.capitalised_types = python.decorators = true;
-
-    auto& js = t[2] = make("JavaScript and TypeScript", JAVASCRIPT_ALIASES, Mode::Code);
-    js.line_comments = SLASHES;
-    js.block_open = "/*";
-    js.block_close = "*/";
-    js.strings = JAVASCRIPT_STRINGS;
-    js.keywords = JAVASCRIPT_KEYWORDS;
-    js.types = JAVASCRIPT_TYPES;
-    js.constants = JAVASCRIPT_CONSTANTS;
-    js.capitalised_types = js.decorators = true;
-
-    auto& json = t[3] = make("JSON", JSON_ALIASES, Mode::Code);
-    json.line_comments = SLASHES;
-    json.block_open = "/*";
-    json.block_close = "*/";
-    json.strings = JSON_STRINGS;
-    json.constants = JSON_CONSTANTS;
-    json.key_style = KeyStyle::Colon;
-
-    auto& config = t[4] = make("Configuration", CONFIG_ALIASES, Mode::Code);
-    config.line_comments = HASH;
-    config.strings = CONFIG_STRINGS;
-    config.constants = CONFIG_CONSTANTS;
-    config.key_style = KeyStyle::Equals;
-    config.dash_words = config.section_headers = true;
-
-    auto& yaml = t[5] = make("YAML", YAML_ALIASES, Mode::Code);
-    yaml.line_comments = HASH;
-    yaml.strings = YAML_STRINGS;
-    yaml.constants = YAML_CONSTANTS;
-    yaml.key_style = KeyStyle::Colon;
-    yaml.dash_words = true;
-
-    auto& markup = t[6] = make("Markup", MARKUP_ALIASES, Mode::Markup);
-    markup.block_open = "<!--";
-    markup.block_close = "-->";
-    markup.strings = MARKUP_STRINGS;
-
-    auto& css = t[7] = make("CSS", CSS_ALIASES, Mode::Stylesheet);
-    css.block_open = "/*";
-    css.block_close = "*/";
-    css.strings = STYLE_STRINGS;
-    css.key_style = KeyStyle::Colon;
-    css.dash_words = true;
-
-    auto& scss = t[8] = make("SCSS", SCSS_ALIASES, Mode::Stylesheet);
-    scss.line_comments = SLASHES;
-    scss.block_open = "/*";
-    scss.block_close = "*/";
-    scss.strings = STYLE_STRINGS;
-    scss.key_style = KeyStyle::Colon;
-    scss.dash_words = true;
-
-    auto& shell = t[9] = make("Shell", SHELL_ALIASES, Mode::Code);
-    shell.line_comments = HASH;
-    shell.strings = SHELL_STRINGS;
-    shell.keywords = SHELL_KEYWORDS;
-    shell.constants = SHELL_CONSTANTS;
-    shell.shell_variables = shell.dash_words = true;
-
-    auto& c = t[10] = make("C", C_ALIASES, Mode::Code);
-    c.line_comments = SLASHES;
-    c.block_open = "/*";
-    c.block_close = "*/";
-    c.strings = C_STRINGS;
-    c.keywords = C_KEYWORDS;
-    c.types = C_TYPES;
-    c.constants = C_CONSTANTS;
-    c.capitalised_types = c.preprocessor = true;
-
-    auto& cpp = t[11] = make("C++ family", CPP_ALIASES, Mode::Code);
-    cpp.line_comments = SLASHES;
-    cpp.block_open = "/*";
-    cpp.block_close = "*/";
-    cpp.strings = C_STRINGS;
-    cpp.keywords = CPP_KEYWORDS;
-    cpp.types = CPP_TYPES;
-    cpp.constants = CPP_CONSTANTS;
-    cpp.capitalised_types = cpp.preprocessor = true;
-
-    auto& go = t[12] = make("Go", GO_ALIASES, Mode::Code);
-    go.line_comments = SLASHES;
-    go.block_open = "/*";
-    go.block_close = "*/";
-    go.strings = GO_STRINGS;
-    go.keywords = GO_KEYWORDS;
-    go.types = GO_TYPES;
-    go.constants = GO_CONSTANTS;
-
-    auto& swift = t[13] = make("Swift", SWIFT_ALIASES, Mode::Code);
-    swift.line_comments = SLASHES;
-    swift.block_open = "/*";
-    swift.block_close = "*/";
-    swift.strings = SWIFT_STRINGS;
-    swift.keywords = SWIFT_KEYWORDS;
-    swift.constants = SWIFT_CONSTANTS;
-    swift.nested_comments = swift.capitalised_types = swift.decorators = true;
-
-    auto& java = t[14] = make("Java family", JAVA_ALIASES, Mode::Code);
-    java.line_comments = SLASHES;
-    java.block_open = "/*";
-    java.block_close = "*/";
-    java.strings = JAVA_STRINGS;
-    java.keywords = JAVA_KEYWORDS;
-    java.types = JAVA_TYPES;
-    java.constants = JAVA_CONSTANTS;
-    java.capitalised_types = java.decorators = true;
-
-    auto& kotlin = t[15] = make("Kotlin", KOTLIN_ALIASES, Mode::Code);
-    kotlin.line_comments = SLASHES;
-    kotlin.block_open = "/*";
-    kotlin.block_close = "*/";
-    kotlin.strings = JAVA_STRINGS;
-    kotlin.keywords = KOTLIN_KEYWORDS;
-    kotlin.constants = KOTLIN_CONSTANTS;
-    kotlin.nested_comments = kotlin.capitalised_types = kotlin.decorators = true;
-
-    auto& sql = t[16] = make("SQL", SQL_ALIASES, Mode::Code);
-    sql.line_comments = DASHES;
-    sql.block_open = "/*";
-    sql.block_close = "*/";
-    sql.strings = SQL_STRINGS;
-    sql.keywords = SQL_KEYWORDS;
-    sql.types = SQL_TYPES;
-    sql.constants = SQL_CONSTANTS;
-    sql.case_insensitive = true;
-
-    auto& nix = t[17] = make("Nix", NIX_ALIASES, Mode::Code);
-    nix.line_comments = HASH;
-    nix.block_open = "/*";
-    nix.block_close = "*/";
-    nix.strings = NIX_STRINGS;
-    nix.keywords = NIX_KEYWORDS;
-    nix.constants = NIX_CONSTANTS;
-    nix.key_style = KeyStyle::Equals;
-    nix.dash_words = true;
-
-    t[18] = make("Markdown", MARKDOWN_ALIASES, Mode::Markdown);
-    return t;
-}
-
-std::array<Language, 19> const TABLE = build_table();
+// One row a language; a row names only what differs from a plain language.
+constexpr Language TABLE[] {
+    { .name = "Rust", .aliases = RUST_ALIASES, .line_comments = SLASHES, .block_open = "/*", .block_close = "*/", .strings = RUST_STRINGS, .string_prefixes = "b",
+        .keywords = RUST_KEYWORDS, .types = RUST_TYPES, .constants = RUST_CONSTANTS, .nested_comments = true, .capitalised_types = true,
+        .rust_rules = true },
+    { .name = "Python", .aliases = PYTHON_ALIASES, .line_comments = HASH, .strings = PYTHON_STRINGS, .string_prefixes = "bBfFrRuU",
+        .keywords = PYTHON_KEYWORDS, .types = PYTHON_TYPES, .constants = PYTHON_CONSTANTS, .capitalised_types = true, .decorators = true },
+    { .name = "JavaScript and TypeScript", .aliases = JAVASCRIPT_ALIASES, .line_comments = SLASHES, .block_open = "/*", .block_close = "*/", .strings = JAVASCRIPT_STRINGS,
+        .keywords = JAVASCRIPT_KEYWORDS, .types = JAVASCRIPT_TYPES, .constants = JAVASCRIPT_CONSTANTS, .capitalised_types = true,
+        .decorators = true },
+    { .name = "JSON", .aliases = JSON_ALIASES, .line_comments = SLASHES, .block_open = "/*", .block_close = "*/", .strings = JSON_STRINGS, .constants = JSON_CONSTANTS,
+        .key_style = KeyStyle::Colon },
+    { .name = "Configuration", .aliases = CONFIG_ALIASES, .line_comments = HASH, .strings = CONFIG_STRINGS, .constants = CONFIG_CONSTANTS,
+        .key_style = KeyStyle::Equals, .dash_words = true, .section_headers = true },
+    { .name = "YAML", .aliases = YAML_ALIASES, .line_comments = HASH, .strings = YAML_STRINGS, .constants = YAML_CONSTANTS,
+        .key_style = KeyStyle::Colon, .dash_words = true },
+    { .name = "Markup", .aliases = MARKUP_ALIASES, .mode = Mode::Markup, .block_open = "<!--", .block_close = "-->", .strings = MARKUP_STRINGS },
+    { .name = "CSS", .aliases = CSS_ALIASES, .mode = Mode::Stylesheet, .block_open = "/*", .block_close = "*/", .strings = STYLE_STRINGS, .key_style = KeyStyle::Colon,
+        .dash_words = true },
+    { .name = "SCSS", .aliases = SCSS_ALIASES, .mode = Mode::Stylesheet, .line_comments = SLASHES, .block_open = "/*", .block_close = "*/", .strings = STYLE_STRINGS,
+        .key_style = KeyStyle::Colon, .dash_words = true },
+    { .name = "Shell", .aliases = SHELL_ALIASES, .line_comments = HASH, .strings = SHELL_STRINGS, .keywords = SHELL_KEYWORDS,
+        .constants = SHELL_CONSTANTS, .shell_variables = true, .dash_words = true },
+    { .name = "C", .aliases = C_ALIASES, .line_comments = SLASHES, .block_open = "/*", .block_close = "*/", .strings = C_STRINGS, .keywords = C_KEYWORDS, .types = C_TYPES,
+        .constants = C_CONSTANTS, .capitalised_types = true, .preprocessor = true },
+    { .name = "C++ family", .aliases = CPP_ALIASES, .line_comments = SLASHES, .block_open = "/*", .block_close = "*/", .strings = C_STRINGS, .keywords = CPP_KEYWORDS,
+        .types = CPP_TYPES, .constants = CPP_CONSTANTS, .capitalised_types = true, .preprocessor = true },
+    { .name = "Go", .aliases = GO_ALIASES, .line_comments = SLASHES, .block_open = "/*", .block_close = "*/", .strings = GO_STRINGS, .keywords = GO_KEYWORDS, .types = GO_TYPES,
+        .constants = GO_CONSTANTS },
+    { .name = "Swift", .aliases = SWIFT_ALIASES, .line_comments = SLASHES, .block_open = "/*", .block_close = "*/", .strings = SWIFT_STRINGS, .keywords = SWIFT_KEYWORDS,
+        .constants = SWIFT_CONSTANTS, .nested_comments = true, .capitalised_types = true, .decorators = true },
+    { .name = "Java family", .aliases = JAVA_ALIASES, .line_comments = SLASHES, .block_open = "/*", .block_close = "*/", .strings = JAVA_STRINGS, .keywords = JAVA_KEYWORDS,
+        .types = JAVA_TYPES, .constants = JAVA_CONSTANTS, .capitalised_types = true, .decorators = true },
+    { .name = "Kotlin", .aliases = KOTLIN_ALIASES, .line_comments = SLASHES, .block_open = "/*", .block_close = "*/", .strings = JAVA_STRINGS, .keywords = KOTLIN_KEYWORDS,
+        .constants = KOTLIN_CONSTANTS, .nested_comments = true, .capitalised_types = true, .decorators = true },
+    { .name = "SQL", .aliases = SQL_ALIASES, .line_comments = DASHES, .block_open = "/*", .block_close = "*/", .strings = SQL_STRINGS, .keywords = SQL_KEYWORDS,
+        .types = SQL_TYPES, .constants = SQL_CONSTANTS, .case_insensitive = true },
+    { .name = "Nix", .aliases = NIX_ALIASES, .line_comments = HASH, .block_open = "/*", .block_close = "*/", .strings = NIX_STRINGS, .keywords = NIX_KEYWORDS,
+        .constants = NIX_CONSTANTS, .key_style = KeyStyle::Equals, .dash_words = true },
+    { .name = "Markdown", .aliases = MARKDOWN_ALIASES, .mode = Mode::Markdown },
+};
 
 bool splits_info(char32_t c)
 {

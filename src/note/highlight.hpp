@@ -45,15 +45,15 @@ struct Language {
     std::string_view name;
     std::span<std::string_view const> aliases;
     Mode mode { Mode::Code };
-    std::span<std::string_view const> line_comments;
-    std::string_view block_open; // empty: no block comments
-    std::string_view block_close;
-    std::span<StringForm const> strings;
-    std::string_view string_prefixes;
+    std::span<std::string_view const> line_comments {};
+    std::string_view block_open {}; // empty: no block comments
+    std::string_view block_close {};
+    std::span<StringForm const> strings {};
+    std::string_view string_prefixes {};
     // Each sorted in byte order, for bisection.
-    std::span<std::string_view const> keywords;
-    std::span<std::string_view const> types;
-    std::span<std::string_view const> constants;
+    std::span<std::string_view const> keywords {};
+    std::span<std::string_view const> types {};
+    std::span<std::string_view const> constants {};
     KeyStyle key_style { KeyStyle::None };
     bool nested_comments { false };
     bool case_insensitive { false };

@@ -1,5 +1,6 @@
 #include "settings/settings.hpp"
 
+#include "base/escape.hpp"
 #include "settings/fields.hpp"
 #include "unicode/utf8.hpp"
 
@@ -85,43 +86,21 @@ void append_escaped(std::string& out, std::string_view text, bool multi_line)
         char c = text[i];
         auto byte = static_cast<unsigned char>(c);
         bool is_quote = c == '"';
-        switch (c) {
-        case '\b':
-            out += "\\b";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += multi_line ? "\n" : "\\n";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
+        if (c == '\n' && multi_line) {
+            out += '\n';
+        } else if (c == '"' && multi_line && quotes_before != 2) {
             // Inside three quotes only a third quote in a row would end the string.
-            if (!multi_line || quotes_before == 2) {
-                out += "\\\"";
-                is_quote = false;
-            } else {
-                out += '"';
-            }
-            break;
-        default:
-            if (is_single_byte_control(byte)) {
-                out += fmt::format("\\u{:04X}", byte);
-            } else if (starts_c1_control(text, i)) {
-                out += fmt::format("\\u{:04X}", static_cast<unsigned char>(text[i + 1]));
-                ++i;
-            } else {
-                out += c;
-            }
+            out += '"';
+        } else if (auto const escape = base::short_escape(c); !escape.empty()) {
+            out += escape;
+            is_quote = false;
+        } else if (is_single_byte_control(byte)) {
+            out += fmt::format("\\u{:04X}", byte);
+        } else if (starts_c1_control(text, i)) {
+            out += fmt::format("\\u{:04X}", static_cast<unsigned char>(text[i + 1]));
+            ++i;
+        } else {
+            out += c;
         }
         quotes_before = is_quote ? quotes_before + 1 : 0;
     }

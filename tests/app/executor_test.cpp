@@ -9,6 +9,7 @@
 #include "app/base/msg/map_copy_failed.hpp"
 #include "app/base/msg/notebook_folder_chosen.hpp"
 #include "app/base/msg/pane.hpp"
+#include "app/base/msg/setting_flipped.hpp"
 #include "app/base/msg/shortcuts.hpp"
 #include "app/base/msg/tick.hpp"
 #include "app/command_palette/update.hpp"
@@ -25,6 +26,8 @@
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -193,6 +196,46 @@ TEST_F(ExecutorFixture, SettingsTogglesAndFamiliesWriteTheSettingsOnlyWhenTheyCh
     app.settings.recent.push_back({ dir / "a.tovra", {} });
     (void)command(Kind::ClearRecent);
     EXPECT_TRUE(app.settings.recent.empty());
+}
+
+// A boolean setting has two roads, its command and its switch in the Settings view;
+// each flips the setting, saves it, and does what follows from it.
+TEST_F(ExecutorFixture, ABooleanSettingFlipsAlikeByItsCommandAndByItsSwitch)
+{
+    using settings::Settings;
+    struct Case {
+        Kind command;
+        bool Settings::*flag;
+    };
+    Case const cases[] = {
+        { Kind::ToggleSidebar, &Settings::sidebar_hidden },
+        { Kind::ToggleGrid, &Settings::grid_hidden },
+        { Kind::ToggleHints, &Settings::hints_hidden },
+        { Kind::ToggleToolbar, &Settings::toolbar_hidden },
+        { Kind::ToggleMinimap, &Settings::minimap_hidden },
+        { Kind::ToggleAppIcon, &Settings::app_icon_themed },
+        { Kind::ToggleReminders, &Settings::reminders_off },
+    };
+    auto const file = dir / "config.toml";
+    for (auto const& c : cases) {
+        std::function<void()> const roads[] = {
+            [&] { (void)command(c.command); },
+            [&] { (void)test::send(app, app::msg::SettingFlipped { c.flag }); },
+        };
+        for (std::size_t road = 0; road < std::size(roads); ++road) {
+            SCOPED_TRACE(std::string(Command::of(c.command).name()) + (road == 0 ? " by its command" : " by its switch"));
+            bool const before = app.settings.*c.flag;
+            app.shared_sidebar.slide.reset();
+            std::filesystem::remove(file);
+            roads[road]();
+            EXPECT_EQ(app.settings.*c.flag, !before);
+            ASSERT_TRUE(std::filesystem::exists(file));
+            EXPECT_EQ(test::read_file(file), settings::render(app.settings));
+            EXPECT_EQ(app.shared_sidebar.slide.has_value(), c.flag == &Settings::sidebar_hidden) << "only the sidebar slides";
+            roads[road]();
+            EXPECT_EQ(app.settings.*c.flag, before);
+        }
+    }
 }
 
 // Every window is drawn with one shared toolkit theme, made again only when the theme

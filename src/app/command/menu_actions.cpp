@@ -4,13 +4,11 @@
 #include "app/command/handlers.hpp"
 #include "app/context_menu/menus.hpp"
 #include "app/files/files.hpp"
-#include "app/state/dispatch.hpp"
 #include "app/document/document.hpp"
 #include "app/keys/key_handling.hpp"
 #include "app/document/maps.hpp"
 #include "app/base/msg/folder_created.hpp"
 #include "app/base/msg/pane.hpp"
-#include "app/base/msg/remove_notebook.hpp"
 #include "app/command/run.hpp"
 #include "app/context_menu/keyboard.hpp"
 #include "app/state/handlers.hpp"
@@ -93,7 +91,7 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
         app.settings.toggle_favorite(path);
         return app.save_settings();
     case A::RemoveFromSidebar:
-        return kind == Target::Notebook ? dispatch(app, Message(msg::RemoveNotebook { path })) : Task::none();
+        return kind == Target::Notebook ? files::remove_notebook(app, path) : Task::none();
     case A::NewMindMap:
         return folder ? document::new_map(app, address, path) : Task::none();
     case A::NewMarkdownNote:

@@ -32,12 +32,6 @@ namespace {
 using ::command::Command;
 using ::command::AppKind;
 
-Task flip(App& app, bool& flag)
-{
-    flag = !flag;
-    return app.save_settings();
-}
-
 // A family member: stored, and saved, only when it changes the value.
 template<typename T>
 bool change(T& setting, T value)
@@ -54,6 +48,19 @@ bool blank(App const& app, std::optional<PaneAddress> target)
     return !target || split::is_window_blank(app, target->window);
 }
 
+}
+
+Task flip_setting(App& app, bool settings::Settings::*flag)
+{
+    if (flag == &settings::Settings::sidebar_hidden)
+        return sidebar::toggle(app, std::chrono::steady_clock::now());
+    app.settings.*flag = !(app.settings.*flag);
+    auto save = app.save_settings();
+    if (flag == &settings::Settings::app_icon_themed)
+        return Task::batch(split::update_app_icon(app), std::move(save));
+    if (flag == &settings::Settings::reminders_off)
+        return Task::batch(todos::remind_due_todos(app), std::move(save));
+    return save;
 }
 
 Task run(App& app, std::optional<PaneAddress> target, Command command)
@@ -113,23 +120,19 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     case AppKind::Quit:
         return document::quit(app);
     case AppKind::ToggleSidebar:
-        return sidebar::toggle(app, std::chrono::steady_clock::now());
+        return flip_setting(app, &settings::Settings::sidebar_hidden);
     case AppKind::ToggleGrid:
-        return flip(app, settings.grid_hidden);
+        return flip_setting(app, &settings::Settings::grid_hidden);
     case AppKind::ToggleHints:
-        return flip(app, settings.hints_hidden);
+        return flip_setting(app, &settings::Settings::hints_hidden);
     case AppKind::ToggleToolbar:
-        return flip(app, settings.toolbar_hidden);
+        return flip_setting(app, &settings::Settings::toolbar_hidden);
     case AppKind::ToggleMinimap:
-        return flip(app, settings.minimap_hidden);
-    case AppKind::ToggleAppIcon: {
-        auto save = flip(app, settings.app_icon_themed);
-        return Task::batch(split::update_app_icon(app), std::move(save));
-    }
-    case AppKind::ToggleReminders: {
-        auto save = flip(app, settings.reminders_off);
-        return Task::batch(todos::remind_due_todos(app), std::move(save));
-    }
+        return flip_setting(app, &settings::Settings::minimap_hidden);
+    case AppKind::ToggleAppIcon:
+        return flip_setting(app, &settings::Settings::app_icon_themed);
+    case AppKind::ToggleReminders:
+        return flip_setting(app, &settings::Settings::reminders_off);
     case AppKind::CommandPalette:
         return target && palette_allowed(app, target->window) ? command_palette::toggle_commands(app, target->window) : Task::none();
     case AppKind::Settings:

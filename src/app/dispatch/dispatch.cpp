@@ -1,4 +1,4 @@
-#include "app/state/dispatch.hpp"
+#include "app/dispatch/dispatch.hpp"
 
 #include "app/state/handlers.hpp"
 

@@ -3,9 +3,11 @@
 
 #include "app/state/app.hpp"
 #include "app/state/handlers.hpp"
+#include "app/command/run.hpp"
 #include "app/base/msg/date_format_changed.hpp"
 #include "app/base/msg/journal_template_edited.hpp"
 #include "app/base/msg/remove_journal.hpp"
+#include "app/base/msg/setting_flipped.hpp"
 #include "app/base/msg/sort_changed.hpp"
 #include "app/base/msg/week_start_changed.hpp"
 #include "app/opening/tree_order.hpp"
@@ -47,6 +49,11 @@ Task handle(App& app, msg::WeekStartChanged&& m)
     app.settings.week_start = m.week_start;
     dates::set_week_start(m.week_start);
     return app.save_settings();
+}
+
+Task handle(App& app, msg::SettingFlipped&& m)
+{
+    return command::flip_setting(app, m.flag);
 }
 
 Task handle(App& app, msg::SortChanged&& m)

@@ -1,5 +1,7 @@
 #include "app/indexes/todo_index.hpp"
 
+#include "base/siphash.hpp"
+
 #include <algorithm>
 
 namespace app {
@@ -61,6 +63,14 @@ void resolve_todo_at_caret(TodoIndex& index)
     auto todo = std::find_if(scan->todos->begin(), scan->todos->end(), [&](auto const& t) { return t.index == caret.ordinal; });
     if (todo != scan->todos->end() && !todo->checked)
         index.todo_held_out = TodoKey { caret.path, todo->mark };
+}
+
+std::uint64_t todo_check_key(library::Path const& note, std::size_t index)
+{
+    auto text = note.native();
+    text.push_back('\0');
+    text += std::to_string(index);
+    return base::siphash13(text, 0x5349444542415221ULL, 0x544f444f53ULL);
 }
 
 }

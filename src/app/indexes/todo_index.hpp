@@ -213,4 +213,7 @@ bool update_index(TodoIndex& index, std::vector<SharedNotebook> const& notebooks
 // items as the note and the item is unchecked.
 void resolve_todo_at_caret(TodoIndex& index);
 
+// The key under which a todo's checkbox keeps its animation across the views that show it.
+std::uint64_t todo_check_key(library::Path const& note, std::size_t index);
+
 }

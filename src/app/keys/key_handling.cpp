@@ -2,7 +2,6 @@
 
 #include "app/state/app.hpp"
 #include "app/command_palette/update.hpp"
-#include "app/state/dispatch.hpp"
 #include "app/keys/menu_keys.hpp"
 #include "app/keys/pane_contexts.hpp"
 #include "app/keys/recording.hpp"
@@ -50,15 +49,18 @@ std::optional<MapMessage> message_of(::command::Action const& action)
     return std::nullopt;
 }
 
-// A key press and a menu choice take the same road: the pane message's dispatch.
+// A key's map message takes the pane's road for map messages within this update: the
+// pane's own route sets apart only presses on the canvas and its find field's Enter.
 Task send_to_pane(App& app, PaneAddress address, MapMessage message)
 {
-    return dispatch(app, Message(msg::Pane { address, std::make_shared<MapMessage>(std::move(message)) }));
+    return app.apply_map_message(address, std::move(message));
 }
 
-Task send_to_note(App& app, PaneAddress address, note::NoteMessage message)
+// A key's note message goes the pane's whole road (the note's requests, its links and
+// the Todos it opens) as the pane's message, handled before the next key.
+Task send_to_note(PaneAddress address, note::NoteMessage message)
 {
-    return dispatch(app, Message(msg::Pane { address, nullptr, std::make_shared<note::NoteMessage>(std::move(message)) }));
+    return Task::done(Message(msg::Pane { address, nullptr, std::make_shared<note::NoteMessage>(std::move(message)) }));
 }
 
 // Who had the key first: the window, as no widget took it, or a focused text field
@@ -203,7 +205,7 @@ Task escape_in_pane(App& app, PaneAddress address, Pane const& pane, bool editin
     if (pane.note && !pane.view) {
         auto const& doc = *pane.note;
         if (doc.is_board_note())
-            return send_to_note(app, address, doc.board && doc.board->title_edit ? note::NoteMessage::of(note::NoteMessage::Tag::EndCardEdit) : note::NoteMessage::of_board({}));
+            return send_to_note(address, doc.board && doc.board->title_edit ? note::NoteMessage::of(note::NoteMessage::Tag::EndCardEdit) : note::NoteMessage::of_board({}));
         return escape_in_note(app, address, pane).value_or(Task::none());
     }
     if (shows_map(pane) && pane.map.find_bar.open && !pane.map.rename)
@@ -328,7 +330,7 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
     // no other key reaches the page meanwhile.
     if (auto const* doc = shown_note(*pane); doc && doc->has_popup()) {
         if (auto message = note_menu_key(*doc, press.key.key))
-            return send_to_note(app, *address, std::move(*message));
+            return send_to_note(*address, std::move(*message));
         if (doc->has_open_menu())
             return Task::none();
     }
@@ -413,7 +415,7 @@ Task on_escape(App& app, WindowId window)
         return split::keyboard_to_note(app, back);
     }
     if (auto const* doc = shown_note(*app.pane(*address)); doc && doc->has_popup())
-        return send_to_note(app, *address, *note_menu_key(*doc, kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape)));
+        return send_to_note(*address, *note_menu_key(*doc, kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape)));
     if (app.pane(*address)->shows_chooser())
         return command_palette::update(app, *address, command_palette::PaletteMessage::of(command_palette::PaletteMessage::Tag::Close));
     auto const& pane = *app.pane(*address);
@@ -428,7 +430,7 @@ Task on_escape(App& app, WindowId window)
     }
     if (pane.note && !pane.view) {
         if (pane.note->is_board_note())
-            return send_to_note(app, *address, board_escape(*pane.note));
+            return send_to_note(*address, board_escape(*pane.note));
         if (auto task = escape_in_note(app, *address, pane))
             return std::move(*task);
     }

@@ -1,7 +1,6 @@
 #include "app/keys/menu_keys.hpp"
 
 #include "app/state/app.hpp"
-#include "app/state/dispatch.hpp"
 #include "app/base/msg/menu_action_chosen.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/split/menus.hpp"
@@ -41,12 +40,13 @@ std::optional<std::size_t> moved_choice(std::vector<bool> const& choosable, std:
     return std::nullopt;
 }
 
-Task choose(App& app, PaneAddress address, Window const& window, std::size_t row)
+// Enter on a lit row sends what a click on it sends.
+Task choose(PaneAddress address, Window const& window, std::size_t row)
 {
     if (window.context_menu)
-        return dispatch(app, Message(msg::MenuActionChosen { static_cast<std::uint8_t>((*window.context_menu)[row].id) }));
+        return Task::done(Message(msg::MenuActionChosen { static_cast<std::uint8_t>((*window.context_menu)[row].id) }));
     auto sidebar = std::make_shared<sidebar::SidebarMessage const>(split::new_menu_rows()[row].message);
-    return dispatch(app, Message(msg::Pane::of(address, { PaneEvent::Sidebar { std::move(sidebar) } })));
+    return Task::done(Message(msg::Pane::of(address, { PaneEvent::Sidebar { std::move(sidebar) } })));
 }
 
 }
@@ -70,7 +70,7 @@ std::optional<Task> menu_key(App& app, PaneAddress address, kit::core::keyboard:
         auto const lit = window->menu_choice;
         if (!lit || *lit >= choosable.size() || !choosable[*lit])
             return Task::none();
-        return choose(app, address, *window, *lit);
+        return choose(address, *window, *lit);
     }
     if (auto moved = moved_choice(choosable, window->menu_choice, key))
         window->menu_choice = moved;

@@ -5,6 +5,7 @@
 #include "app/base/msg/journal_template_edited.hpp"
 #include "app/base/msg/remove_journal.hpp"
 #include "app/base/msg/remove_notebook.hpp"
+#include "app/base/msg/setting_flipped.hpp"
 #include "app/base/msg/sort_changed.hpp"
 #include "app/base/msg/week_start_changed.hpp"
 #include "app/base/view_parts.hpp"
@@ -173,9 +174,15 @@ kit::Element setting_row(std::string name, kit::Element control)
     return row(label(std::move(name), 14).width(kit::Fill), std::move(control)).align_y(kit::Alignment::Center).width(kit::Fill);
 }
 
-kit::Element toggle_row(std::string name, bool on, Command c)
+// Whether a switch is on when its setting is true, or, for the settings that hide a
+// part, when it is false.
+enum class Shows : std::uint8_t { Setting, Opposite };
+
+// A switch for a boolean setting of the settings file.
+kit::Element toggle_row(std::string name, settings::Settings const& s, bool settings::Settings::*flag, Shows shows = Shows::Setting)
 {
-    auto toggle = toggler(on).height(18).style(toggle_style).on_toggle([c](bool) { return command_message(c); });
+    bool const on = shows == Shows::Setting ? s.*flag : !(s.*flag);
+    auto toggle = toggler(on).height(18).style(toggle_style).on_toggle([flag](bool) { return message(Message(msg::SettingFlipped { flag })); });
     return setting_row(std::move(name), std::move(toggle));
 }
 
@@ -325,18 +332,18 @@ kit::Element appearance(settings::Settings const& s)
 
     return section("Appearance",
         column(theme_chooser(s.theme),
-            toggle_row("App icon in theme colors", s.app_icon_themed, Command::of(Kind::ToggleAppIcon)),
+            toggle_row("App icon in theme colors", s, &settings::Settings::app_icon_themed),
             space(kit::Length(0), kit::Length(4)),
             setting_row("Note font", std::move(fonts)),
             note_font_preview(s.note_font),
             setting_row("Default map nodes", std::move(shapes)),
             setting_row("Default map lines", std::move(lines)),
-            toggle_row("Show grid", !s.grid_hidden, Command::of(Kind::ToggleGrid)),
-            toggle_row("Show keyboard hints", !s.hints_hidden, Command::of(Kind::ToggleHints)),
-            toggle_row("Show note toolbar", !s.toolbar_hidden, Command::of(Kind::ToggleToolbar)),
-            toggle_row("Show note minimap", !s.minimap_hidden, Command::of(Kind::ToggleMinimap)),
+            toggle_row("Show grid", s, &settings::Settings::grid_hidden, Shows::Opposite),
+            toggle_row("Show keyboard hints", s, &settings::Settings::hints_hidden, Shows::Opposite),
+            toggle_row("Show note toolbar", s, &settings::Settings::toolbar_hidden, Shows::Opposite),
+            toggle_row("Show note minimap", s, &settings::Settings::minimap_hidden, Shows::Opposite),
             space(kit::Length(0), kit::Length(0)),
-            toggle_row("Show sidebar", !s.sidebar_hidden, Command::of(Kind::ToggleSidebar)))
+            toggle_row("Show sidebar", s, &settings::Settings::sidebar_hidden, Shows::Opposite))
             .spacing(10)
             .width(kit::Fill));
 }

@@ -2,12 +2,14 @@
 // document on a left press and offer its context menu on a right press.
 
 #include "app/sidebar/rows.hpp"
-#include "app/sidebar/view_text.hpp"
+#include "app/base/view_text.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"
 
 namespace app::sidebar {
+
+using namespace view_parts;
 
 using namespace kit::widget;
 

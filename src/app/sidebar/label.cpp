@@ -2,7 +2,7 @@
 // entry is renamed, the dot of unsaved changes, and a document row's secondary text.
 
 #include "app/sidebar/rows.hpp"
-#include "app/sidebar/view_text.hpp"
+#include "app/base/view_text.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/space.hpp"
@@ -10,6 +10,8 @@
 #include "ui/unsaved_dot.hpp"
 
 namespace app::sidebar {
+
+using namespace view_parts;
 
 using namespace kit::widget;
 

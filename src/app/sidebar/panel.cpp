@@ -6,7 +6,7 @@
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/toggle_maximize.hpp"
 #include "app/sidebar/view.hpp"
-#include "app/sidebar/view_text.hpp"
+#include "app/base/view_text.hpp"
 #include "app/sidebar/model/shared.hpp"
 #include "ui/icons.hpp"
 #include "kit/widget/button.hpp"
@@ -23,6 +23,8 @@
 #include <algorithm>
 
 namespace app::sidebar {
+
+using namespace view_parts;
 
 namespace {
 

@@ -2,10 +2,12 @@
 // the matching todos.
 
 #include "app/sidebar/rows.hpp"
-#include "app/sidebar/view_text.hpp"
+#include "app/base/view_text.hpp"
 #include "kit/widget/flex.hpp"
 
 namespace app::sidebar {
+
+using namespace view_parts;
 
 kit::Element search_results(SidebarContext const& ctx, TreeModel const& model)
 {

@@ -3,8 +3,8 @@
 // the pinned rows of the moving Recent list, and the file row of the tree.
 
 #include "app/sidebar/rows.hpp"
-#include "app/sidebar/styles.hpp"
-#include "app/sidebar/view_text.hpp"
+#include "app/base/row_styles.hpp"
+#include "app/base/view_text.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"
@@ -16,6 +16,8 @@
 #include "ui/icons.hpp"
 
 namespace app::sidebar {
+
+using namespace view_parts;
 
 using namespace kit::widget;
 

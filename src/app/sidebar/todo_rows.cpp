@@ -2,8 +2,8 @@
 // tree's todo rows share.
 
 #include "app/sidebar/rows.hpp"
-#include "app/sidebar/styles.hpp"
-#include "app/sidebar/view_text.hpp"
+#include "app/base/row_styles.hpp"
+#include "app/base/view_text.hpp"
 #include "tags/tags.hpp"
 #include "ui/check.hpp"
 #include "kit/widget/button.hpp"
@@ -14,6 +14,8 @@
 #include <fmt/format.h>
 
 namespace app::sidebar {
+
+using namespace view_parts;
 
 using namespace kit::widget;
 using todos::TodosMessage;

@@ -4,8 +4,8 @@
 // rows the model lists, made from the context as they come into view.
 
 #include "app/sidebar/rows.hpp"
-#include "app/sidebar/styles.hpp"
-#include "app/sidebar/view_text.hpp"
+#include "app/base/row_styles.hpp"
+#include "app/base/view_text.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
@@ -17,6 +17,8 @@
 #include <algorithm>
 
 namespace app::sidebar {
+
+using namespace view_parts;
 
 using namespace kit::widget;
 using todos::TodosMessage;

@@ -5,8 +5,8 @@
 
 #include "app/sidebar/rows.hpp"
 #include "app/sidebar/model/search.hpp"
-#include "app/sidebar/styles.hpp"
-#include "app/sidebar/view_text.hpp"
+#include "app/base/row_styles.hpp"
+#include "app/base/view_text.hpp"
 #include "command/command.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
@@ -17,6 +17,8 @@
 #include "kit/widget/stack.hpp"
 
 namespace app::sidebar {
+
+using namespace view_parts;
 
 using namespace kit::widget;
 using todos::TodosMessage;

@@ -1,7 +1,7 @@
 #include "app/tags/view.hpp"
 
-#include "app/sidebar/styles.hpp"
-#include "app/sidebar/view_text.hpp"
+#include "app/base/row_styles.hpp"
+#include "app/base/view_text.hpp"
 #include "app/todos/lists.hpp"
 #include "app/todos/model/message.hpp"
 #include "app/todos/view.hpp"
@@ -24,9 +24,9 @@
 namespace app::tags {
 
 using namespace kit::widget;
-using sidebar::colour;
-using sidebar::header_text;
-using sidebar::label_text;
+using view_parts::colour;
+using view_parts::header_text;
+using view_parts::label_text;
 using theme::ColorRole;
 using todos::TodosMessage;
 
@@ -50,7 +50,7 @@ kit::Element line_button(library::Path const& note, library::search::TaggedLine 
     return button(label_text(line.text, 14).width(kit::Fill))
         .width(kit::Fill)
         .padding({ 6, 8, 6, 8 })
-        .style(sidebar::hover_row_button_style)
+        .style(view_parts::hover_row_button_style)
         .on_press(publish(TodosMessage { TodosMessage::OpenLocation { note, place } }));
 }
 

@@ -5,9 +5,8 @@
 
 #include "app/todos/view.hpp"
 
-#include "app/sidebar/model/rules.hpp"
-#include "app/sidebar/styles.hpp"
-#include "app/sidebar/view_text.hpp"
+#include "app/base/row_styles.hpp"
+#include "app/base/view_text.hpp"
 #include "app/todos/list_model.hpp"
 #include "app/todos/model/message.hpp"
 #include "base/ascii.hpp"
@@ -30,10 +29,10 @@
 namespace app::todos {
 
 using namespace kit::widget;
-using sidebar::colour;
-using sidebar::glyph_text;
-using sidebar::header_text;
-using sidebar::label_text;
+using view_parts::colour;
+using view_parts::glyph_text;
+using view_parts::header_text;
+using view_parts::label_text;
 using theme::ColorRole;
 using ButtonStatus = ui::style::ButtonStatus;
 
@@ -171,7 +170,7 @@ kit::Element list_row(NoteGroup const& group, ListRow const& row, dates::Date to
 kit::Element completed_button(bool folded)
 {
     auto label = row(header_text("Completed", 15), glyph_text(folded ? Icon::Collapsed : Icon::Expanded, 12)).spacing(6).align_y(kit::Alignment::Center);
-    return spaced(button(std::move(label)).padding({ 5, 8, 5, 8 }).style(sidebar::link_button_style).on_press(publish(TodosMessage { TodosMessage::ToggleCompleted {} })), 32);
+    return spaced(button(std::move(label)).padding({ 5, 8, 5, 8 }).style(view_parts::link_button_style).on_press(publish(TodosMessage { TodosMessage::ToggleCompleted {} })), 32);
 }
 
 constexpr float COMPLETED_HEADER_HEIGHT = 32 + (5 + 15 * 1.3f + 5);
@@ -252,7 +251,7 @@ kit::Element note_header(std::string const& title, std::string location, std::ve
                        .width(kit::Fill);
     for (auto& element : trailing)
         content.push_back(std::move(element));
-    return button(std::move(content)).width(kit::Fill).padding({ 5, 8, 5, 8 }).style(sidebar::hover_row_button_style).on_press(std::move(on_press));
+    return button(std::move(content)).width(kit::Fill).padding({ 5, 8, 5, 8 }).style(view_parts::hover_row_button_style).on_press(std::move(on_press));
 }
 
 kit::Element note_divider()
@@ -295,15 +294,15 @@ kit::Element view(TodoIndex const& index, settings::Settings const& settings, To
 namespace app::tags {
 
 using namespace kit::widget;
-using sidebar::colour;
-using sidebar::label_text;
+using view_parts::colour;
+using view_parts::label_text;
 using theme::ColorRole;
 using todos::TodosMessage;
 
 kit::Element row(library::Path const& note, library::todos::Todo const& todo, dates::Date today)
 {
     auto toggle = kit::AnyMessage(TodosMessage { TodosMessage::SetChecked { note, todo.mark, todo.index, !todo.checked } });
-    auto check = container(Check(sidebar::todo_check_key(note, todo.index), 18, todo.checked, std::move(toggle))).padding({ 1.5f, 0, 0, 0 });
+    auto check = container(Check(todo_check_key(note, todo.index), 18, todo.checked, std::move(toggle))).padding({ 1.5f, 0, 0, 0 });
     auto content = kit::widget::row(std::move(check), label_text(todo.text, 14).width(kit::Fill).wrapping(text::Wrap::None)).spacing(10).align_y(kit::Alignment::Start).width(kit::Fill);
     for (auto const& tag : todo.tags)
         content.push_back(todos::tag_chip(tag));
@@ -313,7 +312,7 @@ kit::Element row(library::Path const& note, library::todos::Todo const& todo, da
     return button(std::move(content))
         .width(kit::Fill)
         .padding({ 6, 8, 6, 8 + 24 * static_cast<float>(todo.depth) })
-        .style([checked](kit::Theme const&, ui::style::ButtonStatus status) { return sidebar::todo_row_button_style(checked, status); })
+        .style([checked](kit::Theme const&, ui::style::ButtonStatus status) { return view_parts::todo_row_button_style(checked, status); })
         .on_press(kit::AnyMessage(TodosMessage { TodosMessage::OpenNote { note, todo.index } }));
 }
 

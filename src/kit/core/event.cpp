@@ -1,5 +1,7 @@
 #include "kit/core/event.hpp"
 
+#include <string_view>
+
 namespace kit::core {
 
 namespace keyboard {
@@ -31,6 +33,21 @@ std::optional<ClipboardKey> clipboard_key(Key const& key, Modifiers mods)
         return ClipboardKey::Copy;
     if (key.is(Named::Insert) && mods.shift() && !mods.control())
         return ClipboardKey::Paste;
+    return std::nullopt;
+}
+
+std::optional<char> us_character(Code code)
+{
+    // The punctuation keys in the order Code lists them, after Digit9.
+    constexpr std::string_view PUNCTUATION = "`\\[],=-.';/";
+    auto const n = static_cast<int>(code);
+    if (n >= static_cast<int>(Code::KeyA) && n <= static_cast<int>(Code::KeyZ))
+        return static_cast<char>('a' + n - static_cast<int>(Code::KeyA));
+    if (n >= static_cast<int>(Code::Digit0) && n <= static_cast<int>(Code::Digit9))
+        return static_cast<char>('0' + n - static_cast<int>(Code::Digit0));
+    auto const p = static_cast<std::size_t>(n - static_cast<int>(Code::Backquote));
+    if (n >= static_cast<int>(Code::Backquote) && p < PUNCTUATION.size())
+        return PUNCTUATION[p];
     return std::nullopt;
 }
 

@@ -115,6 +115,11 @@ enum class Code : std::uint8_t {
     Slash,
 };
 
+constexpr Code letter_code(char letter) { return static_cast<Code>(static_cast<int>(Code::KeyA) + (letter - 'a')); }
+constexpr Code digit_code(int digit) { return static_cast<Code>(static_cast<int>(Code::Digit0) + digit); }
+// The character a US layout has at a position; none for Unknown.
+std::optional<char> us_character(Code);
+
 struct Modifiers {
     static constexpr std::uint32_t SHIFT = 1u << 0;
     static constexpr std::uint32_t CTRL = 1u << 1;

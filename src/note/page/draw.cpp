@@ -9,8 +9,8 @@
 #include "note/page/geometry.hpp"
 #include "note/page/minimap.hpp"
 #include "note/page/table.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/properties.hpp"
-#include "unicode/utf8.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -48,26 +48,6 @@ void outline(kit::Renderer& renderer, kit::Rectangle bounds, kit::Color fill_col
 float seconds_between(Instant from, Instant to)
 {
     return std::max(0.0f, std::chrono::duration<float>(to - from).count());
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t at = start;
-        if (!unicode::is_white_space(unicode::decode_utf8(text, at)))
-            break;
-        start = at;
-    }
-    std::size_t end = text.size();
-    while (end > start) {
-        std::size_t const before = unicode::prev_char(text, end);
-        std::size_t at = before;
-        if (!unicode::is_white_space(unicode::decode_utf8(text, at)))
-            break;
-        end = before;
-    }
-    return text.substr(start, end - start);
 }
 
 std::string bullet_glyph(doc::Block const& b)
@@ -361,7 +341,7 @@ void draw_block(Page const& page, kit::Renderer& renderer, std::size_t index, La
         break;
     case Tag::Code: {
         fill(renderer, { abs.x - 16, abs.y - 12, w + 32, h + 24 }, palette[ColorRole::Surface], kit::Radius(8));
-        std::string_view const label = trimmed(b.info_text());
+        std::string_view const label = unicode::chars::trim(b.info_text());
         if (!label.empty()) {
             kit::TextSpec spec;
             spec.content = std::string(label);

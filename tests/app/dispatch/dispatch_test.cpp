@@ -29,6 +29,7 @@
 #include "app/base/msg/window_unfocused.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/todos/model/message.hpp"
+#include "app/sidebar/model/model.hpp"
 #include "app/split/window_setup.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
@@ -136,12 +137,26 @@ TEST_F(DispatchFixture, ALoadedMapOrNoteTakesItsPane)
     EXPECT_EQ(title(), "Trip.draft");
 }
 
+// A row per document kind: the title bar shows the name as a Recent row of the sidebar
+// does, the bidi control as a mark, so the name cannot disguise its extension.
 TEST_F(DispatchFixture, TitlesShowABidiControlOfANameAsTheSidebarDoes)
 {
-    (void)send(app::msg::MapOpened { first, loaded("/n/evil\u202Efdp.tovra") });
-    EXPECT_EQ(title(), "evil\uFFFDfdp");
-    (void)send(app::msg::NoteOpened { first, app::LoadedNote { "/n/evil\u2067gpj.md", "x", std::nullopt } });
-    EXPECT_EQ(title(), "evil\uFFFDgpj");
+    struct Case {
+        char const* path;
+        library::DocumentKind kind;
+        char const* shown;
+    };
+    for (auto const& c : { Case { "/n/evil\u202Efdp.tovra", library::DocumentKind::Map, "evil\uFFFDfdp" },
+             Case { "/n/evil\u2067gpj.md", library::DocumentKind::Note, "evil\uFFFDgpj" } }) {
+        SCOPED_TRACE(c.path);
+        if (c.kind == library::DocumentKind::Map)
+            (void)send(app::msg::MapOpened { first, loaded(c.path) });
+        else
+            (void)send(app::msg::NoteOpened { first, app::LoadedNote { c.path, "x", std::nullopt } });
+        app::Path const path(c.path);
+        EXPECT_EQ(title(), app::sidebar::recent_title({ &path, nullptr, {}, c.kind }));
+        EXPECT_EQ(title(), c.shown);
+    }
 }
 
 // An error report as the user reads it.
@@ -360,7 +375,7 @@ TEST_F(DispatchFixture, ACancelledOpenDoesNothing)
 
 TEST(MessageKinds, EveryKindHasItsName)
 {
-    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 104u);
+    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 105u);
     EXPECT_EQ(app::kind_name(app::MessageKind::Pane), "Pane");
     EXPECT_EQ(app::kind_name(app::MessageKind::WindowResized), "WindowResized");
     EXPECT_EQ(app::kind_name(app::MessageKind::OpenRequested), "OpenRequested");

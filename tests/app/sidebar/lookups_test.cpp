@@ -1,6 +1,9 @@
 #include "app/sidebar/model/lookups.hpp"
 
 #include "fixture.hpp"
+#include "../../support/files.hpp"
+#include "../../support/temp_dir.hpp"
+#include "storage/storage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@ using app::sidebar::collect_files;
 using app::sidebar::document_kind;
 using app::sidebar::find_tree_entry;
 using app::sidebar::notebook_for_path;
+using app::sidebar::own_name;
 using library::DocumentKind;
 
 TEST(SidebarLookups, TheDeepestNotebookHoldsAPath)
@@ -71,6 +75,35 @@ TEST(SidebarLookups, KindAndTitleOfAPath)
         } else {
             EXPECT_EQ(found.title, nullptr);
         }
+    }
+}
+
+// A name the tree does not list is the listed entry whose file it is now. The tree keeps
+// the identities of its read: a file saved over since then freed its old one, and a
+// file made later that was given it is a document of its own.
+TEST(SidebarLookups, AnUnlistedNameIsTheListedFileItIsNow)
+{
+    test::TempDir dir;
+    Path const plan = dir / "Plan.md";
+    test::write_file(plan, "# Plan\n");
+    std::filesystem::create_hard_link(plan, dir / "Twin.md");
+    test::write_file(dir / "Trip.md", "# Trip\n");
+    auto id_of = [](Path const& path) { return storage::metadata(path).value().id; };
+    struct Case {
+        char const* name;
+        Path given;
+        // The identity the tree keeps for Plan.md.
+        storage::Metadata::Id listed;
+        Path own;
+    } const cases[] = {
+        { "a hard link of the listed file", dir / "Twin.md", id_of(plan), plan },
+        { "a later file given the identity the listed file had before a save", dir / "Trip.md", id_of(dir / "Trip.md"), dir / "Trip.md" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto entry = file(plan);
+        std::get<TreeEntry::File>(entry.value).id = c.listed;
+        EXPECT_EQ(own_name({ notebook(dir.path(), { entry }) }, c.given), c.own);
     }
 }
 

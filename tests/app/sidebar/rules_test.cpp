@@ -1,3 +1,4 @@
+#include "app/indexes/todo_index.hpp"
 #include "app/sidebar/model/recent_list.hpp"
 #include "app/sidebar/model/rules.hpp"
 #include "app/sidebar/model/todo_groups.hpp"
@@ -139,8 +140,8 @@ TEST(SidebarTodos, OpenCountsGroupsAndChecks)
     refresh_todo_groups(none, lone, {});
     EXPECT_TRUE(none->empty());
 
-    EXPECT_EQ(todo_check_key("/n/a.md", 1), todo_check_key("/n/a.md", 1));
-    EXPECT_NE(todo_check_key("/n/a.md", 1), todo_check_key("/n/a.md", 2));
+    EXPECT_EQ(app::todo_check_key("/n/a.md", 1), app::todo_check_key("/n/a.md", 1));
+    EXPECT_NE(app::todo_check_key("/n/a.md", 1), app::todo_check_key("/n/a.md", 2));
 }
 
 TEST(SidebarFolds, EaseOutFromWhereTheyStandAndEnd)

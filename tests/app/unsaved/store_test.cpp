@@ -161,6 +161,16 @@ struct Tick {
     std::size_t dialogs;
 };
 
+// What is made read-only for a store into `folder`: the folder itself (made) for root,
+// else the folder it goes in.
+std::filesystem::path place_of_read_only(std::filesystem::path const& folder)
+{
+    if (::geteuid() != 0)
+        return folder.parent_path();
+    std::filesystem::create_directory(folder);
+    return folder;
+}
+
 // A failed store says so once, and is tried again only when the unsaved work changes or
 // the disk does, not at every tick meanwhile; the work is stored once it can be.
 TEST_F(StoreFixture, AFailedStoreIsToldOnceAndTriedAgainWhenSomethingChanged)
@@ -184,10 +194,11 @@ TEST_F(StoreFixture, AFailedStoreIsToldOnceAndTriedAgainWhenSomethingChanged)
     std::vector<Fault> const faults {
         { "a full disk", test::make_full_disk, test::free_full_disk, test::remove_full_disk,
             [](fs::path const&) { return std::string("the disk is full"); } },
-        // The write makes its owner's folder writable again: only root's flag holds.
-        { "a read-only folder",
-            [](fs::path const& folder) { fs::create_directory(folder); return ::geteuid() == 0 && test::make_unwritable(folder, true); },
-            [](fs::path const& folder) { test::make_unwritable(folder, false); }, nothing,
+        // The store makes its own folder writable again, as its owner may: a user other
+        // than root meets a folder that cannot be made where it goes, root (whom mode bits
+        // do not stop) a folder with the immutable flag.
+        { "a read-only folder", [](fs::path const& folder) { return test::make_unwritable(place_of_read_only(folder), true); },
+            [](fs::path const& folder) { test::make_unwritable(place_of_read_only(folder), false); }, nothing,
             [](fs::path const& folder) { return "its folder \u201C" + folder.filename().string() + "\u201D is read-only"; } },
         { "a file where the folder goes", [](fs::path const& folder) { test::write_file(folder, ""); return true; },
             [](fs::path const& folder) { fs::remove(folder); }, nothing,
@@ -197,7 +208,8 @@ TEST_F(StoreFixture, AFailedStoreIsToldOnceAndTriedAgainWhenSomethingChanged)
     int n = 0;
     for (auto const& fault : faults) {
         SCOPED_TRACE(fault.name);
-        auto const folder = dir / ("data" + std::to_string(++n));
+        auto const folder = dir / ("data" + std::to_string(++n)) / "unsaved";
+        fs::create_directory(folder.parent_path());
         if (!fault.make(folder)) {
             std::cerr << "not tried here: " << fault.name << "\n";
             continue;

@@ -19,6 +19,7 @@ namespace {
 using note::NoteMessage;
 using note::view::Backlink;
 using Tag = NoteMessage::Tag;
+using Mode = note::doc::NoteView;
 namespace keyboard = kit::core::keyboard;
 
 using NoteView = test::NoteViewTest;
@@ -78,9 +79,10 @@ struct Pane {
         pump();
     }
     // The switch shows once the pointer has come near and its fade has run.
-    void press_mode_button(int k)
+    // The view switch's buttons stand in the order of the views.
+    void press_mode_button(note::doc::NoteView view)
     {
-        kit::Point const at { 42, 270.0f + 30.0f * k };
+        kit::Point const at { 42, 270.0f + 30.0f * static_cast<float>(view) };
         sim.move_to(at);
         for (int i = 0; i < 4; ++i) {
             sim.advance(std::chrono::milliseconds(100));
@@ -108,11 +110,13 @@ TEST_F(NoteView, TypingIntoThePageWritesMarkdown)
 TEST_F(NoteView, ViewSwitchSendsTheOtherModes)
 {
     struct Case {
-        int button;
-        std::optional<note::doc::NoteView> sent;
+        char const* name;
+        Mode button;
+        std::optional<Mode> sent;
     };
-    for (Case c : { Case { 0, std::nullopt }, Case { 1, note::doc::NoteView::Board }, Case { 2, note::doc::NoteView::Source } }) {
-        SCOPED_TRACE(c.button);
+    for (Case c : { Case { "page", Mode::Page, std::nullopt }, Case { "board", Mode::Board, Mode::Board },
+             Case { "source", Mode::Source, Mode::Source } }) {
+        SCOPED_TRACE(c.name);
         Pane pane("Hello\n");
         pane.press_mode_button(c.button);
         std::vector<NoteMessage> shown;
@@ -132,11 +136,11 @@ TEST_F(NoteView, ViewSwitchSendsTheOtherModes)
 TEST_F(NoteView, SourceModeEditsTheMarkdown)
 {
     Pane pane("Hello\n");
-    pane.press_mode_button(2);
+    pane.press_mode_button(Mode::Source);
     pane.pump();
     ASSERT_TRUE(pane.doc.mode.is_source());
     // The page button now leads back.
-    pane.press_mode_button(0);
+    pane.press_mode_button(Mode::Page);
     auto const back = pane.pump();
     ASSERT_FALSE(back.empty());
     EXPECT_FALSE(pane.doc.mode.is_source());
@@ -148,7 +152,7 @@ TEST_F(NoteView, SourceModeEditsTheMarkdown)
 TEST_F(NoteView, TheSourceEditorIsAsWideAsItsColumnFromTheStart)
 {
     Pane pane("# A title\n\nA first line of text\n");
-    pane.press_mode_button(2);
+    pane.press_mode_button(Mode::Source);
     pane.pump();
     ASSERT_TRUE(pane.doc.mode.is_source());
     struct EditorBounds final : kit::core::Operation {
@@ -324,40 +328,37 @@ TEST_F(NoteView, BacklinksShowTheirDividerAndListRows)
 namespace {
 
 // Bytes of a note that are not text show a mark each, on the page and in the source
-// view: there is more ink than for the note without them. Typed beside them, they stay.
+// view: the note draws as the same note with each byte's mark written in its place,
+// the control's picture where a face has it, else U+FFFD (the fonts here have no
+// control pictures). Typed beside them, they stay.
 TEST_F(NoteView, BytesThatAreNotTextShowOnThePageAndInTheSource)
 {
     using namespace std::string_literals;
     struct Case {
         char const* name;
         std::string markdown;
-        std::string without;
+        std::string pictured; // U+2400 SYMBOL FOR NULL, U+2401 SYMBOL FOR START OF HEADING, U+2421 SYMBOL FOR DELETE
+        std::string replaced; // U+FFFD REPLACEMENT CHARACTER
         std::string typed; // at the page's start
         std::string after;
     };
     Case const cases[] = {
-        { "a NUL between words", "Line one\0hidden\n"s, "Line onehidden\n", "typed ", "typed Line one\0hidden\n"s },
-        { "four NULs alone", "\0\0\0\0"s, "", "typed", "typed\0\0\0\0"s },
-        { "another control and DEL", "a\x01" "b\x7f\n"s, "ab\n", "typed ", "typed a\x01" "b\x7f\n"s },
-    };
-    auto ink = [](QImage const& image) {
-        QRgb const background = image.pixel(image.width() - 2, image.height() - 2);
-        std::size_t n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += image.pixel(x, y) != background;
-        return n;
+        { "a NUL between words", "Line one\0hidden\n"s, "Line one\u2400hidden\n", "Line one\uFFFDhidden\n", "typed ",
+            "typed Line one\0hidden\n"s },
+        { "four NULs alone", "\0\0\0\0"s, "\u2400\u2400\u2400\u2400", "\uFFFD\uFFFD\uFFFD\uFFFD", "typed", "typed\0\0\0\0"s },
+        { "another control and DEL", "a\x01" "b\x7f\n"s, "a\u2401b\u2421\n", "a\uFFFDb\uFFFD\n", "typed ", "typed a\x01" "b\x7f\n"s },
     };
     for (Case const& c : cases) {
-        for (int mode : { 0, 2 }) {
-            SCOPED_TRACE(std::string(c.name) + (mode == 0 ? ", page" : ", source"));
-            Pane with(c.markdown), without(c.without);
-            for (Pane* pane : { &with, &without }) {
+        for (Mode mode : { Mode::Page, Mode::Source }) {
+            SCOPED_TRACE(std::string(c.name) + (mode == Mode::Page ? ", page" : ", source"));
+            Pane with(c.markdown), pictured(c.pictured), replaced(c.replaced);
+            for (Pane* pane : { &with, &pictured, &replaced }) {
                 pane->press_mode_button(mode);
                 pane->pump();
-                ASSERT_EQ(pane->doc.mode.is_source(), mode == 2);
+                ASSERT_EQ(pane->doc.mode.is_source(), mode == Mode::Source);
             }
-            EXPECT_GT(ink(with.sim.render()), ink(without.sim.render()) + 20);
+            QImage const shown = with.sim.render();
+            EXPECT_TRUE(test::same_image(shown, pictured.sim.render()) || test::same_image(shown, replaced.sim.render()));
         }
         SCOPED_TRACE(std::string(c.name) + ", typed");
         Pane pane(c.markdown);

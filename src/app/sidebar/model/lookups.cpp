@@ -106,9 +106,13 @@ Path own_name(std::vector<SharedNotebook> const& notebooks, Path const& path)
     std::vector<FileEntry const*> files;
     for (auto const& notebook : notebooks)
         collect_files(notebook->tree, files);
+    // The tree's identities are those of its read: a file saved over since then freed
+    // its old one, which a file made later may be given, so the entry's file must still
+    // be this one now.
     for (auto const* file : files)
         if (file->id == info->id)
-            return file->path;
+            if (auto const now = storage::metadata(file->path); now && now->id == info->id)
+                return file->path;
     return path;
 }
 

@@ -23,8 +23,8 @@ library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> cons
 
 // The name an open notebook's tree keeps for the file at `path`, so that a file
 // reached by another name (a link, a hard link) opens as the one document it is:
-// `path` itself when a tree lists it or none lists the file. Reads the file's
-// metadata (once) only for a path no tree lists.
+// `path` itself when a tree lists it or none lists the file now. Reads metadata only
+// for a path no tree lists: the file's, and that of an entry with the file's identity.
 Path own_name(std::vector<SharedNotebook> const& notebooks, Path const& path);
 
 // The meaningful components of the folder of `path` below `folder`; none when it is

@@ -1,7 +1,6 @@
 #include "app/sidebar/model/rules.hpp"
 
 #include "base/ascii.hpp"
-#include "base/siphash.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
 
@@ -163,14 +162,6 @@ std::vector<Todo const*> open_todos(TodoIndex const& index, Path const& note)
             open.push_back(&todo);
     }
     return open;
-}
-
-std::uint64_t todo_check_key(Path const& note, std::size_t index)
-{
-    auto text = note.native();
-    text.push_back('\0');
-    text += std::to_string(index);
-    return base::siphash13(text, 0x5349444542415221ULL, 0x544f444f53ULL);
 }
 
 }

@@ -63,9 +63,6 @@ std::size_t open_todo_count(TodoIndex const& index);
 // The todos of a note that count as open, in the note's order.
 std::vector<Todo const*> open_todos(TodoIndex const& index, Path const& note);
 
-// The key under which a todo's checkbox keeps its animation across views.
-std::uint64_t todo_check_key(Path const& note, std::size_t index);
-
 // At most this many todos show under a note until all are asked for.
 inline constexpr std::size_t TODOS_SHOWN = 3;
 

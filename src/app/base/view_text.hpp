@@ -1,6 +1,6 @@
 #pragma once
 
-// The texts and colours the sidebar's views share.
+// The texts and colours the sidebar's rows and the views beside it share.
 
 #include "kit/widget/text.hpp"
 #include "theme/theme.hpp"
@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace app::sidebar {
+namespace app::view_parts {
 
 using theme::ColorRole;
 

@@ -2,9 +2,9 @@
 
 #include "ui/style.hpp"
 
-// Every look of the sidebar's rows, on top of the shared list-row look, read from the
+// Every look of the rows of the sidebar and the views beside it, on top of the shared list-row look, read from the
 // current theme each time they are evaluated.
-namespace app::sidebar {
+namespace app::view_parts {
 
 using ui::style::ButtonStatus;
 using ui::style::ListRowFlags;

@@ -1,19 +1,6 @@
 #include "app/state/app.hpp"
 
-#include "base/paths.hpp"
-#include "base/siphash.hpp"
 #include "app/base/msg/window_opened.hpp"
-#include "app/command_palette/update.hpp"
-#include "app/files/files.hpp"
-#include "app/chooser/chooser.hpp"
-#include "app/base/report_error.hpp"
-#include "import/import.hpp"
-#include "storage/storage.hpp"
-
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <cctype>
 
 namespace app {
 

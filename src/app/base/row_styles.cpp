@@ -1,17 +1,13 @@
-#include "app/sidebar/styles.hpp"
+#include "app/base/row_styles.hpp"
+#include "app/base/view_parts.hpp"
 
 #include "theme/theme.hpp"
 
-namespace app::sidebar {
+namespace app::view_parts {
 
 namespace {
 
 using theme::ColorRole;
-
-kit::Color role(ColorRole r)
-{
-    return theme::current_palette()[r];
-}
 
 bool is_touched(ButtonStatus status)
 {

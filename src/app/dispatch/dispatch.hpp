@@ -7,7 +7,8 @@ namespace app {
 struct App;
 
 // The central dispatch: runs the one handler of the message's kind and returns its
-// task. Handlers may dispatch a new message themselves and return its task.
+// task. Only `App::update` calls it: a handler that needs another message returns it
+// as a task's message (`Task::done`), so the folder order keeps every other caller out.
 Task dispatch(App& app, Message message);
 
 }
