@@ -100,7 +100,7 @@ std::optional<std::string> selected_markdown(note::doc::Doc const& doc)
     return text;
 }
 
-// The headings and the card moves are counted from their first kind.
+// The headings are counted from their first kind.
 static_assert(static_cast<int>(NoteKind::Heading6) - static_cast<int>(NoteKind::Heading1) == 5);
 
 // A pane command in a note: the clipboard and the history here, the rest as the note's
