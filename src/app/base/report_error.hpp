@@ -23,4 +23,13 @@ Task report_error(std::string_view title, mindmap::file::MapFileError const& err
 // the typing that goes on reaches the page, and does not answer it.
 Task report_notice(std::string_view title, std::string_view reason, std::filesystem::path const& file = {});
 
+// The error report of a failed file result, else the success's own work.
+template<typename Result, typename F>
+Task report_or(Result& result, std::string_view title, F on_success)
+{
+    if (result.has_error())
+        return report_error(title, result.error());
+    return on_success(result.value());
+}
+
 }

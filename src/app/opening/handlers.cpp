@@ -5,13 +5,18 @@
 #include "app/base/msg/existence_checked.hpp"
 #include "app/base/msg/images_loaded.hpp"
 #include "app/base/msg/map_reread.hpp"
+#include "app/base/msg/map_reverted.hpp"
+#include "app/base/msg/moved_to_recycle_bin.hpp"
 #include "app/base/msg/note_reread.hpp"
+#include "app/base/msg/note_reverted.hpp"
+#include "app/base/report_error.hpp"
 #include "app/base/msg/notebook_files_changed.hpp"
 #include "app/base/msg/open_files_changed.hpp"
 #include "app/opening/watched.hpp"
 #include "app/opening/opening.hpp"
 #include "note/images/cache.hpp"
 #include "note/images/notify.hpp"
+#include "platform/words.hpp"
 
 namespace app {
 
@@ -65,6 +70,24 @@ Task handle(App& app, msg::MapReread&& m)
     if (m.map)
         opening::map_reread(app, m.address, m.document, std::move(*m.map));
     return Task::none();
+}
+
+Task handle(App& app, msg::NoteReverted&& m)
+{
+    return report_or(m.result, "Could not read the file", [&](LoadedNote& loaded) { return opening::note_reverted(app, m.address, std::move(loaded)); });
+}
+
+Task handle(App& app, msg::MapReverted&& m)
+{
+    return report_or(m.result, "Could not read the file", [&](LoadedMap& loaded) {
+        opening::map_reverted(app, m.address, m.document, std::move(loaded));
+        return Task::none();
+    });
+}
+
+Task handle(App& app, msg::MovedToRecycleBin&& m)
+{
+    return report_or(m.result, platform::words::COULD_NOT_MOVE_TO_TRASH, [&](Path const& path) { return opening::recycled(app, path); });
 }
 
 }

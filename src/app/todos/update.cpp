@@ -210,6 +210,11 @@ void on_todo_settled(App& app, Path const& path, std::size_t mark, Clock::time_p
 
 namespace app {
 
+Task handle(App& app, msg::TodoChanged&& m)
+{
+    return todos::on_todo_changed(app, m.path, m.result);
+}
+
 Task handle(App& app, msg::CheckedTodoExpired&& m)
 {
     todos::on_todo_settled(app, m.path, m.key, std::chrono::steady_clock::now());

@@ -3,6 +3,8 @@
 #include "app/whats_new/modal.hpp"
 
 #include "app/state/app.hpp"
+#include "app/state/handlers.hpp"
+#include "app/base/msg/close_modal.hpp"
 #include "app/split/split.hpp"
 
 namespace app::whats_new {
@@ -38,6 +40,15 @@ Task toggle(App& app, WindowId id)
     whats_new::open(app, sections(id, std::nullopt));
     // No text field behind the overlay keeps the keyboard.
     return kit::core::focus(kit::core::Id::unique());
+}
+
+}
+
+namespace app {
+
+Task handle(App& app, msg::CloseModal&&)
+{
+    return whats_new::dismiss(app);
 }
 
 }
