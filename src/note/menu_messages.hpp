@@ -8,14 +8,13 @@
 // What the find bar and the three inline menus of a note send its pane.
 namespace note {
 
-// Keys and presses for whichever note menu is open, or the slash menu opened. The
-// numbers follow the format codes, which share the byte of a run command.
+// Keys and presses for whichever note menu is open, or the slash menu opened.
 enum class MenuCode : std::uint8_t {
-    OpenSlashMenu = 16,
-    Dismiss = 17,
-    Previous = 18,
-    Next = 19,
-    Accept = 20,
+    OpenSlashMenu,
+    Dismiss,
+    Previous,
+    Next,
+    Accept,
 };
 
 struct FindMessage {

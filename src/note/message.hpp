@@ -3,6 +3,7 @@
 #include "kit/core/editor.hpp"
 #include "note/board/action.hpp"
 #include "note/doc/format_code.hpp"
+#include "note/doc/note_view.hpp"
 #include "note/doc/position.hpp"
 #include "note/edit/action.hpp"
 #include "note/menu_messages.hpp"
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace note::doc {
@@ -22,9 +24,6 @@ struct Replacement;
 // routed to it, and the results of its tasks. One record, its tag telling which
 // payload fields are meant.
 namespace note {
-
-// A run command's byte holds either kind of code.
-static_assert(doc::FORMAT_CODE_COUNT == static_cast<std::uint8_t>(MenuCode::OpenSlashMenu));
 
 struct NoteMessage {
     // The numbers are fixed; the pane's update switches on them.
@@ -120,11 +119,14 @@ struct NoteMessage {
     std::uint64_t index { 0 };
     // ArchiveColumn: the column, none for the command.
     std::optional<std::uint64_t> column {};
-    // Format: a format code (read with format_code()) and its level; RunCommand: a
-    // format code or a menu code (menu_code()); BacklinkPressed and
-    // BacklinkNodePressed: the flag byte; the card directions; ShowAs: the view.
-    std::uint8_t kind { 0 };
+    // Format: a format code; RunCommand: a format code or a menu code.
+    std::variant<std::monostate, doc::FormatCode, MenuCode> code {};
+    // Format and RunCommand with a format code: Text's heading level, 0 for body text.
     std::uint8_t level { 0 };
+    // SelectCardInDirection, MoveSelectedCards.
+    board::Direction direction { board::Direction::Up };
+    // ShowAs.
+    doc::NoteView view { doc::NoteView::Page };
     // FilesDropped: the paths; ImagesAttached and Pasted: the link texts.
     std::vector<std::string> texts {};
     // ImagesAttached, Pasted and Saved: the error text instead of a result.
@@ -149,7 +151,7 @@ struct NoteMessage {
     static NoteMessage format(doc::FormatCode code, std::uint8_t level = 0)
     {
         NoteMessage m { Tag::Format };
-        m.kind = static_cast<std::uint8_t>(code);
+        m.code = code;
         m.level = level;
         return m;
     }
@@ -163,21 +165,27 @@ struct NoteMessage {
     static NoteMessage run(MenuCode code)
     {
         NoteMessage m { Tag::RunCommand };
-        m.kind = static_cast<std::uint8_t>(code);
+        m.code = code;
         return m;
     }
-    // The format code carried, none when the byte is a menu code or no code at all.
+    // The format code carried, none when it is a menu code or no code at all.
     std::optional<doc::FormatCode> format_code() const
     {
-        if (kind >= doc::FORMAT_CODE_COUNT)
-            return std::nullopt;
-        return static_cast<doc::FormatCode>(kind);
+        if (auto const* format = std::get_if<doc::FormatCode>(&code))
+            return *format;
+        return std::nullopt;
     }
     std::optional<MenuCode> menu_code() const
     {
-        if (kind < static_cast<std::uint8_t>(MenuCode::OpenSlashMenu) || kind > static_cast<std::uint8_t>(MenuCode::Accept))
-            return std::nullopt;
-        return static_cast<MenuCode>(kind);
+        if (auto const* menu = std::get_if<MenuCode>(&code))
+            return *menu;
+        return std::nullopt;
+    }
+    static NoteMessage show_as(doc::NoteView view)
+    {
+        NoteMessage m { Tag::ShowAs };
+        m.view = view;
+        return m;
     }
     static NoteMessage of_board(board::BoardAction action)
     {

@@ -206,9 +206,7 @@ DocTask handle(Doc& doc, NoteMessage& m)
     case Tag::PressedBelowPage:
         return press_below_page(doc);
     case Tag::ShowAs:
-        if (m.kind > static_cast<std::uint8_t>(NoteView::Source))
-            return {};
-        return doc.set_view(static_cast<NoteView>(m.kind));
+        return doc.set_view(m.view);
     default:
         // The application's own: tags, backlinks, menu candidates.
         return {};

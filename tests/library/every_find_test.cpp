@@ -30,9 +30,7 @@ std::size_t note_matches(std::string const& text, std::string const& query, bool
 {
     auto doc = pane::open(text + "\n");
     if (source) {
-        NoteMessage show { Tag::ShowAs };
-        show.kind = 2;
-        pane::send(doc, std::move(show));
+        pane::send(doc, NoteMessage::show_as(note::doc::NoteView::Source));
         EXPECT_TRUE(doc.mode.is_source());
     }
     find_in_note(doc, FindMessage::Kind::Open);

@@ -145,7 +145,7 @@ TEST(NoteFind, ClosingSelectsTheMatchUnlessTheCaretMoved)
 TEST(NoteFind, SourceModeSearchesLines)
 {
     auto doc = open("# One x\n\ntwo x\n");
-    send(doc, [] { NoteMessage m { Tag::ShowAs }; m.kind = 2; return m; }());
+    send(doc, NoteMessage::show_as(note::doc::NoteView::Source));
     ASSERT_TRUE(doc.mode.is_source());
     find(doc, FindMessage::Kind::Open);
     find(doc, FindMessage::Kind::QueryChanged, "x");

@@ -34,11 +34,27 @@ bool is_input(MapMessage const& message)
         message.value);
 }
 
-NoteMessage with_kind(Tag tag, std::uint8_t kind)
+NoteMessage in_direction(Tag tag, note::board::Direction direction)
 {
     NoteMessage m { tag };
-    m.kind = kind;
+    m.direction = direction;
     return m;
+}
+
+note::board::Direction board_direction(::command::Direction direction)
+{
+    using D = note::board::Direction;
+    switch (direction) {
+    case ::command::Direction::Up:
+        return D::Up;
+    case ::command::Direction::Down:
+        return D::Down;
+    case ::command::Direction::Left:
+        return D::Left;
+    case ::command::Direction::Right:
+        return D::Right;
+    }
+    return D::Up;
 }
 
 NoteMessage find(note::FindMessage::Kind kind, std::string query = {})
@@ -84,9 +100,8 @@ std::optional<std::string> selected_markdown(note::doc::Doc const& doc)
     return text;
 }
 
-// The headings and the card moves are counted from their first kind.
+// The headings are counted from their first kind.
 static_assert(static_cast<int>(NoteKind::Heading6) - static_cast<int>(NoteKind::Heading1) == 5);
-static_assert(static_cast<int>(NoteKind::MoveCardRight) - static_cast<int>(NoteKind::MoveCardUp) == 3);
 
 // A pane command in a note: the clipboard and the history here, the rest as the note's
 // own messages.
@@ -199,10 +214,13 @@ Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Comman
     case NoteKind::ShowArchivedCards:
         return send(NoteMessage::of(Tag::ToggleShowArchived));
     case NoteKind::MoveCardUp:
+        return send(in_direction(Tag::MoveSelectedCards, note::board::Direction::Up));
     case NoteKind::MoveCardDown:
+        return send(in_direction(Tag::MoveSelectedCards, note::board::Direction::Down));
     case NoteKind::MoveCardLeft:
+        return send(in_direction(Tag::MoveSelectedCards, note::board::Direction::Left));
     case NoteKind::MoveCardRight:
-        return send(with_kind(Tag::MoveSelectedCards, static_cast<std::uint8_t>(static_cast<int>(*kind) - static_cast<int>(NoteKind::MoveCardUp))));
+        return send(in_direction(Tag::MoveSelectedCards, note::board::Direction::Right));
     case NoteKind::ExpandAllSubtasks:
         return send(NoteMessage::with_flag(Tag::SetSubtasksExpanded, true));
     case NoteKind::CollapseAllSubtasks:
@@ -287,7 +305,7 @@ Task run_in_pane(App& app, PaneAddress address, MapMessage message)
         return split::apply_note_message(app, address, find(find_kind(find_event->event), std::move(query)));
     }
     if (auto const* navigate = std::get_if<MapMessage::Navigate>(&message.value); navigate && pane->note->board)
-        return split::apply_note_message(app, address, with_kind(Tag::SelectCardInDirection, static_cast<std::uint8_t>(navigate->direction)));
+        return split::apply_note_message(app, address, in_direction(Tag::SelectCardInDirection, board_direction(navigate->direction)));
     // Typing, canvas events, renames, the wheel and pastes are not for the map under a note.
     if (input)
         return Task::none();

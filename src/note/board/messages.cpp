@@ -165,12 +165,10 @@ DocTask apply(Doc& doc, NoteMessage& m)
         toggle_show_archived(doc);
         return {};
     case Tag::SelectCardInDirection:
-        if (m.kind <= static_cast<std::uint8_t>(Direction::Right))
-            select_neighbour(doc, static_cast<Direction>(m.kind));
+        select_neighbour(doc, m.direction);
         return {};
     case Tag::MoveSelectedCards:
-        if (m.kind <= static_cast<std::uint8_t>(Direction::Right))
-            move_selected_cards(doc, static_cast<Direction>(m.kind));
+        move_selected_cards(doc, m.direction);
         return {};
     case Tag::OpenSelectedCard: {
         commit_title_edit(doc);

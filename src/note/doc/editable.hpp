@@ -8,6 +8,7 @@
 #include "note/doc/block_tree.hpp"
 #include "note/doc/format_code.hpp"
 #include "note/doc/menus.hpp"
+#include "note/doc/note_view.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -60,12 +61,6 @@ struct DocRequest {
     static DocRequest deliver(NoteMessage message);
 };
 
-// How a note is shown; the numbers are those of the view switch.
-enum class NoteView : std::uint8_t {
-    Page = 0,
-    Board = 1,
-    Source = 2,
-};
 
 
 using DocTask = kit::core::Task<DocRequest>;

@@ -26,6 +26,4 @@ enum class FormatCode : std::uint8_t {
     ShowAsBoard = 15,
 };
 
-inline constexpr std::uint8_t FORMAT_CODE_COUNT = static_cast<std::uint8_t>(FormatCode::ShowAsBoard) + 1;
-
 }

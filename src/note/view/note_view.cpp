@@ -77,11 +77,8 @@ kit::Element mode_button(NoteView view, bool selected)
         return s;
     };
     std::optional<kit::AnyMessage> press;
-    if (!selected) {
-        NoteMessage m { Tag::ShowAs };
-        m.kind = static_cast<std::uint8_t>(view);
-        press = message(std::move(m));
-    }
+    if (!selected)
+        press = message(NoteMessage::show_as(view));
     auto control = button(ui::icons::note_mode_icon(icon_of(view), selected)).padding({ 5, 10 }).style(look).on_press_maybe(std::move(press));
     return with_tip(std::move(control), MODE_TIPS[static_cast<std::size_t>(view)], Tooltip::Position::Right, 8);
 }
@@ -115,7 +112,6 @@ kit::Element backlink_row(Backlink const& link)
     auto name = kit::widget::text(backlink_name(link.path)).size(14).line_height(relative(1.3f));
     NoteMessage m { link.kind == Backlink::Kind::Note ? Tag::BacklinkPressed : Tag::BacklinkNodePressed };
     m.text = link.path;
-    m.kind = link.flag;
     if (link.kind == Backlink::Kind::MapNode)
         m.index = link.node;
     auto content = row(std::move(glyph), std::move(name)).spacing(8).align_y(kit::Alignment::Center).width(kit::Fill);

@@ -28,8 +28,6 @@ struct Backlink {
     // The linking node's id, for a map node.
     std::uint64_t node { 0 };
     std::string path;
-    // Handed back unchanged in the row's message.
-    std::uint8_t flag { 0 };
     // Shown after the name when another row has the same name; empty otherwise.
     std::string folder {};
 };

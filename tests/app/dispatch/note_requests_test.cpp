@@ -79,8 +79,7 @@ TEST_F(NoteRequestsTest, InsertImageAsksForImagesAndLinksTheChosenOnesFromTheAtt
     note().set_selection(note::doc::DocSelection::at({ 1, 4 }));
 
     // The format code of "Insert Image…" reaches the application as the note's request.
-    auto format = NoteMessage::of(Tag::Format);
-    format.kind = 13;
+    auto const format = NoteMessage::format(note::doc::FormatCode::InsertImage);
     auto asked = app.update(app::msg::Pane { first, {}, std::make_shared<NoteMessage>(format) });
     auto messages = test::TaskProbe(std::move(asked)).messages();
     ASSERT_EQ(messages.size(), 1u);

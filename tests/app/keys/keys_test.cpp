@@ -161,18 +161,12 @@ note::doc::Doc& show_note(KeysFixture& f, std::string text)
     return *pane.note;
 }
 
-void run_note(note::doc::Doc& doc, note::NoteMessage::Tag tag, std::uint8_t kind = 0)
-{
-    note::NoteMessage m { tag };
-    m.kind = kind;
-    (void)doc.update(std::move(m));
-}
 
 TEST(Keys, TheNotesOpenMenuTakesEscapeUpAndDown)
 {
     KeysFixture f;
     auto& doc = show_note(f, "one\n");
-    run_note(doc, note::NoteMessage::Tag::RunCommand, 16);
+    (void)doc.update(note::NoteMessage::run(note::MenuCode::OpenSlashMenu));
     ASSERT_TRUE(doc.slash_menu);
     f.press("down");
     f.press("down");

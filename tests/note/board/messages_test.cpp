@@ -138,14 +138,11 @@ TEST(BoardMessages, CommandsOnTheSelection)
     (void)doc.update(NoteMessage::of(Tag::ToggleSelectedCardsDone));
     EXPECT_EQ(markdown(doc), FRONT + "## A\n\n- [x] a\n- [x] b\n\n## B\n");
     NoteMessage right { Tag::MoveSelectedCards };
-    right.kind = static_cast<std::uint8_t>(Direction::Right);
+    right.direction = Direction::Right;
     (void)doc.update(right);
     EXPECT_EQ(markdown(doc), FRONT + "## A\n\n## B\n\n- [x] a\n- [x] b\n");
     (void)doc.update(NoteMessage::of(Tag::DeleteSelectedCards));
     EXPECT_EQ(markdown(doc), FRONT + "## A\n\n## B\n");
-    NoteMessage bad { Tag::SelectCardInDirection };
-    bad.kind = 9;
-    (void)doc.update(bad);
 }
 
 // The board is rebuilt between keys, as any other message of the pane may do: the
@@ -182,7 +179,7 @@ TEST(BoardMessages, TheCardPanelShowsTheCardTheKeysActOn)
     std::string const CARDS = FRONT + "## To do\n\n- [ ] card one\n- [ ] card two\n- [ ] card three\n\n## Done\n";
     auto in_direction = [](Tag tag, Direction direction) {
         NoteMessage m { tag };
-        m.kind = static_cast<std::uint8_t>(direction);
+        m.direction = direction;
         return m;
     };
     struct Case {

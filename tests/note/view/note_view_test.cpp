@@ -128,7 +128,7 @@ TEST_F(NoteView, ViewSwitchSendsTheOtherModes)
             EXPECT_TRUE(shown.empty());
         } else {
             ASSERT_EQ(shown.size(), 1u);
-            EXPECT_EQ(shown[0].kind, static_cast<std::uint8_t>(*c.sent));
+            EXPECT_EQ(shown[0].view, *c.sent);
         }
     }
 }
@@ -193,7 +193,7 @@ TEST_F(NoteView, BackdropClosesPopupsAndKeepsTheCaret)
         if (c.style_menu)
             EXPECT_FALSE(out[0].flag);
         else
-            EXPECT_EQ(out[0].kind, 17);
+            EXPECT_EQ(out[0].menu_code(), note::MenuCode::Dismiss);
     }
 }
 
@@ -242,7 +242,7 @@ TEST_F(NoteView, APressBelowTheLastBlockPutsTheCaretAtItsEnd)
 TEST_F(NoteView, BacklinkRowsSendTheirDocument)
 {
     Pane pane("Short\n");
-    pane.backlinks = { { Backlink::Kind::Note, 0, "/notes/Other note.md", 3 }, { Backlink::Kind::MapNode, 99, "/maps/Plan.tovra", 4 } };
+    pane.backlinks = { { Backlink::Kind::Note, 0, "/notes/Other note.md" }, { Backlink::Kind::MapNode, 99, "/maps/Plan.tovra" } };
     pane.sim.render();
     // The rows sit under the page: found by pressing down the column until each answers.
     std::vector<NoteMessage> rows;
@@ -256,10 +256,8 @@ TEST_F(NoteView, BacklinkRowsSendTheirDocument)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].tag, Tag::BacklinkPressed);
     EXPECT_EQ(rows[0].text, "/notes/Other note.md");
-    EXPECT_EQ(rows[0].kind, 3);
     EXPECT_EQ(rows[1].tag, Tag::BacklinkNodePressed);
     EXPECT_EQ(rows[1].text, "/maps/Plan.tovra");
-    EXPECT_EQ(rows[1].kind, 4);
     EXPECT_EQ(rows[1].index, 99u);
 }
 
@@ -304,7 +302,7 @@ TEST_F(NoteView, PageRecordFollowsTheNote)
 TEST_F(NoteView, BacklinksShowTheirDividerAndListRows)
 {
     Pane pane("Short\n");
-    pane.backlinks = { { Backlink::Kind::Note, 0, "/notes/Other note.md", 3 } };
+    pane.backlinks = { { Backlink::Kind::Note, 0, "/notes/Other note.md" } };
     auto const runs = test::longest_runs(pane.sim.render(), test::role_rgb(theme::ColorRole::SurfaceHi));
     EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](int run) { return run >= 100; }), 1) << "one divider";
     EXPECT_EQ(*std::max_element(runs.begin(), runs.end()), 700 - 32 - 32);

@@ -113,9 +113,7 @@ TEST_F(NotePopups, FindInTheSourceMarksItsMatches)
 {
     auto shown = [](std::string query) {
         Pane pane("# Notes\n\ngamma one\n\nbeta gamma\n");
-        NoteMessage source { Tag::ShowAs };
-        source.kind = 2;
-        pane.send(source);
+        pane.send(NoteMessage::show_as(note::doc::NoteView::Source));
         EXPECT_TRUE(pane.doc.mode.is_source());
         pane.find(std::move(query));
         return pane.sim.render();
@@ -357,9 +355,7 @@ TEST_F(NotePopups, FormatAtTheCaret)
     EXPECT_EQ(at.level, 4);
     EXPECT_FALSE(at.bold);
     (void)doc.update(NoteMessage::of(Tag::ShowAs));
-    NoteMessage source { Tag::ShowAs };
-    source.kind = 2;
-    (void)doc.update(source);
+    (void)doc.update(NoteMessage::show_as(note::doc::NoteView::Source));
     EXPECT_EQ(note::view::format_at_caret(doc), note::view::CaretFormat {});
 }
 
