@@ -25,15 +25,15 @@ Doc middle_of_note()
     std::size_t block = doc.model.blocks.size() / 2;
     while (!doc.model.blocks[block]->kind.is(BlockKind::Tag::Paragraph))
         ++block;
-    doc.set_selection(DocSelection::at({ block, doc.model.blocks[block]->text.size() / 2 }));
+    doc.set_selection(doc.view, DocSelection::at({ block, doc.model.blocks[block]->text.size() / 2 }));
     return doc;
 }
 
 void type_one(Doc& doc, Instant now)
 {
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     DocPos const at = doc.view.selection.caret;
-    doc.view.selection = DocSelection::at(doc.model.insert_text(at.block, at.offset, "x", doc.current_style()));
+    doc.view.selection = DocSelection::at(doc.model.insert_text(at.block, at.offset, "x", doc.current_style(doc.view)));
     doc.finish_edit(std::move(before), Coalesce::Yes, now);
 }
 
@@ -87,7 +87,7 @@ void UndoEntryBytes(benchmark::State& state)
     for (auto _ : state) {
         Doc doc = middle_of_note();
         for (int i = 0; i < EDITS; ++i) {
-            auto before = doc.begin_edit();
+            auto before = doc.begin_edit(doc.view);
             DocPos const at = doc.view.selection.caret;
             doc.view.selection = DocSelection::at(doc.model.insert_text(at.block, at.offset, "x", {}));
             doc.finish_edit(std::move(before), Coalesce::No);

@@ -65,7 +65,7 @@ struct Pane {
     explicit Pane(std::string const& text)
         : doc(note::doc::Doc::create({ "/notes/bench.md", text, {} }))
     {
-        (void)doc.focus();
+        (void)doc.focus(doc.view);
     }
 
     note::doc::Doc doc;
@@ -113,7 +113,7 @@ struct Pane {
     std::optional<float> to_the_end()
     {
         std::size_t const last = doc.model.blocks.size() - 1;
-        doc.set_selection(note::doc::DocSelection::at({ last, doc.model.blocks[last]->text.size() }));
+        doc.set_selection(doc.view, note::doc::DocSelection::at({ last, doc.model.blocks[last]->text.size() }));
         frame(0);
         auto const caret = caret_top();
         if (!caret)
@@ -143,7 +143,7 @@ struct Pane {
     {
         auto& caret = doc.view.selection;
         if (caret.caret.offset == 0)
-            doc.set_selection(note::doc::DocSelection::at({ 0, std::min<std::uint64_t>(400, doc.model.blocks[0]->text.size()) }));
+            doc.set_selection(doc.view, note::doc::DocSelection::at({ 0, std::min<std::uint64_t>(400, doc.model.blocks[0]->text.size()) }));
         (void)note::edit::apply(doc, note::edit::EditAction::insert("x"), now);
     }
 };
@@ -235,7 +235,7 @@ void to_the_end(benchmark::State& state, bool paragraphs)
     for (auto _ : state) {
         shown = pane.to_the_end();
         state.PauseTiming();
-        pane.doc.set_selection(note::doc::DocSelection::at({ 0, 0 }));
+        pane.doc.set_selection(pane.doc.view, note::doc::DocSelection::at({ 0, 0 }));
         pane.frame();
         state.ResumeTiming();
     }
@@ -267,7 +267,7 @@ void BM_PasteLinesAtAListItemsEnd(benchmark::State& state)
         std::size_t const before = heap_in_use();
         auto pane = std::make_unique<Pane>("# Plans\n\n- Pack the bags\n- Book the train\n");
         pane->frame();
-        pane->doc.set_selection(note::doc::DocSelection::at({ 1, pane->doc.model.blocks[1]->text.size() }));
+        pane->doc.set_selection(pane->doc.view, note::doc::DocSelection::at({ 1, pane->doc.model.blocks[1]->text.size() }));
         pane->frame();
         std::size_t const small = heap_in_use() - before;
         state.ResumeTiming();
@@ -276,7 +276,7 @@ void BM_PasteLinesAtAListItemsEnd(benchmark::State& state)
         pane->frame();
         state.PauseTiming();
         pasted = static_cast<double>(heap_in_use() - before - small);
-        (void)pane->doc.undo();
+        (void)pane->doc.undo(pane->doc.view);
         pane->frame();
         malloc_trim(0);
         undone = static_cast<double>(heap_in_use() - before) - static_cast<double>(small);

@@ -99,9 +99,9 @@ BENCHMARK(BM_CopyAndWrite)->ArgName("mb")->Arg(4)->Arg(10)->Arg(20)->Unit(benchm
 void type_at_both_ends(note::doc::Doc& doc)
 {
     for (bool end : { false, true }) {
-        auto before = doc.begin_edit();
-        doc.set_selection(note::doc::DocSelection::at({ 0, end ? doc.model.blocks[0]->text.size() : 0 }));
-        (void)doc.type_over_selection("WWWW", {});
+        auto before = doc.begin_edit(doc.view);
+        doc.set_selection(doc.view, note::doc::DocSelection::at({ 0, end ? doc.model.blocks[0]->text.size() : 0 }));
+        (void)doc.type_over_selection(doc.view, "WWWW", {});
         (void)doc.finish_edit(before);
     }
 }
@@ -313,9 +313,9 @@ void BM_ReplaceOnMainThread(benchmark::State& state)
             main += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (road == Road::Merge) {
                 pane.write(changed);
-                auto before = pane.note().begin_edit();
-                pane.note().set_selection(note::doc::DocSelection::at({ 0, 0 }));
-                (void)pane.note().type_over_selection("K", {});
+                auto before = pane.note().begin_edit(pane.note().view);
+                pane.note().set_selection(pane.note().view, note::doc::DocSelection::at({ 0, 0 }));
+                (void)pane.note().type_over_selection(pane.note().view, "K", {});
                 (void)pane.note().finish_edit(before);
             }
             auto const job = std::chrono::steady_clock::now();

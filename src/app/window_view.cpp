@@ -262,7 +262,7 @@ kit::Element note_view(App const& app, Pane const& pane, PaneAddress address, No
     args.font = settings.note_font;
     // A board takes the window's scale factor, by which it divides touchpad scrolls.
     args.board_param = pane.scale;
-    return note::view::view_note(note, args).map<note::NoteMessage>([address](note::NoteMessage m) {
+    return note::view::view_note(note, note.view, args).map<note::NoteMessage>([address](note::NoteMessage m) {
         return Message(msg::Pane { address, {}, std::make_shared<note::NoteMessage>(std::move(m)) });
     });
 }

@@ -30,8 +30,8 @@ bool takes_focus_itself(FormatCode code)
 DocTask run_format(Doc& doc, FormatCode code, std::uint8_t level)
 {
     doc.view.slash_menu.reset();
-    DocTask focus = takes_focus_itself(code) ? DocTask() : doc.focus();
-    return DocTask::batch(std::move(focus), doc.apply_format(code, level));
+    DocTask focus = takes_focus_itself(code) ? DocTask() : doc.focus(doc.view);
+    return DocTask::batch(std::move(focus), doc.apply_format(doc.view, code, level));
 }
 
 DocTask run_slash(Doc& doc, MenuCode code)
@@ -56,7 +56,7 @@ DocTask run_slash(Doc& doc, MenuCode code)
         if (!doc.view.slash_menu)
             return {};
         doc.view.slash_menu.reset();
-        return doc.focus();
+        return doc.focus(doc.view);
     case MenuCode::Previous:
     case MenuCode::Next:
         if (doc.view.slash_menu)
@@ -83,14 +83,14 @@ DocTask toggle_style_menu(Doc& doc, bool open)
 {
     DocTask dismissed;
     if (open) {
-        if (doc.has_open_menu())
+        if (doc.has_open_menu(doc.view))
             dismissed = run(doc, MenuCode::Dismiss);
         doc.view.link_prompt.reset();
     }
     // The menu took the keys from the page when its button was pressed: closing it
     // gives them back.
     if (!open && std::exchange(doc.view.style_menu_open, false))
-        return doc.focus();
+        return doc.focus(doc.view);
     doc.view.style_menu_open = open;
     return dismissed;
 }
@@ -153,7 +153,7 @@ DocTask run(Doc& doc, MenuCode code)
     if (doc.view.tag_menu) {
         switch (code) {
         case MenuCode::Dismiss:
-            return doc.apply_tag_menu();
+            return doc.apply_tag_menu(doc.view);
         case MenuCode::Previous:
         case MenuCode::Next:
             doc.view.tag_menu->highlighted = step_highlight(doc.view.tag_menu->highlighted, doc.view.tag_menu->rows.size(), code == MenuCode::Previous);
@@ -167,7 +167,7 @@ DocTask run(Doc& doc, MenuCode code)
     if (doc.view.due_menu) {
         switch (code) {
         case MenuCode::Dismiss:
-            return doc.apply_due_menu();
+            return doc.apply_due_menu(doc.view);
         case MenuCode::Previous:
         case MenuCode::Next: {
             auto& menu = doc.view.due_menu->menu;

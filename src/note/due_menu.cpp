@@ -45,7 +45,7 @@ DocTask replace_token(Doc& doc, dates::DateToken token, std::optional<dates::Dat
         replacement = due_token(*date);
     else if (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t'))
         start -= 1; // with the one blank before it
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     doc.model.delete_range({ block, start }, { block, token.end });
     if (!replacement.empty())
         doc.model.insert_text(block, start, replacement, doc::SpanStyle {});
@@ -54,7 +54,7 @@ DocTask replace_token(Doc& doc, dates::DateToken token, std::optional<dates::Dat
     };
     doc.view.selection = doc::clamp(doc.model, doc::DocSelection { move(doc.view.selection.anchor), move(doc.view.selection.caret) });
     doc.finish_edit(std::move(before), doc::Coalesce::No);
-    return doc.focus();
+    return doc.focus(doc.view);
 }
 
 DocTask take(Doc& doc, DueChoice choice)
@@ -69,8 +69,8 @@ DocTask take(Doc& doc, DueChoice choice)
     // A date is followed by the space the user would type next, at the end of the
     // text too: without it the next word typed joins the date ("@due(…)later").
     if (date)
-        return doc.insert_token(doc.view.selection, due_token(*date), {}, true);
-    return doc.focus();
+        return doc.insert_token(doc.view, doc.view.selection, due_token(*date), {}, true);
+    return doc.focus(doc.view);
 }
 
 DocTask take_row(Doc& doc, std::size_t position)
@@ -119,7 +119,7 @@ DocTask update(Doc& doc, DueMenuMessage const& message)
         return query_changed(doc, message.query);
     case DueMenuMessage::Kind::Submit:
         if (doc.view.due_menu->menu.selected >= doc.view.due_menu->menu.choices.size())
-            return doc.apply_due_menu();
+            return doc.apply_due_menu(doc.view);
         return take_row(doc, doc.view.due_menu->menu.selected);
     case DueMenuMessage::Kind::Choose:
         return take_row(doc, message.position);

@@ -102,7 +102,7 @@ DocTask open(Doc& doc)
     if (was_open)
         return field;
     enter_at(doc, false);
-    return DocTask::batch(std::move(field), doc.reveal_find_match());
+    return DocTask::batch(std::move(field), doc.reveal_find_match(doc.view));
 }
 
 DocTask step(Doc& doc, bool forward)
@@ -124,7 +124,7 @@ DocTask step(Doc& doc, bool forward)
     }
     t.caret_moved = false;
     set_status(doc.view.find);
-    return doc.reveal_find_match();
+    return doc.reveal_find_match(doc.view);
 }
 
 DocTask close(Doc& doc)
@@ -146,8 +146,8 @@ DocTask close(Doc& doc)
         return kit::core::focus(doc.view.source_id);
     }
     if (chosen)
-        doc.set_selection({ { chosen->index, chosen->start }, { chosen->index, chosen->end } });
-    return DocTask::batch(doc.focus(), doc.scroll_to_caret());
+        doc.set_selection(doc.view, { { chosen->index, chosen->start }, { chosen->index, chosen->end } });
+    return DocTask::batch(doc.focus(doc.view), doc.scroll_to_caret(doc.view));
 }
 
 }
@@ -170,7 +170,7 @@ DocTask update(Doc& doc, FindMessage const& message)
         if (!refresh(doc.view.find, message.query))
             return {};
         enter_at(doc, false);
-        return doc.reveal_find_match();
+        return doc.reveal_find_match(doc.view);
     case FindMessage::Kind::Next:
     case FindMessage::Kind::Submit:
         return step(doc, true);
@@ -189,7 +189,7 @@ namespace note::doc {
 using ::find::FindMode;
 using ::find::TextMatch;
 
-void Doc::refresh_find()
+void Doc::refresh_find(DocView& view)
 {
     auto& t = view.find.text;
     if (!t.open || !t.query)
@@ -216,7 +216,7 @@ void Doc::refresh_find()
     note::find::set_status(view.find);
 }
 
-DocTask Doc::reveal_find_match()
+DocTask Doc::reveal_find_match(DocView& view)
 {
     auto const& t = view.find.text;
     if (!t.has_current || t.current >= t.matches.size())

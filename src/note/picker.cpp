@@ -26,15 +26,15 @@ DocTask link_to(Doc& doc, std::string name, bool closed_by_typing)
     doc.view.selection = range;
     std::string const target = "[[" + name;
     if (range.is_empty()) {
-        doc::SpanStyle style = doc.current_style();
+        doc::SpanStyle style = doc.current_style(doc.view);
         style.link = doc::share(target);
-        return doc.insert_token(range, name, style, !closed_by_typing);
+        return doc.insert_token(doc.view, range, name, style, !closed_by_typing);
     }
     doc.view.extra_selections.clear();
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     doc.model.set_link_on_range(range, target);
     doc.finish_edit(std::move(before), doc::Coalesce::No);
-    return doc.focus();
+    return doc.focus(doc.view);
 }
 
 DocTask take(Doc& doc, std::size_t position)
@@ -94,8 +94,8 @@ DocTask dismiss(Doc& doc)
     doc.view.link_picker.reset();
     // What was typed after the brackets comes back with them, so no typing is lost.
     if (picker.typed)
-        return doc.write_back(picker.range, "[[" + picker.list.query);
-    return doc.focus();
+        return doc.write_back(doc.view, picker.range, "[[" + picker.list.query);
+    return doc.focus(doc.view);
 }
 
 }

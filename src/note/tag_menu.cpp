@@ -15,7 +15,7 @@ DocTask take(Doc& doc, std::string const& tag, bool typed_space)
 {
     doc::DocSelection const range = doc.view.tag_menu->range;
     doc.view.tag_menu.reset();
-    return doc.insert_token(range, "#" + tag, {}, typed_space);
+    return doc.insert_token(doc.view, range, "#" + tag, {}, typed_space);
 }
 
 DocTask take_row(Doc& doc, std::size_t position)
@@ -38,7 +38,7 @@ DocTask query_changed(Doc& doc, std::string const& text)
     // A character no tag holds ends the tag; a combining mark after a letter is part of it.
     std::string_view const typed = unicode::chars::trim_end(query);
     if (tags::tag_body_end(typed, 0) != typed.size())
-        return doc.apply_tag_menu();
+        return doc.apply_tag_menu(doc.view);
     std::string tag(unicode::chars::trim(query));
     if (!tags::is_tag_body(tag))
         return {};
@@ -64,7 +64,7 @@ DocTask update(Doc& doc, TagMenuMessage const& message)
         return query_changed(doc, message.query);
     case TagMenuMessage::Kind::Submit:
         if (doc.view.tag_menu->highlighted >= doc.view.tag_menu->rows.size())
-            return doc.apply_tag_menu();
+            return doc.apply_tag_menu(doc.view);
         return take_row(doc, doc.view.tag_menu->highlighted);
     case TagMenuMessage::Kind::Choose:
         return take_row(doc, message.position);

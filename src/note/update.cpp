@@ -51,13 +51,13 @@ DocTask press_below_page(Doc& doc)
         return {};
     auto const last = blocks.back()->kind.tag;
     if (last == BlockKind::Tag::Code || last == BlockKind::Tag::Divider || last == BlockKind::Tag::Raw)
-        return DocTask::batch(doc.focus(), edit::apply(doc, edit::EditAction::of(edit::EditAction::Kind::AppendParagraph)));
+        return DocTask::batch(doc.focus(doc.view), edit::apply(doc, edit::EditAction::of(edit::EditAction::Kind::AppendParagraph)));
     std::vector<bool> const hidden = edit::folded_mask(blocks, doc.view.folded);
     std::size_t shown = blocks.size() - 1;
     while (shown > 0 && shown < hidden.size() && hidden[shown])
         --shown;
-    doc.set_selection(DocSelection::at({ shown, blocks[shown]->text.size() }));
-    return doc.focus();
+    doc.set_selection(doc.view, DocSelection::at({ shown, blocks[shown]->text.size() }));
+    return doc.focus(doc.view);
 }
 
 DocTask handle(Doc& doc, NoteMessage& m)
@@ -68,22 +68,22 @@ DocTask handle(Doc& doc, NoteMessage& m)
             commands::filter_slash_commands(*doc.view.slash_menu, m.text);
         return {};
     case Tag::Select:
-        doc.set_selection(m.selection);
+        doc.set_selection(doc.view, m.selection);
         return {};
     case Tag::SelectAndReveal:
-        doc.set_selection(m.selection);
-        return doc.scroll_to_caret();
+        doc.set_selection(doc.view, m.selection);
+        return doc.scroll_to_caret(doc.view);
     case Tag::SelectWithExtras:
-        doc.set_selection(m.selection);
+        doc.set_selection(doc.view, m.selection);
         doc.view.extra_selections = std::move(m.extras);
-        doc.normalize_selections();
-        return doc.scroll_to_caret();
+        doc.normalize_selections(doc.view);
+        return doc.scroll_to_caret(doc.view);
     case Tag::SelectRange:
-        doc.add_selection(m.from, m.to);
+        doc.add_selection(doc.view, m.from, m.to);
         return {};
     case Tag::SelectNextOccurrence:
-        doc.select_next_occurrence();
-        return doc.scroll_to_caret();
+        doc.select_next_occurrence(doc.view);
+        return doc.scroll_to_caret(doc.view);
     case Tag::ClearExtraSelections:
         doc.view.extra_selections.clear();
         return {};
@@ -94,35 +94,35 @@ DocTask handle(Doc& doc, NoteMessage& m)
         doc.end_edit_group();
         return {};
     case Tag::ToggleTodo:
-        doc.toggle_todo_at(m.index);
+        doc.toggle_todo_at(doc.view, m.index);
         return {};
     case Tag::SortTodos:
-        doc.sort_todos(m.flag);
+        doc.sort_todos(doc.view, m.flag);
         return {};
     case Tag::ToggleFold:
-        doc.toggle_fold(m.index);
+        doc.toggle_fold(doc.view, m.index);
         return {};
     case Tag::ToggleFoldAtCaret:
         if (auto heading = enclosing_heading(doc.model.blocks, clamp(doc.model, doc.view.selection.caret).block))
-            doc.toggle_fold(*heading);
+            doc.toggle_fold(doc.view, *heading);
         return {};
     case Tag::FoldAll:
-        doc.fold_all(m.flag);
+        doc.fold_all(doc.view, m.flag);
         return {};
     case Tag::Format:
         if (auto code = m.format_code())
-            return doc.apply_format(*code, m.level);
+            return doc.apply_format(doc.view, *code, m.level);
         return {};
     case Tag::OpenLink:
         return open_link(link_target(doc.path, m.text));
     case Tag::OpenExternally:
         return DocTask::done({ DocRequest::Kind::OpenExternally, std::move(m.text) });
     case Tag::SourceAction:
-        doc.perform_source_action(m.action);
+        doc.perform_source_action(doc.view, m.action);
         // A click or a drag puts the caret where the pointer is, which is in view.
         if (m.action.kind == kit::core::editor::Kind::Click || m.action.kind == kit::core::editor::Kind::Drag)
             return {};
-        return doc.source_caret_in_view();
+        return doc.source_caret_in_view(doc.view);
     case Tag::StyleMenuToggled:
         return commands::toggle_style_menu(doc, m.flag);
     case Tag::Find:
@@ -144,10 +144,10 @@ DocTask handle(Doc& doc, NoteMessage& m)
             doc.view.link_prompt->text = std::move(m.text);
         return {};
     case Tag::LinkPromptSubmitted:
-        return doc.apply_link_prompt();
+        return doc.apply_link_prompt(doc.view);
     case Tag::LinkPromptCancelled:
         doc.view.link_prompt.reset();
-        return doc.focus();
+        return doc.focus(doc.view);
     case Tag::FilesDropped: {
         std::vector<attach::Path> images;
         for (std::string const& path : m.texts) {
@@ -160,23 +160,23 @@ DocTask handle(Doc& doc, NoteMessage& m)
     }
     case Tag::ImagesAttached:
         if (!m.error)
-            return doc.insert_images(m.texts);
+            return doc.insert_images(doc.view, m.texts);
         return {};
     case Tag::Pasted:
         if (!m.error && !m.texts.empty())
-            return doc.insert_images(m.texts);
+            return doc.insert_images(doc.view, m.texts);
         if (m.text.empty())
             return {};
-        doc.paste(m.text);
-        return doc.scroll_to_caret();
+        doc.paste(doc.view, m.text);
+        return doc.scroll_to_caret(doc.view);
     case Tag::Saved:
         return doc.apply_save_result(m.index, m.saved ? std::optional<SavedNote>(*m.saved) : std::nullopt);
     case Tag::Replaced:
-        return m.replacement ? doc.take_replacement(std::move(*m.replacement)) : DocTask {};
+        return m.replacement ? doc.take_replacement(doc.view, std::move(*m.replacement)) : DocTask {};
     case Tag::ScrollTo:
         return DocTask(kit::core::scroll_to(doc.view.scroller_id, m.offset));
     case Tag::EndCardEdit:
-        doc.end_card_edit();
+        doc.end_card_edit(doc.view);
         return {};
     case Tag::Board:
     case Tag::BoardTitleChanged:
@@ -206,7 +206,7 @@ DocTask handle(Doc& doc, NoteMessage& m)
     case Tag::PressedBelowPage:
         return press_below_page(doc);
     case Tag::ShowAs:
-        return doc.set_view(m.view);
+        return doc.set_view(doc.view, m.view);
     default:
         // The application's own: tags, backlinks, menu candidates.
         return {};
@@ -220,15 +220,15 @@ DocRequest DocRequest::deliver(NoteMessage message)
     return { Kind::Deliver, {}, std::make_shared<NoteMessage const>(std::move(message)) };
 }
 
-DocTask Doc::update(NoteMessage message)
+DocTask Doc::update(DocView& view, NoteMessage message)
 {
     if (moves_find(message.tag))
         view.find.text.caret_moved = true;
     DocTask task = handle(*this, message);
-    retain_folded();
+    retain_folded(view);
     refresh_todo_hint(*this);
-    refresh_find();
-    refresh();
+    refresh_find(view);
+    refresh(view);
     return task;
 }
 

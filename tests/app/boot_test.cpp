@@ -616,9 +616,9 @@ TEST_F(BootFixture, AKeptNoteKeepsItsRecentRowOnEveryRoad)
     auto const map = notebook / "Real Map.tovra";
     auto edit_note = [](App& app, app::PaneAddress at) {
         auto& note = *app.pane(at)->note;
-        auto before = note.begin_edit();
-        note.set_selection(note::doc::DocSelection::at({ 0, note.model.blocks[0]->text.size() }));
-        (void)note.type_over_selection(" kept words", {});
+        auto before = note.begin_edit(note.view);
+        note.set_selection(note.view, note::doc::DocSelection::at({ 0, note.model.blocks[0]->text.size() }));
+        (void)note.type_over_selection(note.view, " kept words", {});
         (void)note.finish_edit(before);
     };
     struct Road {

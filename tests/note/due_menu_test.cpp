@@ -27,7 +27,7 @@ note::doc::Doc opened(std::string text, std::uint64_t caret, std::string typed =
     auto doc = open(std::move(text), { 0, caret });
     if (!typed.empty())
         type(doc, typed);
-    (void)doc.open_due_menu(TODAY);
+    (void)doc.open_due_menu(doc.view, TODAY);
     EXPECT_TRUE(doc.view.due_menu);
     return doc;
 }

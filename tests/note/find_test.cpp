@@ -36,7 +36,7 @@ TEST(NoteFind, OpeningSeedsTheQueryFromOneBlock)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         auto doc = open("first alpha\n\nAlpha beta alpha\n");
-        doc.set_selection(c.selection);
+        doc.set_selection(doc.view, c.selection);
         find(doc, FindMessage::Kind::Open);
         EXPECT_TRUE(doc.view.find.text.open);
         EXPECT_EQ(doc.view.find.query, c.query);
@@ -44,7 +44,7 @@ TEST(NoteFind, OpeningSeedsTheQueryFromOneBlock)
     std::string long_block(201, 'x');
     long_block += '\n';
     auto doc = open(long_block);
-    doc.set_selection({ { 0, 0 }, { 0, 201 } });
+    doc.set_selection(doc.view, { { 0, 0 }, { 0, 201 } });
     find(doc, FindMessage::Kind::Open);
     EXPECT_EQ(doc.view.find.query, "");
 }
@@ -102,12 +102,12 @@ TEST(NoteFind, EditsKeepTheCurrentMatchInPlace)
     find(doc, FindMessage::Kind::Next);
     ASSERT_EQ(doc.view.find.text.current, 1u);
     // Typing in front of the current match moves it on; it stays current.
-    doc.set_selection(note::doc::DocSelection::at({ 0, 2 }));
+    doc.set_selection(doc.view, note::doc::DocSelection::at({ 0, 2 }));
     type(doc, "yy");
     EXPECT_EQ(doc.view.find.text.matches[1], (TextMatch { 0, 6, 7 }));
     EXPECT_EQ(doc.view.find.text.current, 1u);
     // Deleting it makes the next one current.
-    doc.set_selection({ { 0, 6 }, { 0, 7 } });
+    doc.set_selection(doc.view, { { 0, 6 }, { 0, 7 } });
     send(doc, NoteMessage::of_edit(note::edit::EditAction::of(note::edit::EditAction::Kind::DeleteSelection)));
     EXPECT_EQ(doc.view.find.text.matches.size(), 2u);
     EXPECT_EQ(doc.view.find.text.current, 1u);

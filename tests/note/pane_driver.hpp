@@ -15,13 +15,13 @@ using Tag = NoteMessage::Tag;
 inline note::doc::Doc open(std::string text, note::doc::DocPos caret = {})
 {
     auto doc = note::doc::Doc::create({ "/notes/pane.md", std::move(text), std::nullopt });
-    doc.set_selection(note::doc::DocSelection::at(caret));
+    doc.set_selection(doc.view, note::doc::DocSelection::at(caret));
     return doc;
 }
 
 inline void send(note::doc::Doc& doc, NoteMessage m)
 {
-    (void)doc.update(std::move(m));
+    (void)doc.update(doc.view, std::move(m));
 }
 
 inline void type(note::doc::Doc& doc, std::string const& text)

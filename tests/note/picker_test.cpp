@@ -133,7 +133,7 @@ TEST(NotePicker, APickedLinkIsFollowedByASpace)
         SCOPED_TRACE(c.name);
         auto doc = open(c.note, c.caret);
         if (c.pick == Pick::Selection) {
-            doc.set_selection({ c.caret, { c.caret.block, c.caret.offset + 4 } });
+            doc.set_selection(doc.view, { c.caret, { c.caret.block, c.caret.offset + 4 } });
             run(doc, note::doc::FormatCode::LinkToNote);
         } else {
             // At the end of the text the user types the space before the brackets.
@@ -171,7 +171,7 @@ TEST(NotePicker, APickedLinkIsFollowedByASpace)
 TEST(NotePicker, ASelectionBecomesTheLinkText)
 {
     auto doc = open("my grocery list\n");
-    doc.set_selection({ { 0, 3 }, { 0, 10 } });
+    doc.set_selection(doc.view, { { 0, 3 }, { 0, 10 } });
     run(doc, note::doc::FormatCode::LinkToNote);
     ASSERT_TRUE(doc.view.link_picker);
     give_candidates(doc, { "Groceries" });

@@ -37,7 +37,7 @@ void take_pending_todo(App& app, PaneAddress address, note::doc::Doc& note)
         if (!blocks[i]->kind.is(note::doc::BlockKind::Tag::Todo))
             continue;
         if (seen++ == wanted) {
-            note.set_selection(note::doc::DocSelection::at({ i, blocks[i]->text.size() }));
+            note.set_selection(note.view, note::doc::DocSelection::at({ i, blocks[i]->text.size() }));
             return;
         }
     }
@@ -164,7 +164,7 @@ note::doc::DocTask take_keyboard(note::doc::Doc& note)
         return note::doc::DocTask(kit::core::unfocus());
     if (note.mode.is_source())
         return kit::core::focus(note.view.source_id);
-    return note.focus().chain(note.scroll_to_caret());
+    return note.focus(note.view).chain(note.scroll_to_caret(note.view));
 }
 
 // A note just made takes typing at its end; after a heading, in a new block below it.
@@ -173,7 +173,7 @@ note::doc::DocTask caret_at_end(note::doc::Doc& note)
     if (note.is_board_note() || note.mode.is_source())
         return take_keyboard(note);
     auto const last = note.model.blocks.size() - 1;
-    note.set_selection(note::doc::DocSelection::at({ last, note.model.blocks[last]->text.size() }));
+    note.set_selection(note.view, note::doc::DocSelection::at({ last, note.model.blocks[last]->text.size() }));
     note::doc::DocTask enter;
     if (note.model.blocks[last]->kind.is(note::doc::BlockKind::Tag::Heading)) {
         bool const was_saved = !note.has_unsaved_changes();
@@ -211,9 +211,9 @@ Task show_note_shown_elsewhere(App& app, PaneAddress asked, PaneAddress shown)
     take_pending_todo(app, shown, note);
     Task place = Task::none();
     if (auto const found = take_pending_open(app, shown, note.path))
-        place = split::note_stream_task(note.select_matching(found->line, found->start, found->end, *found->matched), shown);
+        place = split::note_stream_task(note.select_matching(note.view, found->line, found->start, found->end, *found->matched), shown);
     else
-        place = split::note_stream_task(note.scroll_to_caret(), shown);
+        place = split::note_stream_task(note.scroll_to_caret(note.view), shown);
     Task forward = split::focus_pane(app, shown);
     return Task::batch(std::move(place), std::move(forward), document::close_pane_if_marked(app, asked));
 }
@@ -396,7 +396,7 @@ Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
     if (made)
         tasks.push_back(split::note_stream_task(caret_at_end(shown), address));
     else if (place)
-        tasks.push_back(split::note_stream_task(shown.select_matching(place->line, place->start, place->end, *place->matched), address));
+        tasks.push_back(split::note_stream_task(shown.select_matching(shown.view, place->line, place->start, place->end, *place->matched), address));
     else
         tasks.push_back(split::note_stream_task(take_keyboard(shown), address));
     if (before)

@@ -132,7 +132,7 @@ note::doc::Doc const* shown_note(Pane const& pane)
 std::optional<note::NoteMessage> note_menu_key(note::doc::Doc const& doc, kit::core::keyboard::Key const& key)
 {
     using kit::core::keyboard::Named;
-    if (doc.has_open_menu()) {
+    if (doc.has_open_menu(doc.view)) {
         using note::MenuCode;
         if (key.is(Named::Escape))
             return note::NoteMessage::run(MenuCode::Dismiss);
@@ -328,10 +328,10 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
 
     // An open menu or picker of the note takes the keys that move through it, and
     // no other key reaches the page meanwhile.
-    if (auto const* doc = shown_note(*pane); doc && doc->has_popup()) {
+    if (auto const* doc = shown_note(*pane); doc && doc->has_popup(doc->view)) {
         if (auto message = note_menu_key(*doc, press.key.key))
             return send_to_note(*address, std::move(*message));
-        if (doc->has_open_menu())
+        if (doc->has_open_menu(doc->view))
             return Task::none();
     }
 
@@ -414,7 +414,7 @@ Task on_escape(App& app, WindowId window)
         w->sidebar.rename.reset();
         return split::keyboard_to_note(app, back);
     }
-    if (auto const* doc = shown_note(*app.pane(*address)); doc && doc->has_popup())
+    if (auto const* doc = shown_note(*app.pane(*address)); doc && doc->has_popup(doc->view))
         return send_to_note(*address, *note_menu_key(*doc, kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape)));
     if (app.pane(*address)->shows_chooser())
         return command_palette::update(app, *address, command_palette::PaletteMessage::of(command_palette::PaletteMessage::Tag::Close));

@@ -35,7 +35,7 @@ keymap::ContextSet pane_context_set(Pane const& pane)
         facts.shows_source = note.mode.is_source();
         facts.note_takes_typing = note.view.page_focused;
         facts.is_editing_board_title = facts.is_board && note.board && note.board->title_edit;
-        facts.has_note_popup = note.has_popup();
+        facts.has_note_popup = note.has_popup(note.view);
     }
     return keymap::pane_contexts(facts);
 }

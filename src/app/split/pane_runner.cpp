@@ -114,9 +114,9 @@ Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Comman
         return Task::none();
     switch (*kind) {
     case NoteKind::Undo:
-        return note_stream_task(doc.undo(), address);
+        return note_stream_task(doc.undo(doc.view), address);
     case NoteKind::Redo:
-        return note_stream_task(doc.redo(), address);
+        return note_stream_task(doc.redo(doc.view), address);
     case NoteKind::Copy:
     case NoteKind::Cut: {
         auto text = selected_markdown(doc);
@@ -126,7 +126,7 @@ Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Comman
         if (*kind == NoteKind::Copy)
             return write;
         // The selection goes at once; the note's follow-up runs after the clipboard write.
-        auto removed = note_stream_task(doc.update(NoteMessage::of_edit(note::edit::EditAction::of(note::edit::EditAction::Kind::DeleteSelection))), address);
+        auto removed = note_stream_task(doc.update(doc.view, NoteMessage::of_edit(note::edit::EditAction::of(note::edit::EditAction::Kind::DeleteSelection))), address);
         return std::move(write).chain(std::move(removed));
     }
     case NoteKind::Paste:
@@ -273,7 +273,7 @@ Task apply_note_message(App& app, PaneAddress address, NoteMessage message)
     auto* target = app.pane(address);
     if (!target || !target->note)
         return Task::none();
-    return note_stream_task(target->note->update(std::move(message)), address);
+    return note_stream_task(target->note->update(target->note->view, std::move(message)), address);
 }
 
 Task run_in_pane(App& app, PaneAddress address, MapMessage message)

@@ -55,7 +55,7 @@ bool check_in_open_note(App& app, Path const& path, std::size_t index, std::stri
         if (handled || !base::paths::same(note.path, path))
             return;
         handled = library::todos::set_checked_in_doc(note.model.blocks, note.mode.is_source(), index, text, checked,
-            [&](std::size_t block) { note.toggle_todo_at(block); });
+            [&](std::size_t block) { note.toggle_todo_at(note.view, block); });
     };
     app.for_each_pane([&](PaneAddress, Pane& pane) {
         if (pane.note)

@@ -107,7 +107,7 @@ bool edit_blocks(Doc& doc, Coalesce coalesce, FromPanel from_panel, std::functio
 {
     if (!doc.board)
         return false;
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     if (!change(doc.model))
         return false;
     // The note never goes without a block.
@@ -117,8 +117,8 @@ bool edit_blocks(Doc& doc, Coalesce coalesce, FromPanel from_panel, std::functio
         return false;
     if (from_panel == FromPanel::Yes && doc.board && doc.board->card_panel)
         doc.board->card_panel->hold = true;
-    doc.clamp_selection();
-    doc.refresh();
+    doc.clamp_selection(doc.view);
+    doc.refresh(doc.view);
     return true;
 }
 
@@ -353,13 +353,13 @@ void apply_title_edit(Doc& doc, TitleEdit edit)
         if (edit.is_new) {
             // The block goes as it came: the cancel takes its insertion back.
             doc.board->title_edit = std::move(edit);
-            doc.end_card_edit();
+            doc.end_card_edit(doc.view);
         }
         return;
     }
     if (!edit.is_new && trimmed == edit.initial_text)
         return;
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     auto const index = block_index(doc.model, edit.id);
     if (!index)
         return;
@@ -399,7 +399,7 @@ void commit_title_edit(Doc& doc)
     apply_title_edit(doc, std::move(edit));
     // Whatever the title came to, typing after it starts an undo step of its own.
     doc.end_edit_group();
-    doc.refresh();
+    doc.refresh(doc.view);
 }
 
 DocTask submit_title_edit(Doc& doc)

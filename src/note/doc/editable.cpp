@@ -31,7 +31,7 @@ bool Doc::is_board_note() const
     return view && *view == BOARD_VIEW;
 }
 
-DocPos Doc::type_over_selection(std::string_view text, SpanStyle const& style)
+DocPos Doc::type_over_selection(DocView& view, std::string_view text, SpanStyle const& style)
 {
     DocSelection const range = clamp(model, view.selection);
     model.delete_range(range.start(), range.end());
@@ -40,7 +40,7 @@ DocPos Doc::type_over_selection(std::string_view text, SpanStyle const& style)
     return after;
 }
 
-DocTask Doc::focus()
+DocTask Doc::focus(DocView& view)
 {
     // A board has no page to take the keys: they stay with the board.
     if (board)
@@ -70,7 +70,7 @@ Doc Doc::create(LoadedNote loaded)
     doc.model = markdown::parse(doc.saved_text);
     doc.saved_blocks = doc.model.blocks;
     doc.path = std::move(loaded.path);
-    doc.refresh();
+    doc.refresh(doc.view);
     return doc;
 }
 
@@ -91,7 +91,7 @@ ContentSnapshot Doc::content() const
 {
     if (mode.is_source())
         return { std::nullopt, model.line_ending, model.byte_order_mark, current_text() };
-    return { snapshot(), model.line_ending, model.byte_order_mark, {} };
+    return { snapshot({}), model.line_ending, model.byte_order_mark, {} };
 }
 
 std::string ContentSnapshot::text() const
@@ -196,7 +196,7 @@ DocTask Doc::revert_to(DiskText text)
     return replace_task(*this, Replacing::Revert, std::move(text));
 }
 
-DocTask Doc::take_replacement(Replacement&& ready)
+DocTask Doc::take_replacement(DocView& view, Replacement&& ready)
 {
     if (ready.document != doc_id || saving)
         return {};
@@ -219,8 +219,8 @@ DocTask Doc::take_replacement(Replacement&& ready)
         // that, stay.
         bool const was_saved = revision == saved_revision;
         end_edit_group();
-        DocSnapshot before = snapshot();
-        replace_content(std::move(*ready.model), ready.text.view());
+        DocSnapshot before = snapshot(view.selection);
+        replace_content(view, std::move(*ready.model), ready.text.view());
         push_undo(std::move(before));
         revision += 1;
         if (was_saved)
@@ -234,32 +234,32 @@ DocTask Doc::take_replacement(Replacement&& ready)
     return {};
 }
 
-void Doc::reload_text(std::string_view text)
+void Doc::reload_text(DocView& view, std::string_view text)
 {
     undo_stack.clear();
     redo_stack.clear();
     last_snapshot_blocks = {};
-    replace_content(text);
+    replace_content(view, text);
 }
 
-void Doc::replace_content(std::string_view text)
+void Doc::replace_content(DocView& view, std::string_view text)
 {
-    replace_content(markdown::parse(text), text);
+    replace_content(view, markdown::parse(text), text);
 }
 
-void Doc::replace_content(DocModel parsed, std::string_view text)
+void Doc::replace_content(DocView& view, DocModel parsed, std::string_view text)
 {
     model = std::move(parsed);
     end_edit_group();
-    clamp_selection();
+    clamp_selection(view);
     view.folded.clear();
     if (mode.is_source())
         mode = DocMode::source_with(text);
-    refresh_find();
-    refresh();
+    refresh_find(view);
+    refresh(view);
 }
 
-void Doc::refresh()
+void Doc::refresh(DocView& view)
 {
     if (mode.is_source()) {
         if (board)
@@ -289,7 +289,7 @@ void Doc::refresh()
     board::rebuild(*board, model);
 }
 
-DocTask Doc::toggle_source()
+DocTask Doc::toggle_source(DocView& view)
 {
     view.link_prompt.reset();
     view.link_picker.reset();
@@ -306,7 +306,7 @@ DocTask Doc::toggle_source()
     std::string const text = mode.source->text();
     if (text != markdown::write(model))
         model = markdown::parse(text);
-    clamp_selection();
+    clamp_selection(view);
     view.page_focused = true;
     mode = DocMode::page();
     // A note saved in the source comes back as blocks to compare with.
@@ -315,7 +315,7 @@ DocTask Doc::toggle_source()
     return kit::core::focus(view.page_id);
 }
 
-DocTask Doc::set_board_view(bool on)
+DocTask Doc::set_board_view(DocView& view, bool on)
 {
     board::commit_title_edit(*this);
     if (on) {
@@ -327,7 +327,7 @@ DocTask Doc::set_board_view(bool on)
     return kit::core::focus(view.page_id);
 }
 
-void Doc::retain_folded()
+void Doc::retain_folded(DocView& view)
 {
     if (view.folded.empty())
         return;
@@ -345,7 +345,7 @@ void Doc::retain_folded()
     view.folded = std::move(kept);
 }
 
-DocTask Doc::scroll_to_caret() const
+DocTask Doc::scroll_to_caret(DocView const& view) const
 {
     return kit::core::operate(caret_scroll(view.scroller_id, view.page_id));
 }
@@ -377,10 +377,10 @@ void set_key(doc::Doc& doc, std::string_view key, std::optional<std::string_view
     }
     if (text == header)
         return;
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     replace_block(doc.model, text);
     doc.finish_edit(std::move(before), doc::Coalesce::No);
-    doc.refresh();
+    doc.refresh(doc.view);
 }
 
 }

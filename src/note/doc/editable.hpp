@@ -179,7 +179,7 @@ struct Doc {
     // ---- Life of the note ----
 
     // Applies one message of the pane; what should follow is the task.
-    [[nodiscard]] DocTask update(NoteMessage message);
+    [[nodiscard]] DocTask update(DocView& view, NoteMessage message);
 
     // The file's text is held once: the saved text and the Markdown the model keeps
     // share it.
@@ -188,22 +188,22 @@ struct Doc {
     // of its job comes back).
     [[nodiscard]] DocTask set_text(DiskText text);
     // A parse of the text replaces the content; the history goes.
-    void reload_text(std::string_view text);
+    void reload_text(DocView& view, std::string_view text);
     // The file's text replaces the content as one undoable step, once its job answers;
     // the note counts as saved.
     [[nodiscard]] DocTask revert_to(DiskText text);
     // A parse of the text replaces the content; the history stays as it is.
-    void replace_content(std::string_view text);
+    void replace_content(DocView& view, std::string_view text);
     // The parse of the text does.
-    void replace_content(DocModel parsed, std::string_view text);
+    void replace_content(DocView& view, DocModel parsed, std::string_view text);
     // The answer of a replacement job, taken while the note is at the revision it was
     // started at and no save runs, its parse moved in; a merge whose answer came late is
     // made again.
-    [[nodiscard]] DocTask take_replacement(Replacement&& ready);
+    [[nodiscard]] DocTask take_replacement(DocView& view, Replacement&& ready);
     // The board follows the front matter.
-    void refresh();
-    [[nodiscard]] DocTask toggle_source();
-    [[nodiscard]] DocTask set_board_view(bool on);
+    void refresh(DocView& view);
+    [[nodiscard]] DocTask toggle_source(DocView& view);
+    [[nodiscard]] DocTask set_board_view(DocView& view, bool on);
     // The current text: the source editor's, with the final line break the file had,
     // else the model written as Markdown.
     std::string current_text() const;
@@ -223,16 +223,17 @@ struct Doc {
 
     // ---- Undo and the edit transaction ----
 
-    DocSnapshot snapshot() const;
-    [[nodiscard]] DocTask restore(DocSnapshot snapshot);
-    [[nodiscard]] DocTask undo();
-    [[nodiscard]] DocTask redo();
+    // The selection is the one undo puts back.
+    DocSnapshot snapshot(DocSelection selection) const;
+    [[nodiscard]] DocTask restore(DocView& view, DocSnapshot snapshot);
+    [[nodiscard]] DocTask undo(DocView& view);
+    [[nodiscard]] DocTask redo(DocView& view);
     void push_undo(DocSnapshot snapshot);
-    void end_card_edit();
+    void end_card_edit(DocView& view);
     // Every undoable edit: `begin_edit`, change `model` through `block_mut`, then
     // `finish_edit`, which records the snapshot unless nothing changed or the edit
     // joins the open typing group. True when the content changed.
-    DocSnapshot begin_edit() const { return snapshot(); }
+    DocSnapshot begin_edit(DocView const& view) const { return snapshot(view.selection); }
     bool finish_edit(DocSnapshot before, Coalesce coalesce, Instant now);
     bool finish_edit(DocSnapshot before, Coalesce coalesce = Coalesce::No);
     void end_edit_group() { edit_group.reset(); }
@@ -246,77 +247,77 @@ struct Doc {
 
     // ---- Selection and caret ----
 
-    void set_selection(DocSelection selection);
-    void normalize_selections();
-    void clamp_selection() { view.selection = clamp(model, view.selection); }
+    void set_selection(DocView& view, DocSelection selection);
+    void normalize_selections(DocView& view);
+    void clamp_selection(DocView& view) { view.selection = clamp(model, view.selection); }
     // Alt+click: a caret added at `to`, or the one there taken away.
-    void add_selection(DocPos from, DocPos to);
+    void add_selection(DocView& view, DocPos from, DocPos to);
     // The word at the caret, else the next place holding the selected text.
-    void select_next_occurrence();
+    void select_next_occurrence(DocView& view);
     // `expected` is lower-cased by the caller.
-    [[nodiscard]] DocTask select_matching(std::uint64_t block, std::uint64_t start, std::uint64_t end, std::string_view expected);
-    SpanStyle current_style() const;
+    [[nodiscard]] DocTask select_matching(DocView& view, std::uint64_t block, std::uint64_t start, std::uint64_t end, std::string_view expected);
+    SpanStyle current_style(DocView const& view) const;
     // Unfolds headings whose section holds the caret; drops ids of gone headings.
-    void retain_folded();
-    [[nodiscard]] DocTask scroll_to_caret() const;
-    void refresh_find();
-    [[nodiscard]] DocTask reveal_find_match();
+    void retain_folded(DocView& view);
+    [[nodiscard]] DocTask scroll_to_caret(DocView const& view) const;
+    void refresh_find(DocView& view);
+    [[nodiscard]] DocTask reveal_find_match(DocView& view);
 
     // ---- The caret menus ----
 
     bool caret_after_space_in_todo() const;
-    [[nodiscard]] DocTask open_tag_menu();
-    [[nodiscard]] DocTask open_due_menu();
-    [[nodiscard]] DocTask open_due_menu(dates::Date today);
-    [[nodiscard]] DocTask open_link_picker(bool typed);
+    [[nodiscard]] DocTask open_tag_menu(DocView& view);
+    [[nodiscard]] DocTask open_due_menu(DocView& view);
+    [[nodiscard]] DocTask open_due_menu(DocView& view, dates::Date today);
+    [[nodiscard]] DocTask open_link_picker(DocView& view, bool typed);
     // One grapheme before the caret (or the selection), as its own undo step.
-    void delete_backward();
+    void delete_backward(DocView& view);
 
     // ---- Commands ----
 
     // Typing the text over the main selection (no block shortcuts), the caret after it.
-    DocPos type_over_selection(std::string_view text, SpanStyle const& style);
-    [[nodiscard]] DocTask apply_format(FormatCode code, std::uint8_t level);
-    void insert_divider();
+    DocPos type_over_selection(DocView& view, std::string_view text, SpanStyle const& style);
+    [[nodiscard]] DocTask apply_format(DocView& view, FormatCode code, std::uint8_t level);
+    void insert_divider(DocView& view);
     [[nodiscard]] DocTask start_insert_image() const;
-    void paste(std::string_view text);
-    [[nodiscard]] DocTask insert_images(std::vector<std::string> const& links);
+    void paste(DocView& view, std::string_view text);
+    [[nodiscard]] DocTask insert_images(DocView& view, std::vector<std::string> const& links);
     // A failed save is none. A save that merged a change found on disk hands the merge
     // of what was typed since to a job.
     [[nodiscard]] DocTask apply_save_result(std::uint64_t saved_revision, std::optional<SavedNote> const& result);
-    void remove_link();
-    [[nodiscard]] DocTask apply_link_prompt();
+    void remove_link(DocView& view);
+    [[nodiscard]] DocTask apply_link_prompt(DocView& view);
     // A menu's text typed back at the range it opened at, in the typing style, as
     // one undo step; the page takes the focus again.
-    [[nodiscard]] DocTask write_back(DocSelection range, std::string_view text);
+    [[nodiscard]] DocTask write_back(DocView& view, DocSelection range, std::string_view text);
     // A menu's token written in `style` over the range, with an unstyled blank after it
     // unless white space follows; at the end of the text only when `typed_space`.
-    [[nodiscard]] DocTask insert_token(DocSelection range, std::string_view token, SpanStyle const& style, bool typed_space);
-    [[nodiscard]] DocTask apply_tag_menu();
-    [[nodiscard]] DocTask apply_due_menu();
-    [[nodiscard]] DocTask set_view(NoteView view);
-    void move_caret_out_of_fold();
+    [[nodiscard]] DocTask insert_token(DocView& view, DocSelection range, std::string_view token, SpanStyle const& style, bool typed_space);
+    [[nodiscard]] DocTask apply_tag_menu(DocView& view);
+    [[nodiscard]] DocTask apply_due_menu(DocView& view);
+    [[nodiscard]] DocTask set_view(DocView& view, NoteView shown);
+    void move_caret_out_of_fold(DocView& view);
     // Out of range, or on a block of another kind, these change nothing.
-    void toggle_todo_at(std::uint64_t index);
-    void toggle_fold(std::uint64_t index);
-    void fold_all(bool fold);
-    void sort_todos(bool descending);
-    [[nodiscard]] DocTask focus();
+    void toggle_todo_at(DocView& view, std::uint64_t index);
+    void toggle_fold(DocView& view, std::uint64_t index);
+    void fold_all(DocView& view, bool fold);
+    void sort_todos(DocView& view, bool descending);
+    [[nodiscard]] DocTask focus(DocView& view);
     // An action of the source editor; edits are undoable, typing coalesces.
-    void perform_source_action(kit::core::editor::Action const& action, Instant now);
-    void perform_source_action(kit::core::editor::Action const& action);
+    void perform_source_action(DocView& view, kit::core::editor::Action const& action, Instant now);
+    void perform_source_action(DocView& view, kit::core::editor::Action const& action);
     // Scrolls the source editor so that its caret's line is in view, clear of the
     // format toolbar.
-    [[nodiscard]] DocTask source_caret_in_view() const;
+    [[nodiscard]] DocTask source_caret_in_view(DocView const& view) const;
     bool is_board_note() const;
     // The slash-command menu, the note-link picker, the due menu or the tag menu: the
     // one of them that is open takes Escape, Up, Down and Enter.
-    bool has_open_menu() const { return view.slash_menu || view.link_picker || view.due_menu || view.tag_menu; }
+    bool has_open_menu(DocView const& view) const { return view.slash_menu || view.link_picker || view.due_menu || view.tag_menu; }
     // The page is drawn (not the source, not a board), so its caret, formats, menus
     // and prompts are where the user sees them.
     bool shows_page() const { return !board && !mode.is_source(); }
     // A menu, a picker, the text-style menu or the link prompt is open over the page.
-    bool has_popup() const { return has_open_menu() || view.style_menu_open || view.link_prompt; }
+    bool has_popup(DocView const& view) const { return has_open_menu(view) || view.style_menu_open || view.link_prompt; }
 };
 
 // What following a link does: web and mail links open at once, others ask first.

@@ -34,17 +34,17 @@ auto& flag_of(Styled& styled, InlineFlag kind)
 void toggle_inline(Doc& doc, InlineFlag kind)
 {
     if (doc.view.selection.is_empty()) {
-        SpanStyle style = doc.current_style();
+        SpanStyle style = doc.current_style(doc.view);
         flag_of(style, kind) = !flag_of(style, kind);
         doc.view.pending_style = style;
         return;
     }
     doc.view.extra_selections.clear();
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     auto const pieces = styleable_pieces(doc.model, doc.view.selection);
     bool const all = all_piece_spans(doc.model, pieces, [kind](Span const& span) { return flag_of(span, kind); });
     change_piece_spans(doc.model, pieces, [&](Span& span) { flag_of(span, kind) = !all; });
-    doc.clamp_selection();
+    doc.clamp_selection(doc.view);
     doc.finish_edit(std::move(before), Coalesce::No);
 }
 
@@ -156,7 +156,7 @@ bool is_target_block(Block const& block)
 void change_block_kinds(Doc& doc, BlockKind target)
 {
     doc.view.extra_selections.clear();
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     DocModel& model = doc.model;
     DocSelection selection = clamp(model, doc.view.selection);
     std::size_t const first = std::min(selection.anchor.block, selection.caret.block);
@@ -194,15 +194,15 @@ void change_block_kinds(Doc& doc, BlockKind target)
 
 }
 
-DocTask Doc::apply_format(FormatCode code, std::uint8_t level)
+DocTask Doc::apply_format(DocView& view, FormatCode code, std::uint8_t level)
 {
     using enum FormatCode;
     if (code == MarkdownSource)
-        return toggle_source();
+        return toggle_source(view);
     if (code == ShowAsBoard) {
         if (mode.is_source())
-            return set_view(NoteView::Board);
-        return set_board_view(!is_board_note());
+            return set_view(view, NoteView::Board);
+        return set_board_view(view, !is_board_note());
     }
     if (!shows_page())
         return {};
@@ -221,14 +221,14 @@ DocTask Doc::apply_format(FormatCode code, std::uint8_t level)
         return {};
     case Link:
         if (!view.selection.is_empty() && model.range_is_linked(view.selection)) {
-            remove_link();
+            remove_link(view);
             return {};
         }
         view.link_prompt = LinkPrompt { {}, view.selection };
         view.page_focused = false;
         return kit::core::focus(view.link_prompt_id);
     case LinkToNote:
-        return open_link_picker(false);
+        return open_link_picker(view, false);
     case Text:
         change_block_kinds(*this, level == 0 ? BlockKind::paragraph() : BlockKind::heading(std::min<std::uint8_t>(level, 6)));
         return {};
@@ -248,8 +248,8 @@ DocTask Doc::apply_format(FormatCode code, std::uint8_t level)
         change_block_kinds(*this, BlockKind::code());
         return {};
     case Divider:
-        insert_divider();
-        return scroll_to_caret();
+        insert_divider(view);
+        return scroll_to_caret(view);
     case InsertImage:
         return start_insert_image();
     case MarkdownSource:
@@ -259,10 +259,10 @@ DocTask Doc::apply_format(FormatCode code, std::uint8_t level)
     return {};
 }
 
-void Doc::insert_divider()
+void Doc::insert_divider(DocView& view)
 {
     view.extra_selections.clear();
-    auto before = begin_edit();
+    auto before = begin_edit(view);
     DocSelection const range = clamp(model, view.selection);
     model.delete_range(range.start(), range.end());
     std::uint64_t const b = range.start().block;

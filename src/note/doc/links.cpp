@@ -37,16 +37,16 @@ bool has_scheme(std::string_view target)
 
 }
 
-void Doc::remove_link()
+void Doc::remove_link(DocView& view)
 {
     view.extra_selections.clear();
-    auto before = begin_edit();
+    auto before = begin_edit(view);
     model.set_link_on_range(view.selection, std::nullopt);
-    clamp_selection();
+    clamp_selection(view);
     finish_edit(std::move(before), Coalesce::No);
 }
 
-DocTask Doc::apply_link_prompt()
+DocTask Doc::apply_link_prompt(DocView& view)
 {
     if (!view.link_prompt)
         return {};
@@ -54,21 +54,21 @@ DocTask Doc::apply_link_prompt()
     view.link_prompt.reset();
     std::string_view const typed = unicode::chars::trim(prompt.text);
     if (typed.empty())
-        return focus();
+        return focus(view);
     std::string const target = completed_target(typed);
     view.selection = clamp(model, prompt.range);
     view.extra_selections.clear();
-    auto before = begin_edit();
+    auto before = begin_edit(view);
     if (view.selection.is_empty()) {
-        SpanStyle style = current_style();
+        SpanStyle style = current_style(view);
         style.link = share(target);
-        type_over_selection(target, style);
+        type_over_selection(view, target, style);
     } else {
         model.set_link_on_range(view.selection, target);
-        clamp_selection();
+        clamp_selection(view);
     }
     finish_edit(std::move(before), Coalesce::No);
-    return focus();
+    return focus(view);
 }
 
 DocTask open_link(std::string link)

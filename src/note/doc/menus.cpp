@@ -25,7 +25,7 @@ bool caret_in_prose(Doc const& doc)
     DocPos const caret = clamp(doc.model, doc.view.selection.caret);
     if (doc.model.blocks[caret.block]->kind.is(Tag::Code) || is_front_matter(doc.model, caret.block))
         return false;
-    return !doc.current_style().code;
+    return !doc.current_style(doc.view).code;
 }
 
 Block const& caret_block(Doc const& doc)
@@ -77,7 +77,7 @@ void close_for_menu(Doc& doc)
 
 }
 
-DocTask Doc::open_tag_menu()
+DocTask Doc::open_tag_menu(DocView& view)
 {
     if (!shows_page())
         return {};
@@ -92,7 +92,7 @@ DocTask Doc::open_tag_menu()
     return DocTask::batch(DocTask(kit::core::focus(view.tag_menu_id)), DocTask::done({ DocRequest::Kind::TagMenuOpened }));
 }
 
-DocTask Doc::open_link_picker(bool typed)
+DocTask Doc::open_link_picker(DocView& view, bool typed)
 {
     if (!shows_page())
         return {};
@@ -108,12 +108,12 @@ DocTask Doc::open_link_picker(bool typed)
     return DocTask::batch(DocTask(kit::core::focus(view.link_picker_id)), DocTask::done({ DocRequest::Kind::LinkPickerOpened }));
 }
 
-DocTask Doc::open_due_menu()
+DocTask Doc::open_due_menu(DocView& view)
 {
-    return open_due_menu(local_today());
+    return open_due_menu(view, local_today());
 }
 
-DocTask Doc::open_due_menu(dates::Date today)
+DocTask Doc::open_due_menu(DocView& view, dates::Date today)
 {
     if (!shows_page())
         return {};
@@ -126,10 +126,10 @@ DocTask Doc::open_due_menu(dates::Date today)
     return kit::core::focus(view.due_menu_id);
 }
 
-void Doc::delete_backward()
+void Doc::delete_backward(DocView& view)
 {
     view.extra_selections.clear();
-    auto before = begin_edit();
+    auto before = begin_edit(view);
     DocPos const caret = edit::delete_backward(model, clamp(model, view.selection), edit::DeleteUnit::Grapheme);
     view.selection = DocSelection::at(clamp(model, caret));
     finish_edit(std::move(before), Coalesce::No);

@@ -41,7 +41,7 @@ std::optional<DocSelection> match_in(Doc const& doc, std::uint64_t block, std::u
 
 }
 
-void Doc::add_selection(DocPos from, DocPos to)
+void Doc::add_selection(DocView& view, DocPos from, DocPos to)
 {
     from = clamp(model, from);
     DocPos const p = clamp(model, to);
@@ -62,7 +62,7 @@ void Doc::add_selection(DocPos from, DocPos to)
     end_edit_group();
 }
 
-void Doc::select_next_occurrence()
+void Doc::select_next_occurrence(DocView& view)
 {
     view.selection = clamp(model, view.selection);
     if (view.selection.is_empty()) {
@@ -93,22 +93,22 @@ void Doc::select_next_occurrence()
         return;
     view.extra_selections.push_back(view.selection);
     view.selection = *found;
-    retain_folded();
+    retain_folded(view);
 }
 
-void Doc::toggle_todo_at(std::uint64_t index)
+void Doc::toggle_todo_at(DocView& view, std::uint64_t index)
 {
     view.extra_selections.clear();
     if (index >= model.blocks.size() || !model.blocks[index]->kind.is(BlockKind::Tag::Todo))
         return;
-    auto before = begin_edit();
+    auto before = begin_edit(view);
     Block& block = block_mut(model.blocks, index);
     block.kind.checked = !block.kind.checked;
-    clamp_selection();
+    clamp_selection(view);
     finish_edit(std::move(before), Coalesce::No);
 }
 
-void Doc::sort_todos(bool descending)
+void Doc::sort_todos(DocView& view, bool descending)
 {
     if (mode.is_source())
         return;
@@ -119,7 +119,7 @@ void Doc::sort_todos(bool descending)
     bool const unchanged = std::is_sorted(order.begin(), order.end());
     if (unchanged)
         return;
-    auto before = begin_edit();
+    auto before = begin_edit(view);
     std::vector<SharedBlock> sorted;
     sorted.reserve(order.size());
     std::vector<std::uint64_t> new_index(order.size());
@@ -135,13 +135,13 @@ void Doc::sort_todos(bool descending)
     model.reorder(std::move(sorted));
     view.selection.anchor.block = new_index[clamp(model, view.selection.anchor).block];
     view.selection.caret.block = new_index[clamp(model, view.selection.caret).block];
-    clamp_selection();
+    clamp_selection(view);
     finish_edit(std::move(before), Coalesce::No);
     moved_blocks = std::move(moved);
     motion_generation = next_counter();
 }
 
-void Doc::toggle_fold(std::uint64_t index)
+void Doc::toggle_fold(DocView& view, std::uint64_t index)
 {
     if (index >= model.blocks.size() || !model.blocks[index]->kind.is(BlockKind::Tag::Heading))
         return;
@@ -149,10 +149,10 @@ void Doc::toggle_fold(std::uint64_t index)
     if (view.folded.erase(id) > 0)
         return;
     view.folded.insert(id);
-    move_caret_out_of_fold();
+    move_caret_out_of_fold(view);
 }
 
-void Doc::fold_all(bool fold)
+void Doc::fold_all(DocView& view, bool fold)
 {
     if (!fold) {
         view.folded.clear();
@@ -162,7 +162,7 @@ void Doc::fold_all(bool fold)
         if (section_end(model.blocks, i) > i + 1)
             view.folded.insert(model.blocks[i]->id);
     }
-    move_caret_out_of_fold();
+    move_caret_out_of_fold(view);
 }
 
 std::optional<std::size_t> enclosing_heading(std::vector<SharedBlock> const& blocks, std::size_t caret)

@@ -212,10 +212,10 @@ std::string joined_image_links(std::vector<std::string> const& links)
 
 }
 
-void Doc::paste(std::string_view pasted_text)
+void Doc::paste(DocView& view, std::string_view pasted_text)
 {
     view.extra_selections.clear();
-    auto before = begin_edit();
+    auto before = begin_edit(view);
     DocSelection const range = clamp(model, view.selection);
     model.delete_range(range.start(), range.end());
     DocPos const at = range.start();
@@ -243,16 +243,16 @@ DocTask Doc::start_insert_image() const
     return DocTask::done({ DocRequest::Kind::PickImages, path.string() });
 }
 
-DocTask Doc::insert_images(std::vector<std::string> const& links)
+DocTask Doc::insert_images(DocView& view, std::vector<std::string> const& links)
 {
     if (links.empty())
         return {};
     if (mode.is_source()) {
-        perform_source_action(kit::core::editor::Action::paste(joined_image_links(links)));
+        perform_source_action(view, kit::core::editor::Action::paste(joined_image_links(links)));
         return {};
     }
     view.extra_selections.clear();
-    auto before = begin_edit();
+    auto before = begin_edit(view);
     DocSelection const range = clamp(model, view.selection);
     model.delete_range(range.start(), range.end());
     DocPos const at = range.start();
@@ -288,7 +288,7 @@ DocTask Doc::insert_images(std::vector<std::string> const& links)
     view.selection = DocSelection::at(clamp(model, caret));
     finish_edit(std::move(before), Coalesce::No);
     view.page_focused = true;
-    return DocTask(kit::core::focus(view.page_id)).chain(scroll_to_caret());
+    return DocTask(kit::core::focus(view.page_id)).chain(scroll_to_caret(view));
 }
 
 }

@@ -61,16 +61,16 @@ std::optional<Range> find_lowered(DocModel const& model, std::uint64_t first_blo
 
 }
 
-void Doc::set_selection(DocSelection chosen)
+void Doc::set_selection(DocView& view, DocSelection chosen)
 {
     view.extra_selections.clear();
     view.selection = clamp(model, chosen);
-    retain_folded();
+    retain_folded(view);
     view.pending_style.reset();
     end_edit_group();
 }
 
-void Doc::normalize_selections()
+void Doc::normalize_selections(DocView& view)
 {
     std::vector<DocPos> seen { view.selection.caret };
     std::erase_if(view.extra_selections, [&](DocSelection const& extra) {
@@ -82,7 +82,7 @@ void Doc::normalize_selections()
         extra = clamp(model, extra);
 }
 
-DocTask Doc::select_matching(std::uint64_t block, std::uint64_t start, std::uint64_t end, std::string_view expected)
+DocTask Doc::select_matching(DocView& view, std::uint64_t block, std::uint64_t start, std::uint64_t end, std::string_view expected)
 {
     if (expected.empty() || mode.is_source())
         return {};
@@ -98,14 +98,14 @@ DocTask Doc::select_matching(std::uint64_t block, std::uint64_t start, std::uint
         range = find_lowered(model, block, expected);
     if (!range)
         return {};
-    set_selection(DocSelection::at({ range->block, range->start }));
+    set_selection(view, DocSelection::at({ range->block, range->start }));
     view.selection.anchor = { range->block, range->start };
     view.selection.caret = { range->block, range->end };
     view.page_focused = true;
-    return DocTask(kit::core::focus(view.page_id)).chain(scroll_to_caret());
+    return DocTask(kit::core::focus(view.page_id)).chain(scroll_to_caret(view));
 }
 
-SpanStyle Doc::current_style() const
+SpanStyle Doc::current_style(DocView const& view) const
 {
     if (view.pending_style)
         return *view.pending_style;

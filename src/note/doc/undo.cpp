@@ -48,60 +48,60 @@ DocModel with_file_form(DocModel restored, DocModel const& current)
 
 }
 
-DocSnapshot Doc::snapshot() const
+DocSnapshot Doc::snapshot(DocSelection selection) const
 {
     if (mode.is_source()) {
         DocModel const parsed = markdown::parse(mode.source->text());
         return { BlockTree(parsed.blocks, {}), parsed.source, {}, next_counter() };
     }
     last_snapshot_blocks = BlockTree(model.blocks, last_snapshot_blocks);
-    return { last_snapshot_blocks, model.source, view.selection, next_counter() };
+    return { last_snapshot_blocks, model.source, std::move(selection), next_counter() };
 }
 
-DocTask Doc::restore(DocSnapshot snapshot)
+DocTask Doc::restore(DocView& view, DocSnapshot snapshot)
 {
     end_edit_group();
     view.extra_selections.clear();
     std::size_t const bytes_before = text_bytes(model);
     model = with_file_form(snapshot.model(), model);
     view.selection = clamp(model, snapshot.selection);
-    retain_folded();
+    retain_folded(view);
     view.pending_style.reset();
-    refresh();
+    refresh(view);
     if (!board && mode.is_source())
         mode = DocMode::source_with(markdown::write(model));
     content_changed();
     if (bytes_before > text_bytes(model) + LARGE_DROP)
         base::give_back_free_memory();
-    refresh_find();
+    refresh_find(view);
     if (board || mode.is_source())
         return {};
-    return scroll_to_caret();
+    return scroll_to_caret(view);
 }
 
-DocTask Doc::undo()
+DocTask Doc::undo(DocView& view)
 {
     if (board && board->title_edit) {
-        end_card_edit();
+        end_card_edit(view);
         return {};
     }
     if (undo_stack.empty())
         return {};
     DocSnapshot taken = std::move(undo_stack.back());
     undo_stack.pop_back();
-    redo_stack.push_back(snapshot());
-    return restore(std::move(taken));
+    redo_stack.push_back(snapshot(view.selection));
+    return restore(view, std::move(taken));
 }
 
-DocTask Doc::redo()
+DocTask Doc::redo(DocView& view)
 {
-    end_card_edit();
+    end_card_edit(view);
     if (redo_stack.empty())
         return {};
     DocSnapshot taken = std::move(redo_stack.back());
     redo_stack.pop_back();
-    undo_stack.push_back(snapshot());
-    return restore(std::move(taken));
+    undo_stack.push_back(snapshot(view.selection));
+    return restore(view, std::move(taken));
 }
 
 void Doc::push_undo(DocSnapshot entry)
@@ -141,7 +141,7 @@ bool Doc::finish_edit(DocSnapshot before, Coalesce coalesce)
     return finish_edit(std::move(before), coalesce, std::chrono::steady_clock::now());
 }
 
-void Doc::end_card_edit()
+void Doc::end_card_edit(DocView& view)
 {
     if (!board || !board->title_edit)
         return;
@@ -155,15 +155,15 @@ void Doc::end_card_edit()
         if (own_entry_newest) {
             model = with_file_form(undo_stack.back().model(), model);
             undo_stack.pop_back();
-            clamp_selection();
+            clamp_selection(view);
             content_changed();
         } else {
-            auto before = begin_edit();
+            auto before = begin_edit(view);
             model.remove_block_by_id(edit.id);
             finish_edit(std::move(before), Coalesce::No);
         }
     }
-    refresh();
+    refresh(view);
 }
 
 std::vector<Block> Doc::copy_range(DocModel const& model, DocPos start, DocPos end)

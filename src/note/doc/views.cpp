@@ -7,48 +7,48 @@
 
 namespace note::doc {
 
-DocTask Doc::write_back(DocSelection range, std::string_view text)
+DocTask Doc::write_back(DocView& view, DocSelection range, std::string_view text)
 {
     view.selection = clamp(model, range);
-    SpanStyle const style = current_style();
+    SpanStyle const style = current_style(view);
     view.extra_selections.clear();
-    auto before = begin_edit();
-    type_over_selection(text, style);
+    auto before = begin_edit(view);
+    type_over_selection(view, text, style);
     finish_edit(std::move(before), Coalesce::No);
-    return focus();
+    return focus(view);
 }
 
-DocTask Doc::insert_token(DocSelection range, std::string_view token, SpanStyle const& style, bool typed_space)
+DocTask Doc::insert_token(DocView& view, DocSelection range, std::string_view token, SpanStyle const& style, bool typed_space)
 {
     view.selection = clamp(model, range);
     view.extra_selections.clear();
-    auto before = begin_edit();
-    DocPos const after = type_over_selection(token, style);
+    auto before = begin_edit(view);
+    DocPos const after = type_over_selection(view, token, style);
     std::string_view const text = model.blocks[after.block]->text;
     bool const at_end = after.offset >= text.size();
     bool const space_follows = !at_end && unicode::chars::is_white_space(unicode::chars::decode(text, after.offset).ch);
     if ((at_end && typed_space) || (!at_end && !space_follows))
-        type_over_selection(" ", SpanStyle {});
+        type_over_selection(view, " ", SpanStyle {});
     finish_edit(std::move(before), Coalesce::No);
-    return focus();
+    return focus(view);
 }
 
-DocTask Doc::apply_tag_menu()
+DocTask Doc::apply_tag_menu(DocView& view)
 {
     if (!view.tag_menu)
         return {};
     TagMenu const menu = std::move(*view.tag_menu);
     view.tag_menu.reset();
-    return write_back(menu.range, "#" + menu.query);
+    return write_back(view, menu.range, "#" + menu.query);
 }
 
-DocTask Doc::apply_due_menu()
+DocTask Doc::apply_due_menu(DocView& view)
 {
     if (!view.due_menu)
         return {};
     DueMenu const menu = std::move(*view.due_menu);
     view.due_menu.reset();
-    return write_back(menu.range, "@" + menu.menu.query);
+    return write_back(view, menu.range, "@" + menu.menu.query);
 }
 
 void sort_todo_runs(DocModel const& model, std::size_t a, std::size_t n, bool reverse, std::vector<std::size_t>& order)
@@ -85,31 +85,31 @@ void sort_todo_runs(DocModel const& model, std::size_t a, std::size_t n, bool re
     }
 }
 
-DocTask Doc::set_view(NoteView view)
+DocTask Doc::set_view(DocView& view, NoteView shown)
 {
     if (mode.is_source()) {
-        if (view == NoteView::Source)
+        if (shown == NoteView::Source)
             return {};
-        (void)toggle_source();
+        (void)toggle_source(view);
     }
-    switch (view) {
+    switch (shown) {
     case NoteView::Page:
         if (is_board_note())
-            return set_board_view(false);
-        return focus();
+            return set_board_view(view, false);
+        return focus(view);
     case NoteView::Board:
         if (is_board_note())
-            refresh();
+            refresh(view);
         else
             front_matter::set_key(*this, "view", "board");
         return {};
     case NoteView::Source:
-        return toggle_source();
+        return toggle_source(view);
     }
     return {};
 }
 
-void Doc::perform_source_action(kit::core::editor::Action const& action, Instant now)
+void Doc::perform_source_action(DocView& view, kit::core::editor::Action const& action, Instant now)
 {
     using Kind = kit::core::editor::Kind;
     if (!mode.is_source())
@@ -121,7 +121,7 @@ void Doc::perform_source_action(kit::core::editor::Action const& action, Instant
         if (coalesces && joins_edit_group(now)) {
             edit_group->last = now;
         } else {
-            push_undo(snapshot());
+            push_undo(snapshot(view.selection));
             if (coalesces)
                 edit_group = EditGroup { now, now };
             else
@@ -135,12 +135,12 @@ void Doc::perform_source_action(kit::core::editor::Action const& action, Instant
     mode.source->perform(action);
 }
 
-void Doc::perform_source_action(kit::core::editor::Action const& action)
+void Doc::perform_source_action(DocView& view, kit::core::editor::Action const& action)
 {
-    perform_source_action(action, std::chrono::steady_clock::now());
+    perform_source_action(view, action, std::chrono::steady_clock::now());
 }
 
-DocTask Doc::source_caret_in_view() const
+DocTask Doc::source_caret_in_view(DocView const& view) const
 {
     if (!mode.is_source())
         return {};
@@ -152,7 +152,7 @@ DocTask Doc::source_caret_in_view() const
     return kit::core::scroll_into_view(view.source_id, { line / lines, (line + 1 + LINES_BELOW) / lines });
 }
 
-void Doc::move_caret_out_of_fold()
+void Doc::move_caret_out_of_fold(DocView& view)
 {
     auto const hidden = edit::folded_mask(model.blocks, view.folded);
     std::size_t const block = clamp(model, view.selection.caret).block;
@@ -161,7 +161,7 @@ void Doc::move_caret_out_of_fold()
     std::size_t visible = block;
     while (visible > 0 && hidden[visible])
         --visible;
-    set_selection(DocSelection::at({ visible, model.blocks[visible]->text.size() }));
+    set_selection(view, DocSelection::at({ visible, model.blocks[visible]->text.size() }));
 }
 
 }

@@ -91,7 +91,7 @@ void at_every_caret(Doc& doc, EditAction const& action, doc::SpanStyle const& st
     all.push_back(doc.view.selection);
     DocSelection const main = doc.view.selection;
     std::stable_sort(all.begin(), all.end(), [](DocSelection const& a, DocSelection const& b) { return b.start() < a.start(); });
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     struct Caret {
         std::uint64_t at;
         bool main;
@@ -118,15 +118,15 @@ void at_every_caret(Doc& doc, EditAction const& action, doc::SpanStyle const& st
         }
     }
     doc.view.selection = DocSelection::at(main_caret.value_or(DocPos {}));
-    doc.clamp_selection();
+    doc.clamp_selection(doc.view);
     doc.finish_edit(std::move(before), coalesce, now);
     doc.view.extra_selections = std::move(extras);
-    doc.normalize_selections();
+    doc.normalize_selections(doc.view);
 }
 
 void at_main_caret(Doc& doc, EditAction const& action, doc::SpanStyle const& style, Coalesce coalesce, doc::Instant now)
 {
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     DocPos const caret = edit_at(doc.model, doc::clamp(doc.model, doc.view.selection), action, style);
     doc.view.selection = doc::clamp(doc.model, DocSelection::at(caret));
     doc.finish_edit(std::move(before), coalesce, now);
@@ -137,14 +137,14 @@ std::optional<DocTask> menu_trigger(Doc& doc, std::string_view text)
     if (text.size() != 1 || !doc.view.extra_selections.empty())
         return std::nullopt;
     if (text == "[" && doc::caret_after_bracket(doc)) {
-        doc.delete_backward();
-        return doc.open_link_picker(true);
+        doc.delete_backward(doc.view);
+        return doc.open_link_picker(doc.view, true);
     }
     if (text == "@" && doc.caret_after_space_in_todo())
-        return doc.open_due_menu();
+        return doc.open_due_menu(doc.view);
     // A "#" typed into a link's text opens no tag, as it would open none there when read.
-    if (text == "#" && doc::caret_after_space(doc) && !doc.current_style().link)
-        return doc.open_tag_menu();
+    if (text == "#" && doc::caret_after_space(doc) && !doc.current_style(doc.view).link)
+        return doc.open_tag_menu(doc.view);
     return std::nullopt;
 }
 
@@ -156,7 +156,7 @@ bool closes_inline(std::string_view text)
 void inline_shortcut(Doc& doc, doc::SpanStyle const& style)
 {
     doc.view.extra_selections.clear();
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     auto const done = apply_inline_shortcut(doc.model, doc::clamp(doc.model, doc.view.selection.caret));
     if (!done)
         return;
@@ -174,7 +174,7 @@ DocTask edit_text(Doc& doc, EditAction const& action, doc::Instant now)
     if (action.kind == Kind::Insert) {
         if (auto task = menu_trigger(doc, action.text))
             return std::move(*task);
-        style = doc.current_style();
+        style = doc.current_style(doc.view);
         doc.view.pending_style.reset();
     }
     Coalesce const coalesce = coalesces(action, was_empty) ? Coalesce::Yes : Coalesce::No;
@@ -185,13 +185,13 @@ DocTask edit_text(Doc& doc, EditAction const& action, doc::Instant now)
         if (action.kind == Kind::Insert && was_empty && closes_inline(action.text))
             inline_shortcut(doc, style);
     }
-    return doc.scroll_to_caret();
+    return doc.scroll_to_caret(doc.view);
 }
 
 void delete_selection(Doc& doc)
 {
     doc.view.extra_selections.clear();
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     DocSelection const range = doc::clamp(doc.model, doc.view.selection);
     DocPos const start = range.start();
     DocPos const end = range.end();
@@ -219,7 +219,7 @@ void delete_selection(Doc& doc)
 void append_paragraph(Doc& doc)
 {
     doc.view.extra_selections.clear();
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     doc.model.blocks.push_back(doc::share(Block::plain(BlockKind::paragraph(), {})));
     doc.view.selection = DocSelection::at({ doc.model.blocks.size() - 1, 0 });
     // Always a step of its own, even where the change test would see none.
@@ -236,7 +236,7 @@ DocTask rearrange(Doc& doc, EditAction const& action)
         return {};
     doc.view.extra_selections.clear();
     std::vector<bool> const hidden = folded_mask(doc.model.blocks, doc.view.folded);
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     DocSelection const selection = doc::clamp(doc.model, doc.view.selection);
     DocSelection after = selection;
     switch (action.kind) {
@@ -254,8 +254,8 @@ DocTask rearrange(Doc& doc, EditAction const& action)
     doc.view.selection = doc::clamp(doc.model, after);
     doc.finish_edit(std::move(before), Coalesce::No);
     if (by_blocks)
-        doc.retain_folded();
-    return doc.scroll_to_caret();
+        doc.retain_folded(doc.view);
+    return doc.scroll_to_caret(doc.view);
 }
 
 }
@@ -275,21 +275,21 @@ DocTask apply(Doc& doc, EditAction action, doc::Instant now)
             return attach::paste_task(action.text, doc.path);
         if (auto files = attach::pasted_image_files(action.text))
             return attach::insert_images_task(doc.path, std::move(*files));
-        doc.paste(action.text);
-        return doc.scroll_to_caret();
+        doc.paste(doc.view, action.text);
+        return doc.scroll_to_caret(doc.view);
     case Kind::DeleteSelection:
         delete_selection(doc);
-        return doc.scroll_to_caret();
+        return doc.scroll_to_caret(doc.view);
     case Kind::SelectAll:
         if (doc.mode.is_source()) {
-            doc.perform_source_action(kit::core::editor::Action::edit(kit::core::editor::Kind::SelectAll));
+            doc.perform_source_action(doc.view, kit::core::editor::Action::edit(kit::core::editor::Kind::SelectAll));
             return {};
         }
-        doc.set_selection({ {}, { doc.model.blocks.size() - 1, doc.model.blocks.back()->text.size() } });
+        doc.set_selection(doc.view, { {}, { doc.model.blocks.size() - 1, doc.model.blocks.back()->text.size() } });
         return {};
     case Kind::AppendParagraph:
         append_paragraph(doc);
-        return doc.scroll_to_caret();
+        return doc.scroll_to_caret(doc.view);
     case Kind::Indent:
     case Kind::Outdent:
     case Kind::MoveLines:

@@ -29,7 +29,7 @@ CaretFormat format_at_caret(doc::Doc const& doc)
     CaretFormat at;
     at.kind = static_cast<std::uint8_t>(block.kind.tag);
     at.level = block.kind.is(doc::BlockKind::Tag::Heading) ? block.kind.level : 0;
-    doc::SpanStyle const style = doc.view.selection.is_empty() ? doc.current_style() : style_after(block, start.offset);
+    doc::SpanStyle const style = doc.view.selection.is_empty() ? doc.current_style(doc.view) : style_after(block, start.offset);
     at.bold = style.bold;
     at.italic = style.italic;
     at.strikethrough = style.strikethrough;

@@ -251,7 +251,7 @@ std::string backlink_name(std::string const& path)
     return p.stem().string();
 }
 
-kit::Element view_note(doc::Doc const& doc, NoteViewArgs const& args)
+kit::Element view_note(doc::Doc const& doc, doc::DocView const& view, NoteViewArgs const& args)
 {
     Stack layers;
     if (doc.board) {
@@ -261,9 +261,9 @@ kit::Element view_note(doc::Doc const& doc, NoteViewArgs const& args)
     }
     layers.push_back(doc.mode.is_source() ? source_view(doc, args) : page_view(doc, args));
     layers.push_back(view_switch(doc));
-    if (doc.view.style_menu_open || doc.has_open_menu())
+    if (view.style_menu_open || doc.has_open_menu(doc.view))
         layers.push_back(backdrop(doc));
-    if (doc.view.find.text.open)
+    if (view.find.text.open)
         layers.push_back(container(find_bar(doc)).width(kit::Fill).height(kit::Fill).padding(PANE_PADDING).align_x(kit::Alignment::End).align_y(kit::Alignment::Start));
     layers.push_back(popup_column(doc, args));
     return std::move(layers).width(kit::Fill).height(kit::Fill);

@@ -9,12 +9,13 @@
 
 namespace note::doc {
 struct Doc;
+struct DocView;
 }
 
 // The view of a note pane: the page or the source editor in a scroller, the notes
 // and maps that link here, the view switch, and the pane's popups. It reads the
-// pane's note and never changes it; every control publishes a `note::NoteMessage`,
-// which the caller routes back to the pane's `Doc::update`.
+// pane's note through the pane's view and changes neither; every control publishes
+// a `note::NoteMessage`, which the caller routes back to the pane's `Doc::update`.
 namespace note::view {
 
 using settings::NoteFont;
@@ -49,6 +50,6 @@ struct NoteViewArgs {
     NoteFont font { NoteFont::Sans };
 };
 
-kit::Element view_note(doc::Doc const& doc, NoteViewArgs const& args);
+kit::Element view_note(doc::Doc const& doc, doc::DocView const& view, NoteViewArgs const& args);
 
 }

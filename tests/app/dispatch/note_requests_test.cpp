@@ -76,7 +76,7 @@ TEST_F(NoteRequestsTest, InsertImageAsksForImagesAndLinksTheChosenOnesFromTheAtt
     std::filesystem::create_directories(outside);
     test::write_file(outside / "My Photo.PNG", "png bytes");
     test::write_file(outside / "notes.txt", "not an image");
-    note().set_selection(note::doc::DocSelection::at({ 1, 4 }));
+    note().set_selection(note().view, note::doc::DocSelection::at({ 1, 4 }));
 
     // The format code of "Insert Image…" reaches the application as the note's request.
     auto const format = NoteMessage::format(note::doc::FormatCode::InsertImage);
@@ -167,7 +167,7 @@ TEST_F(NoteRequestsTest, TheWindowAsksAboutOneLinkAtATime)
 TEST_F(NoteRequestsTest, TheTagMenuGetsTheLibrarysTagsAndFiltersThemByWhatWasTypedMeanwhile)
 {
     app.todo_index.tags = std::make_shared<std::vector<std::string> const>(std::vector<std::string> { "home", "travel", "work/travel" });
-    auto opened = app::split::note_stream_task(note().open_tag_menu(), first);
+    auto opened = app::split::note_stream_task(note().open_tag_menu(note().view), first);
     ASSERT_TRUE(note().view.tag_menu);
     NoteMessage typed { Tag::TagMenu };
     typed.tag_menu.query = "trav";

@@ -79,9 +79,9 @@ struct DocumentFixture : testing::Test {
     static note::doc::Doc edited_trip(app::Path path, std::string text)
     {
         auto note = note::doc::Doc::create({ std::move(path), "# Trip\n", std::nullopt });
-        auto before = note.begin_edit();
-        note.set_selection(note::doc::DocSelection::at({ 0, 4 }));
-        (void)note.type_over_selection(text, {});
+        auto before = note.begin_edit(note.view);
+        note.set_selection(note.view, note::doc::DocSelection::at({ 0, 4 }));
+        (void)note.type_over_selection(note.view, text, {});
         (void)note.finish_edit(before);
         return note;
     }
@@ -187,9 +187,9 @@ TEST_F(DocumentFixture, NoteSavesMergeAndReachOtherPanesOfTheFile)
     (void)run(app::document::show_loaded_note(app, second, note::doc::Doc::create({ path, "# Trip\n\nday one\n", std::nullopt })));
     // Edited in the first pane; changed on disk meanwhile in another line.
     auto& note = *pane().note;
-    auto before = note.begin_edit();
-    note.set_selection(note::doc::DocSelection::at({ 0, 4 }));
-    (void)note.type_over_selection(" plans", {});
+    auto before = note.begin_edit(note.view);
+    note.set_selection(note.view, note::doc::DocSelection::at({ 0, 4 }));
+    (void)note.type_over_selection(note.view, " plans", {});
     (void)note.finish_edit(before);
     test::write_file(path, "# Trip\n\nday one\n\nday two\n");
     auto effects = run(app::command::save(app, first, app::SaveMode::Save));
@@ -309,9 +309,9 @@ TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
     (void)run(app.open_path(first, path));
     ASSERT_TRUE(pane().note);
     auto& note = *pane().note;
-    auto before = note.begin_edit();
-    note.set_selection(note::doc::DocSelection::at({ 0, 6 }));
-    (void)note.type_over_selection(" plans", {});
+    auto before = note.begin_edit(note.view);
+    note.set_selection(note.view, note::doc::DocSelection::at({ 0, 6 }));
+    (void)note.type_over_selection(note.view, " plans", {});
     (void)note.finish_edit(before);
     test::write_file(path, "# Trip elsewhere\n");
     auto const saved = run(app::command::save(app, first, app::SaveMode::Save));
@@ -701,8 +701,8 @@ TEST_F(DocumentFixture, ClosingTheLastWindowWritesTheKeptWork)
     auto path = dir / "trip.md";
     test::write_file(path, "# Trip\n");
     auto note = note::doc::Doc::create({ path, "# Trip\n", std::nullopt });
-    auto before = note.begin_edit();
-    (void)note.type_over_selection("x", {});
+    auto before = note.begin_edit(note.view);
+    (void)note.type_over_selection(note.view, "x", {});
     (void)note.finish_edit(before);
     app::document::keep_note(app, std::move(note));
     auto closed = test::send(app, app::msg::WindowClosed { first.window });
@@ -955,7 +955,7 @@ TEST_F(DocumentFixture, AKeptNoteIsComparedWithItsFileByteForByte)
         test::write_file(path, c.file);
         auto note = note::doc::Doc::create({ path, c.file, std::nullopt });
         if (c.text) {
-            note.reload_text(c.text);
+            note.reload_text(note.view, c.text);
             note.revision = note.saved_revision + 1;
         }
         app::document::keep_note(app, std::move(note));
@@ -1008,9 +1008,9 @@ TEST_F(DocumentFixture, ASavedNoteKeepsTheBytesThatAreNotText)
         auto const& blocks = note.model.blocks;
         auto const block = std::find_if(blocks.begin(), blocks.end(), [&](auto const& b) { return b->text == c.block; });
         ASSERT_NE(block, blocks.end());
-        auto before = note.begin_edit();
-        note.set_selection(note::doc::DocSelection::at({ std::uint64_t(block - blocks.begin()), c.offset }));
-        (void)note.type_over_selection(c.typed, {});
+        auto before = note.begin_edit(note.view);
+        note.set_selection(note.view, note::doc::DocSelection::at({ std::uint64_t(block - blocks.begin()), c.offset }));
+        (void)note.type_over_selection(note.view, c.typed, {});
         (void)note.finish_edit(before);
         (void)run(app::command::save(app, first, app::SaveMode::Save));
         EXPECT_EQ(test::read_file(path), c.written);
@@ -1038,9 +1038,9 @@ std::string long_paragraph()
 // Replaces the text from `offset` to `end` of the note's first block as one edit.
 void type_at(note::doc::Doc& note, std::size_t offset, std::size_t end, std::string_view text)
 {
-    auto before = note.begin_edit();
-    note.set_selection(note::doc::DocSelection { { 0, offset }, { 0, end } });
-    (void)note.type_over_selection(text, {});
+    auto before = note.begin_edit(note.view);
+    note.set_selection(note.view, note::doc::DocSelection { { 0, offset }, { 0, end } });
+    (void)note.type_over_selection(note.view, text, {});
     (void)note.finish_edit(before);
 }
 

@@ -64,7 +64,7 @@ struct DocumentLabels : testing::Test {
         for (auto const& path : { notes / "sub/Intro.md", loose }) {
             (void)test::settle(app, app.open_path(first, path));
             auto& note = *app.pane(first)->note;
-            note.replace_content("# Note\n\nEdited.\n");
+            note.replace_content(note.view, "# Note\n\nEdited.\n");
             note.revision += 1;
         }
         for (auto const& path : { notes / "sub/Beta.md", notes / "Beta.md", notes / "other/Intro.md", notes / "sub/Intro.md", loose })

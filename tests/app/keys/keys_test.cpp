@@ -166,7 +166,7 @@ TEST(Keys, TheNotesOpenMenuTakesEscapeUpAndDown)
 {
     KeysFixture f;
     auto& doc = show_note(f, "one\n");
-    (void)doc.update(note::NoteMessage::run(note::MenuCode::OpenSlashMenu));
+    (void)doc.update(doc.view, note::NoteMessage::run(note::MenuCode::OpenSlashMenu));
     ASSERT_TRUE(doc.view.slash_menu);
     f.press("down");
     f.press("down");
@@ -178,7 +178,7 @@ TEST(Keys, TheNotesOpenMenuTakesEscapeUpAndDown)
     EXPECT_FALSE(doc.view.slash_menu);
 
     // Escape that the picker's own field captured closes it too, with "[[" back.
-    (void)doc.open_link_picker(true);
+    (void)doc.open_link_picker(doc.view, true);
     ASSERT_TRUE(doc.view.link_picker);
     test::send(f.app, app::Message(app::msg::EscapePressed { f.address.window }));
     EXPECT_FALSE(doc.view.link_picker);
@@ -195,7 +195,7 @@ TEST(Keys, EscapeClosesTheOpenCardOfABoard)
     auto& doc = show_note(f, "---\nview: board\n---\n\n## To do\n\n- card\n");
     ASSERT_TRUE(doc.board);
     auto const open_card = [&] {
-        (void)doc.update(note::NoteMessage::of_board(note::board::BoardAction::of(note::board::BoardAction::Kind::OpenCard, doc.board->cards.at(0).id)));
+        (void)doc.update(doc.view, note::NoteMessage::of_board(note::board::BoardAction::of(note::board::BoardAction::Kind::OpenCard, doc.board->cards.at(0).id)));
         ASSERT_TRUE(doc.board->card_panel);
     };
     open_card();

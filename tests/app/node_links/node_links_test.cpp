@@ -93,7 +93,7 @@ TEST_F(NodeLinksTest, TheNotesLinkPickerListsMapsAndNotesAndItself)
     (void)run(app.open_path(first, notes / "Self.md"));
     ASSERT_TRUE(pane().note);
     auto& doc = *pane().note;
-    (void)doc.open_link_picker(false);
+    (void)doc.open_link_picker(doc.view, false);
     app::node_links::link_candidates(app, first);
     ASSERT_TRUE(doc.view.link_picker);
     std::vector<std::string> names;
@@ -114,8 +114,8 @@ TEST_F(NodeLinksTest, APickedNoteOfASharedNameIsLinkedByItsFolderAndOpens)
         { "", "Other", "[[Other]]" } };
     for (auto const& [folder, title, link] : picks) {
         SCOPED_TRACE(link);
-        doc.set_selection(note::doc::DocSelection::at({ 0, doc.model.blocks[0]->text.size() }));
-        (void)doc.open_link_picker(false);
+        doc.set_selection(doc.view, note::doc::DocSelection::at({ 0, doc.model.blocks[0]->text.size() }));
+        (void)doc.open_link_picker(doc.view, false);
         app::node_links::link_candidates(app, first);
         ASSERT_TRUE(doc.view.link_picker);
         auto const& list = doc.view.link_picker->list;
@@ -126,7 +126,7 @@ TEST_F(NodeLinksTest, APickedNoteOfASharedNameIsLinkedByItsFolderAndOpens)
         ASSERT_NE(row, list.rows.end());
         note::NoteMessage choose { note::NoteMessage::Tag::Picker };
         choose.picker = { note::PickerMessage::Kind::Choose, {}, static_cast<std::size_t>(row - list.rows.begin()) };
-        (void)doc.update(choose);
+        (void)doc.update(doc.view, choose);
         EXPECT_NE(note::markdown::write(doc.model).find(link), std::string::npos) << note::markdown::write(doc.model);
     }
     (void)run(app::node_links::open_link_target(app, first, "[[Work/Plan"));
@@ -143,7 +143,7 @@ TEST_F(NodeLinksTest, APickedNoteIsNamedByTheShortestTextThatOpensIt)
     (void)run(app.open_path(first, notes / "ja/Publish/Self.md"));
     ASSERT_TRUE(pane().note);
     auto& doc = *pane().note;
-    (void)doc.open_link_picker(false);
+    (void)doc.open_link_picker(doc.view, false);
     app::node_links::link_candidates(app, first);
     ASSERT_TRUE(doc.view.link_picker);
     auto const& entries = *doc.view.link_picker->list.entries;
@@ -193,13 +193,13 @@ TEST_F(NodeLinksTest, APickedNoteOpensEvenWhereANoteOfItsNameIsNearer)
         (void)run(app.open_path(first, notes / "sub/Headless.md"));
         ASSERT_TRUE(pane().note);
         auto& doc = *pane().note;
-        doc.set_selection(note::doc::DocSelection::at({ 0, doc.model.blocks[0]->text.size() }));
-        (void)doc.open_link_picker(false);
+        doc.set_selection(doc.view, note::doc::DocSelection::at({ 0, doc.model.blocks[0]->text.size() }));
+        (void)doc.open_link_picker(doc.view, false);
         app::node_links::link_candidates(app, first);
         ASSERT_TRUE(doc.view.link_picker);
         note::NoteMessage query { note::NoteMessage::Tag::Picker };
         query.picker = { note::PickerMessage::Kind::Query, "Head", 0 };
-        (void)doc.update(query);
+        (void)doc.update(doc.view, query);
         auto const& list = doc.view.link_picker->list;
         auto const notes_listed = std::count_if(list.rows.begin(), list.rows.end(), [](auto const& r) { return r.kind != fuzzy::FilterRow::Kind::Query; });
         ASSERT_EQ(notes_listed, 2) << "both notes of the name are listed";
@@ -213,7 +213,7 @@ TEST_F(NodeLinksTest, APickedNoteOpensEvenWhereANoteOfItsNameIsNearer)
         } else {
             take.picker = { note::PickerMessage::Kind::Choose, {}, position };
         }
-        (void)doc.update(take);
+        (void)doc.update(doc.view, take);
         std::string const written = note::markdown::write(doc.model);
         EXPECT_NE(written.find(c.link), std::string::npos) << written;
         std::string const target = std::string(c.link.substr(0, c.link.size() - 2));

@@ -303,9 +303,9 @@ TEST_F(StoreFixture, AStoreWritesTheNoteAsItWasWhenCollected)
 {
     auto const note_path = dir / "trip.md";
     auto type = [](note::doc::Doc& note, char const* text) {
-        auto before = note.begin_edit();
+        auto before = note.begin_edit(note.view);
         auto const at = note.view.selection.caret;
-        note.view.selection = note::doc::DocSelection::at(note.model.insert_text(at.block, at.offset, text, note.current_style()));
+        note.view.selection = note::doc::DocSelection::at(note.model.insert_text(at.block, at.offset, text, note.current_style(note.view)));
         note.finish_edit(std::move(before), note::doc::Coalesce::No, {});
     };
     // Runs the store's job as the pool would: true when it wrote the file.
@@ -319,7 +319,7 @@ TEST_F(StoreFixture, AStoreWritesTheNoteAsItWasWhenCollected)
     };
     pane().note = note::doc::Doc::create({ note_path, "# Trip\n\nDay one\n", std::nullopt });
     auto& note = *pane().note;
-    note.set_selection(note::doc::DocSelection::at({ 1, 7 }));
+    note.set_selection(note.view, note::doc::DocSelection::at({ 1, 7 }));
     type(note, " at sea");
     test::TaskProbe store(app::unsaved::store(app));
     type(note, " and more");
@@ -334,7 +334,7 @@ TEST_F(StoreFixture, AStoreWritesTheNoteAsItWasWhenCollected)
     EXPECT_EQ(note.current_text(), "# Trip\n\nDay one at sea and more\n");
 
     // In the source editor, the text as it stood.
-    (void)note.toggle_source();
+    (void)note.toggle_source(note.view);
     ASSERT_TRUE(note.mode.is_source());
     test::TaskProbe source_store(app::unsaved::store(app));
     EXPECT_TRUE(writes(*source_store.all<kit::core::task::Blocking>().front()));

@@ -30,7 +30,7 @@ void check(EditCase const& c)
     EXPECT_EQ(doc.undo_stack.size(), entries + (changed ? 1 : 0));
     EXPECT_EQ(doc.revision != revision, changed);
     if (changed) {
-        (void)doc.undo();
+        (void)doc.undo(doc.view);
         EXPECT_EQ(markdown(doc), c.before);
     }
 }
@@ -158,7 +158,7 @@ TEST(BoardEdits, NewCardsGoAwayOnCancelOrEmptyCommit)
         ASSERT_TRUE(doc.board->title_edit);
         EXPECT_TRUE(doc.board->title_edit->is_new);
         if (cancel)
-            doc.end_card_edit();
+            doc.end_card_edit(doc.view);
         else
             commit_title_edit(doc);
         EXPECT_EQ(markdown(doc), BOARD);
@@ -196,8 +196,8 @@ TEST(BoardEdits, ATitleBeingTypedIsKeptWhenTheBoardIsLeft)
         std::function<void(Doc&)> leave;
     };
     Case const cases[] = {
-        { "for the source", [](Doc& d) { (void)d.toggle_source(); } },
-        { "for the page", [](Doc& d) { (void)d.set_board_view(false); } },
+        { "for the source", [](Doc& d) { (void)d.toggle_source(d.view); } },
+        { "for the page", [](Doc& d) { (void)d.set_board_view(d.view, false); } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,9 +279,9 @@ TEST(BoardEdits, ScrollIsClampedToTheContent)
 TEST(BoardEdits, ShowAsNoteAndBackGivesTheSameNote)
 {
     Doc doc = board_of(FRONT + "## To do\n\n- a\n");
-    (void)doc.set_board_view(false);
+    (void)doc.set_board_view(doc.view, false);
     EXPECT_FALSE(doc.board);
-    (void)doc.set_board_view(true);
+    (void)doc.set_board_view(doc.view, true);
     EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- a\n");
 }
 

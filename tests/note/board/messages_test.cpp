@@ -30,7 +30,7 @@ std::string const CARD = FRONT + "## To do\n\n- card\n  - [ ] one\n  - [ ] two\n
 Doc opened()
 {
     Doc doc = board_of(CARD);
-    (void)doc.update(NoteMessage::of_board(BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, "card"))));
+    (void)doc.update(doc.view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, "card"))));
     EXPECT_TRUE(doc.board->card_panel);
     return doc;
 }
@@ -39,13 +39,13 @@ TEST(BoardMessages, TitleEditIsCommittedBeforeTheNextBoardMessage)
 {
     Doc doc = board_of(CARD);
     doc.board->selection = { card_id(doc, "card") };
-    (void)doc.update(NoteMessage::of(Tag::EditSelectedCard));
+    (void)doc.update(doc.view, NoteMessage::of(Tag::EditSelectedCard));
     ASSERT_TRUE(doc.board->title_edit);
-    (void)doc.update(NoteMessage::with_text(Tag::BoardTitleChanged, "renamed"));
-    (void)doc.update(NoteMessage::of(Tag::ArchiveSelectedCards));
+    (void)doc.update(doc.view, NoteMessage::with_text(Tag::BoardTitleChanged, "renamed"));
+    (void)doc.update(doc.view, NoteMessage::of(Tag::ArchiveSelectedCards));
     EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n---\n\n## Archive\n\n- renamed\n  - [ ] one\n  - [ ] two\n");
     // Two undo steps: the rename, then the archive.
-    (void)doc.undo();
+    (void)doc.undo(doc.view);
     EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- renamed\n  - [ ] one\n  - [ ] two\n");
 }
 
@@ -53,30 +53,30 @@ TEST(BoardMessages, EnterAfterANewCardOpensTheNextBelowIt)
 {
     Doc doc = board_of(FRONT + "## To do\n\n- old\n\n## Done\n");
     auto const column = doc.board->columns[0].id;
-    (void)doc.update(NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddCard, column)));
+    (void)doc.update(doc.view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddCard, column)));
     for (auto const* title : { "Send invites", "Book the venue" }) {
         SCOPED_TRACE(title);
         ASSERT_TRUE(doc.board->title_edit);
-        (void)doc.update(NoteMessage::with_text(Tag::BoardTitleChanged, title));
-        (void)doc.update(NoteMessage::of(Tag::BoardTitleSubmitted));
+        (void)doc.update(doc.view, NoteMessage::with_text(Tag::BoardTitleChanged, title));
+        (void)doc.update(doc.view, NoteMessage::of(Tag::BoardTitleSubmitted));
         ASSERT_TRUE(doc.board->title_edit) << "the next card is open for typing";
         EXPECT_TRUE(doc.board->title_edit->is_new);
         EXPECT_EQ(doc.board->cards.back().id, doc.board->title_edit->id) << "below the one just named";
     }
-    (void)doc.update(NoteMessage::with_text(Tag::BoardTitleChanged, "Third card"));
-    (void)doc.update(NoteMessage::of(Tag::BoardTitleSubmitted));
+    (void)doc.update(doc.view, NoteMessage::with_text(Tag::BoardTitleChanged, "Third card"));
+    (void)doc.update(doc.view, NoteMessage::of(Tag::BoardTitleSubmitted));
     // Escape ends the run: the empty card it left open goes.
-    (void)doc.update(NoteMessage::of(Tag::EndCardEdit));
+    (void)doc.update(doc.view, NoteMessage::of(Tag::EndCardEdit));
     EXPECT_FALSE(doc.board->title_edit);
     EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- old\n- Send invites\n- Book the venue\n- Third card\n\n## Done\n");
     // Enter on an existing card's title, and on a new column's, opens nothing.
-    (void)doc.update(NoteMessage::of_board(BoardAction::of(BoardAction::Kind::EditTitle, card_id(doc, "old"))));
-    (void)doc.update(NoteMessage::with_text(Tag::BoardTitleChanged, "older"));
-    (void)doc.update(NoteMessage::of(Tag::BoardTitleSubmitted));
+    (void)doc.update(doc.view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::EditTitle, card_id(doc, "old"))));
+    (void)doc.update(doc.view, NoteMessage::with_text(Tag::BoardTitleChanged, "older"));
+    (void)doc.update(doc.view, NoteMessage::of(Tag::BoardTitleSubmitted));
     EXPECT_FALSE(doc.board->title_edit);
-    (void)doc.update(NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
-    (void)doc.update(NoteMessage::with_text(Tag::BoardTitleChanged, "Later"));
-    (void)doc.update(NoteMessage::of(Tag::BoardTitleSubmitted));
+    (void)doc.update(doc.view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
+    (void)doc.update(doc.view, NoteMessage::with_text(Tag::BoardTitleChanged, "Later"));
+    (void)doc.update(doc.view, NoteMessage::of(Tag::BoardTitleSubmitted));
     EXPECT_FALSE(doc.board->title_edit);
     EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- older\n- Send invites\n- Book the venue\n- Third card\n\n## Done\n\n## Later\n");
 }
@@ -84,12 +84,12 @@ TEST(BoardMessages, EnterAfterANewCardOpensTheNextBelowIt)
 TEST(BoardMessages, AddTaskKeepsTheFieldAndIgnoresBlanks)
 {
     Doc doc = opened();
-    (void)doc.update(NoteMessage::with_text(Tag::NewTaskChanged, "   "));
-    (void)doc.update(NoteMessage::of(Tag::NewTaskSubmitted));
+    (void)doc.update(doc.view, NoteMessage::with_text(Tag::NewTaskChanged, "   "));
+    (void)doc.update(doc.view, NoteMessage::of(Tag::NewTaskSubmitted));
     EXPECT_EQ(markdown(doc), CARD);
     EXPECT_EQ(doc.board->card_panel->new_task, "");
-    (void)doc.update(NoteMessage::with_text(Tag::NewTaskChanged, "three"));
-    (void)doc.update(NoteMessage::of(Tag::NewTaskSubmitted));
+    (void)doc.update(doc.view, NoteMessage::with_text(Tag::NewTaskChanged, "three"));
+    (void)doc.update(doc.view, NoteMessage::of(Tag::NewTaskSubmitted));
     EXPECT_EQ(markdown(doc), CARD + "  - [ ] three\n");
 }
 
@@ -98,20 +98,20 @@ TEST(BoardMessages, EnterAndBackspaceInTaskFields)
     Doc doc = opened();
     std::uint64_t const one = doc.board->card_panel->tasks[0].id;
     std::uint64_t const two = doc.board->card_panel->tasks[1].id;
-    (void)doc.update(with_index(Tag::TaskSubmitted, one));
+    (void)doc.update(doc.view, with_index(Tag::TaskSubmitted, one));
     ASSERT_EQ(doc.board->card_panel->tasks.size(), 3u);
     std::uint64_t const added = doc.board->card_panel->tasks[1].id;
     EXPECT_EQ(doc.board->card_panel->editing_task, added);
     // Enter in the new, empty task takes it away again.
-    (void)doc.update(with_index(Tag::TaskSubmitted, added));
+    (void)doc.update(doc.view, with_index(Tag::TaskSubmitted, added));
     EXPECT_EQ(doc.board->card_panel->tasks.size(), 2u);
     EXPECT_EQ(markdown(doc), CARD);
     // Backspace in the first task's empty field: it goes, the next one is edited.
-    (void)doc.update(typed(Tag::TaskChanged, one, ""));
-    (void)doc.update(with_index(Tag::TaskRemoved, one));
+    (void)doc.update(doc.view, typed(Tag::TaskChanged, one, ""));
+    (void)doc.update(doc.view, with_index(Tag::TaskRemoved, one));
     ASSERT_EQ(doc.board->card_panel->tasks.size(), 1u);
     EXPECT_EQ(doc.board->card_panel->editing_task, two);
-    (void)doc.update(with_index(Tag::TaskRemoved, two));
+    (void)doc.update(doc.view, with_index(Tag::TaskRemoved, two));
     EXPECT_EQ(doc.board->card_panel->mode, CardPanelMode::Shown);
     EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- card\n");
 }
@@ -122,7 +122,7 @@ TEST(BoardMessages, TitleEditorNeverKeepsALineBreak)
     auto const insert = [&](std::string text) {
         NoteMessage m { Tag::CardTitleAction };
         m.action = kit::core::editor::Action::paste(std::move(text));
-        (void)doc.update(std::move(m));
+        (void)doc.update(doc.view, std::move(m));
     };
     doc.board->card_panel->title_content.perform(kit::core::editor::Action::edit(kit::core::editor::Kind::Move));
     insert("\nmore");
@@ -135,13 +135,13 @@ TEST(BoardMessages, CommandsOnTheSelection)
 {
     Doc doc = board_of(FRONT + "## A\n\n- [ ] a\n- [x] b\n\n## B\n");
     doc.board->selection = { card_id(doc, "a"), card_id(doc, "b") };
-    (void)doc.update(NoteMessage::of(Tag::ToggleSelectedCardsDone));
+    (void)doc.update(doc.view, NoteMessage::of(Tag::ToggleSelectedCardsDone));
     EXPECT_EQ(markdown(doc), FRONT + "## A\n\n- [x] a\n- [x] b\n\n## B\n");
     NoteMessage right { Tag::MoveSelectedCards };
     right.direction = Direction::Right;
-    (void)doc.update(right);
+    (void)doc.update(doc.view, right);
     EXPECT_EQ(markdown(doc), FRONT + "## A\n\n## B\n\n- [x] a\n- [x] b\n");
-    (void)doc.update(NoteMessage::of(Tag::DeleteSelectedCards));
+    (void)doc.update(doc.view, NoteMessage::of(Tag::DeleteSelectedCards));
     EXPECT_EQ(markdown(doc), FRONT + "## A\n\n## B\n");
 }
 
@@ -153,12 +153,12 @@ TEST(BoardMessages, TheCardTitleKeepsItsTypingWhenTheBoardIsRebuilt)
     auto const act = [&](kit::core::editor::Action a) {
         NoteMessage m { Tag::CardTitleAction };
         m.action = std::move(a);
-        (void)doc.update(std::move(m));
+        (void)doc.update(doc.view, std::move(m));
     };
     auto const type = [&](std::string_view text) {
         for (char c : text) {
             act(kit::core::editor::Action::insert(std::string(1, c)));
-            doc.refresh();
+            doc.refresh(doc.view);
         }
     };
     act(kit::core::editor::Action { kit::core::editor::Kind::SelectAll });
@@ -200,9 +200,9 @@ TEST(BoardMessages, TheCardPanelShowsTheCardTheKeysActOn)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = board_of(CARDS);
-        (void)doc.update(NoteMessage::of_board(BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, "card three"))));
+        (void)doc.update(doc.view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, "card three"))));
         ASSERT_TRUE(doc.board->card_panel);
-        (void)doc.update(c.road(doc));
+        (void)doc.update(doc.view, c.road(doc));
         ASSERT_TRUE(doc.board);
         if (c.panel) {
             ASSERT_TRUE(doc.board->card_panel);
@@ -243,8 +243,8 @@ TEST(BoardMessages, PageMenusAndFormatsOpenNothingOnABoard)
         doc.board->selection = { card_id(doc, "card") };
         auto const before = markdown(doc);
         NoteMessage m = c.message;
-        (void)doc.update(std::move(m));
-        EXPECT_FALSE(doc.has_popup());
+        (void)doc.update(doc.view, std::move(m));
+        EXPECT_FALSE(doc.has_popup(doc.view));
         EXPECT_FALSE(doc.view.page_focused) << "the keys stay with the board";
         EXPECT_EQ(markdown(doc), before);
         EXPECT_EQ(doc.board->selection, std::vector<std::uint64_t> { card_id(doc, "card") });

@@ -128,11 +128,11 @@ TEST(BoardModel, SourceModeDropsTheBoardAndItsScrollComesBack)
     (void)apply_action(doc, BoardAction::scroll(300, 0));
     auto const scrolled = doc.board->scroll;
     ASSERT_GT(scrolled.first, 0) << "the board is wider than its pane";
-    (void)doc.toggle_source();
-    doc.refresh();
+    (void)doc.toggle_source(doc.view);
+    doc.refresh(doc.view);
     EXPECT_FALSE(doc.board);
-    (void)doc.toggle_source();
-    doc.refresh();
+    (void)doc.toggle_source(doc.view);
+    doc.refresh(doc.view);
     ASSERT_TRUE(doc.board);
     EXPECT_EQ(doc.board->scroll, scrolled);
 }
@@ -154,36 +154,36 @@ TEST(BoardModel, AColumnThatAppearsIsScrolledIntoViewWithTheMargin)
     Case const cases[] = {
         { "Show Archived Cards",
             [](Doc& doc) {
-                (void)doc.update(note::NoteMessage::of(note::NoteMessage::Tag::ToggleShowArchived));
+                (void)doc.update(doc.view, note::NoteMessage::of(note::NoteMessage::Tag::ToggleShowArchived));
                 return std::optional(heading_id(doc, "Archive"));
             } },
         { "+ Add a column",
             [](Doc& doc) {
-                (void)doc.update(note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
+                (void)doc.update(doc.view, note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
                 return std::optional(doc.board->title_edit->id);
             } },
         { "undo of a column's delete",
             [](Doc& doc) {
                 std::uint64_t const column = heading_id(doc, "C4");
                 delete_column(doc, column);
-                (void)doc.undo();
+                (void)doc.undo(doc.view);
                 return std::optional(column);
             } },
         { "redo of an added column",
             [](Doc& doc) {
-                (void)doc.update(note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
-                (void)doc.update(note::NoteMessage::with_text(note::NoteMessage::Tag::BoardTitleChanged, "New"));
-                (void)doc.update(note::NoteMessage::of(note::NoteMessage::Tag::BoardTitleSubmitted));
+                (void)doc.update(doc.view, note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
+                (void)doc.update(doc.view, note::NoteMessage::with_text(note::NoteMessage::Tag::BoardTitleChanged, "New"));
+                (void)doc.update(doc.view, note::NoteMessage::of(note::NoteMessage::Tag::BoardTitleSubmitted));
                 std::uint64_t const column = heading_id(doc, "New");
-                (void)doc.undo();
+                (void)doc.undo(doc.view);
                 doc.board->scroll = { 0, 0 };
-                (void)doc.redo();
+                (void)doc.redo(doc.view);
                 return std::optional(column);
             } },
         { "the first column moved to the end",
             [](Doc& doc) {
                 std::uint64_t const column = heading_id(doc, "C0");
-                (void)doc.update(note::NoteMessage::of_board(BoardAction::move_column(column, doc.board->lanes[0].id, 4)));
+                (void)doc.update(doc.view, note::NoteMessage::of_board(BoardAction::move_column(column, doc.board->lanes[0].id, 4)));
                 return std::optional(column);
             } },
         { "a column deleted", [](Doc& doc) {
@@ -191,7 +191,7 @@ TEST(BoardModel, AColumnThatAppearsIsScrolledIntoViewWithTheMargin)
              return std::optional<std::uint64_t>();
          } },
         { "a card added", [](Doc& doc) {
-             (void)doc.update(note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddCard, heading_id(doc, "C1"))));
+             (void)doc.update(doc.view, note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddCard, heading_id(doc, "C1"))));
              return std::optional<std::uint64_t>();
          } },
     };

@@ -143,7 +143,7 @@ TEST(CardPanel, TypingKeepsTheEditorsAndUndoRefreshesThem)
     ASSERT_TRUE(doc.board->card_panel);
     EXPECT_EQ(doc.board->card_panel->title, "card");
     EXPECT_EQ(doc.board->card_panel->title_content.text(), "card!");
-    (void)doc.undo();
+    (void)doc.undo(doc.view);
     ASSERT_TRUE(doc.board->card_panel);
     EXPECT_EQ(doc.board->card_panel->title_content.text(), "card");
 }

@@ -35,7 +35,7 @@ TEST(BoardRebuild, ARebuildFromTheFilesTextKeepsTheScroll)
              doc.saving = true;
              drive::settle(doc, doc.apply_save_result(doc.revision, SavedNote { doc.disk_stamp, std::nullopt, share(changed), share(base) }));
          } },
-        { "its text replaced", [&](Doc& doc) { doc.replace_content(changed); } },
+        { "its text replaced", [&](Doc& doc) { doc.replace_content(doc.view, changed); } },
     };
     for (auto const& road : roads) {
         SCOPED_TRACE(road.name);

@@ -60,7 +60,7 @@ inline void settle(Doc& doc, DocTask task)
     answers_of(std::move(task).node(), {}, answers);
     for (auto const& answer : answers)
         if (answer.kind == DocRequest::Kind::Deliver && answer.message)
-            settle(doc, doc.update(*answer.message));
+            settle(doc, doc.update(doc.view, *answer.message));
 }
 
 // A file's text as the note is handed it, its stamp taken with the parse.
@@ -83,8 +83,8 @@ inline std::string markdown(Doc const& doc)
 inline void type(Doc& doc, std::string_view text, Instant now)
 {
     bool const coalesces = doc.view.selection.is_empty();
-    SpanStyle const style = doc.current_style();
-    auto before = doc.begin_edit();
+    SpanStyle const style = doc.current_style(doc.view);
+    auto before = doc.begin_edit(doc.view);
     DocSelection const selection = clamp(doc.model, doc.view.selection);
     doc.model.delete_range(selection.start(), selection.end());
     DocPos const after = doc.model.insert_text(selection.start().block, selection.start().offset, text, style);
@@ -96,7 +96,7 @@ inline void type(Doc& doc, std::string_view text, Instant now)
 inline void backspace(Doc& doc, Instant now)
 {
     bool const coalesces = doc.view.selection.is_empty();
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     DocPos const after = note::edit::delete_backward(doc.model, clamp(doc.model, doc.view.selection), note::edit::DeleteUnit::Grapheme);
     doc.view.selection = DocSelection::at(clamp(doc.model, after));
     doc.finish_edit(std::move(before), coalesces ? Coalesce::Yes : Coalesce::No, now);
@@ -104,7 +104,7 @@ inline void backspace(Doc& doc, Instant now)
 
 inline void enter(Doc& doc, Instant now)
 {
-    auto before = doc.begin_edit();
+    auto before = doc.begin_edit(doc.view);
     DocSelection const selection = clamp(doc.model, doc.view.selection);
     doc.model.delete_range(selection.start(), selection.end());
     DocPos const after = doc.model.split_block(selection.start().block, selection.start().offset);
@@ -139,13 +139,13 @@ inline std::string reread_difference(Doc const& doc)
 inline void undo_all(Doc& doc)
 {
     while (!doc.undo_stack.empty())
-        (void)doc.undo();
+        (void)doc.undo(doc.view);
 }
 
 inline void redo_all(Doc& doc)
 {
     while (!doc.redo_stack.empty())
-        (void)doc.redo();
+        (void)doc.redo(doc.view);
 }
 
 }

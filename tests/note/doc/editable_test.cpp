@@ -71,11 +71,11 @@ TEST(NoteDoc, SetTextNeverOverwritesPendingEdits)
 TEST(NoteDoc, ReloadClampsTheCaret)
 {
     Doc doc = doc_of("first\n\nsecond paragraph\n");
-    doc.set_selection(DocSelection::at({ 1, 10 }));
-    doc.reload_text("h\xC3\xA9\n");
+    doc.set_selection(doc.view, DocSelection::at({ 1, 10 }));
+    doc.reload_text(doc.view, "h\xC3\xA9\n");
     EXPECT_EQ(doc.view.selection.caret, (DocPos { 0, 3 }));
     doc.view.selection = DocSelection::at({ 0, 2 });
-    doc.reload_text("h\xC3\xA9\n");
+    doc.reload_text(doc.view, "h\xC3\xA9\n");
     EXPECT_EQ(doc.view.selection.caret, (DocPos { 0, 1 }));
 }
 
@@ -104,25 +104,25 @@ TEST(NoteDoc, BoardViewIsAnUndoableHeaderEdit)
 {
     Doc doc = doc_of("text\n");
     doc.view.page_focused = true;
-    (void)doc.set_board_view(true);
+    (void)doc.set_board_view(doc.view, true);
     EXPECT_EQ(doc.model.blocks[0]->text, "---\nview: board\n---");
     ASSERT_TRUE(doc.board);
     EXPECT_FALSE(doc.view.page_focused);
     EXPECT_EQ(doc.undo_stack.size(), 1u);
 
-    (void)doc.toggle_source();
-    doc.refresh();
+    (void)doc.toggle_source(doc.view);
+    doc.refresh(doc.view);
     EXPECT_FALSE(doc.board);
-    (void)doc.toggle_source();
-    doc.refresh();
+    (void)doc.toggle_source(doc.view);
+    doc.refresh(doc.view);
     EXPECT_TRUE(doc.board);
 
-    (void)doc.undo();
+    (void)doc.undo(doc.view);
     EXPECT_FALSE(doc.board);
     EXPECT_EQ(markdown(doc), "text\n");
 
     Doc header = doc_of("---\ntitle: x\nview: board\n---\n\nbody\n");
-    (void)header.set_board_view(false);
+    (void)header.set_board_view(header.view, false);
     EXPECT_EQ(markdown(header), "---\ntitle: x\n---\n\nbody\n");
     EXPECT_FALSE(header.board);
     std::uint64_t const revision = header.revision;
@@ -138,18 +138,18 @@ TEST(NoteDoc, LeavingSourceUnchangedKeepsTheBlocks)
     Doc doc = doc_of("# A\n\nb\n");
     doc.view.link_picker = LinkPicker {};
     std::uint64_t const id = doc.model.blocks[1]->id;
-    auto task = doc.toggle_source();
+    auto task = doc.toggle_source(doc.view);
     EXPECT_FALSE(task.is_none());
     EXPECT_FALSE(doc.view.link_picker);
     ASSERT_TRUE(doc.mode.is_source());
     EXPECT_EQ(doc.mode.source->text(), "# A\n\nb\n");
-    (void)doc.toggle_source();
+    (void)doc.toggle_source(doc.view);
     EXPECT_EQ(doc.model.blocks[1]->id, id);
     EXPECT_TRUE(doc.view.page_focused);
 
-    (void)doc.toggle_source();
+    (void)doc.toggle_source(doc.view);
     doc.mode.source->replace("changed\n");
-    (void)doc.toggle_source();
+    (void)doc.toggle_source(doc.view);
     EXPECT_EQ(markdown(doc), "changed\n");
     EXPECT_TRUE(doc.undo_stack.empty());
 }
@@ -160,9 +160,9 @@ TEST(NoteDoc, FoldedHeadingsOpenAroundTheCaret)
     std::uint64_t const a = doc.model.blocks[0]->id;
     std::uint64_t const b = doc.model.blocks[2]->id;
     doc.view.folded = { a, b, 999999999 };
-    doc.set_selection({ { 1, 0 }, { 1, 2 } });
+    doc.set_selection(doc.view, { { 1, 0 }, { 1, 2 } });
     EXPECT_EQ(doc.view.folded, (std::set<std::uint64_t> { a, b }));
-    doc.set_selection(DocSelection::at({ 1, 2 }));
+    doc.set_selection(doc.view, DocSelection::at({ 1, 2 }));
     EXPECT_EQ(doc.view.folded, (std::set<std::uint64_t> { b }));
 }
 

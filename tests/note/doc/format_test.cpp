@@ -57,9 +57,9 @@ TEST(NoteFormat, CodesOverSelections)
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
         std::string const original = markdown(doc);
-        doc.set_selection(c.selection);
+        doc.set_selection(doc.view, c.selection);
         for (auto const& code : c.codes)
-            (void)doc.apply_format(code.code, code.level);
+            (void)doc.apply_format(doc.view, code.code, code.level);
         EXPECT_EQ(markdown(doc), c.after);
         EXPECT_EQ(sel_text(doc.view.selection), c.selection_after);
         EXPECT_EQ(doc.undo_stack.size(), c.entries);
@@ -72,8 +72,8 @@ TEST(NoteFormat, CodesOverSelections)
 TEST(NoteFormat, StyleOfAnEmptySelectionIsForTyping)
 {
     Doc doc = doc_of("ab\n");
-    doc.set_selection(DocSelection::at({ 0, 1 }));
-    (void)doc.apply_format(Bold, 0);
+    doc.set_selection(doc.view, DocSelection::at({ 0, 1 }));
+    (void)doc.apply_format(doc.view, Bold, 0);
     EXPECT_TRUE(doc.view.pending_style && doc.view.pending_style->bold);
     EXPECT_TRUE(doc.undo_stack.empty());
     EXPECT_EQ(doc.revision, 0u);
@@ -84,13 +84,13 @@ TEST(NoteFormat, StyleOfAnEmptySelectionIsForTyping)
 TEST(NoteFormat, LinkOpensThePromptUnlessAllIsLinked)
 {
     Doc doc = doc_of("[ab](https://x) cd\n\n```\ncode\n```\n");
-    doc.set_selection({ { 0, 0 }, { 0, 4 } });
-    auto task = doc.apply_format(Link, 0);
+    doc.set_selection(doc.view, { { 0, 0 }, { 0, 4 } });
+    auto task = doc.apply_format(doc.view, Link, 0);
     EXPECT_FALSE(task.is_none());
     ASSERT_TRUE(doc.view.link_prompt);
     EXPECT_EQ(doc.view.link_prompt->range, (DocSelection { { 0, 0 }, { 0, 4 } }));
-    doc.set_selection({ { 1, 0 }, { 1, 2 } });
-    (void)doc.apply_format(Link, 0);
+    doc.set_selection(doc.view, { { 1, 0 }, { 1, 2 } });
+    (void)doc.apply_format(doc.view, Link, 0);
     EXPECT_TRUE(doc.view.link_prompt);
     EXPECT_TRUE(doc.undo_stack.empty());
 }
@@ -98,20 +98,20 @@ TEST(NoteFormat, LinkOpensThePromptUnlessAllIsLinked)
 TEST(NoteFormat, ViewCodesWorkInEveryMode)
 {
     Doc doc = doc_of("text\n");
-    (void)doc.apply_format(MarkdownSource, 0);
+    (void)doc.apply_format(doc.view, MarkdownSource, 0);
     EXPECT_TRUE(doc.mode.is_source());
-    (void)doc.apply_format(Bold, 0);
+    (void)doc.apply_format(doc.view, Bold, 0);
     EXPECT_FALSE(doc.view.pending_style);
-    (void)doc.apply_format(ShowAsBoard, 0);
+    (void)doc.apply_format(doc.view, ShowAsBoard, 0);
     EXPECT_FALSE(doc.mode.is_source());
     EXPECT_TRUE(doc.board);
     EXPECT_EQ(markdown(doc), "---\nview: board\n---\n\ntext\n");
-    (void)doc.apply_format(BulletList, 0);
+    (void)doc.apply_format(doc.view, BulletList, 0);
     EXPECT_EQ(doc.undo_stack.size(), 1u);
-    (void)doc.apply_format(ShowAsBoard, 0);
-    doc.refresh();
+    (void)doc.apply_format(doc.view, ShowAsBoard, 0);
+    doc.refresh(doc.view);
     EXPECT_FALSE(doc.board);
-    ASSERT_TRUE(doc.apply_format(InsertImage, 0).node().action.index() != 0);
+    ASSERT_TRUE(doc.apply_format(doc.view, InsertImage, 0).node().action.index() != 0);
 }
 
 TEST(NoteFormat, StyleablePiecesSkipCodeFrontMatterAndDividers)

@@ -23,7 +23,7 @@ TEST(NoteLinks, PromptTargets)
         SCOPED_TRACE(c.typed);
         Doc doc = doc_of("ab cd\n");
         doc.view.link_prompt = LinkPrompt { c.typed, c.range };
-        auto task = doc.apply_link_prompt();
+        auto task = doc.apply_link_prompt(doc.view);
         EXPECT_FALSE(task.is_none());
         EXPECT_FALSE(doc.view.link_prompt);
         EXPECT_TRUE(doc.view.page_focused);
@@ -34,14 +34,14 @@ TEST(NoteLinks, PromptTargets)
         }
     }
     Doc closed = doc_of("x\n");
-    EXPECT_TRUE(closed.apply_link_prompt().is_none());
+    EXPECT_TRUE(closed.apply_link_prompt(closed.view).is_none());
 }
 
 TEST(NoteLinks, AnEmptyRangeTypesTheTargetInTheCurrentStyle)
 {
     Doc doc = doc_of("**bold**\n");
     doc.view.link_prompt = LinkPrompt { "https://a.b", DocSelection::at({ 0, 2 }) };
-    (void)doc.apply_link_prompt();
+    (void)doc.apply_link_prompt(doc.view);
     EXPECT_EQ(markdown(doc), "**bo[https://a.b](https://a.b)ld**\n");
     EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 13 }));
 }
@@ -54,8 +54,8 @@ TEST(NoteLinks, LinkingSkipsCodeAndUnlinkingMerges)
     EXPECT_EQ(markdown(doc), "[one](https://x)\n\n```\ncode\n```\n\n[two](https://x)\n");
     EXPECT_TRUE(doc.model.range_is_linked(all));
     EXPECT_FALSE(doc.model.range_is_linked({ { 1, 0 }, { 1, 4 } }));
-    doc.set_selection({ { 0, 1 }, { 2, 3 } });
-    doc.remove_link();
+    doc.set_selection(doc.view, { { 0, 1 }, { 2, 3 } });
+    doc.remove_link(doc.view);
     EXPECT_EQ(markdown(doc), "[o](https://x)ne\n\n```\ncode\n```\n\ntwo\n");
     EXPECT_EQ(doc.model.blocks[2]->spans.size(), 1u);
     EXPECT_EQ(doc.undo_stack.size(), 1u);

@@ -14,16 +14,16 @@ void type_char(Doc& doc, std::string_view ch, Instant now = {})
 {
     if (doc.view.extra_selections.empty() && !doc.mode.is_source()) {
         if (ch == "[" && caret_after_bracket(doc)) {
-            doc.delete_backward();
-            (void)doc.open_link_picker(true);
+            doc.delete_backward(doc.view);
+            (void)doc.open_link_picker(doc.view, true);
             return;
         }
         if (ch == "@" && doc.caret_after_space_in_todo()) {
-            (void)doc.open_due_menu(dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(17) });
+            (void)doc.open_due_menu(doc.view, dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(17) });
             return;
         }
         if (ch == "#" && caret_after_space(doc)) {
-            (void)doc.open_tag_menu();
+            (void)doc.open_tag_menu(doc.view);
             return;
         }
     }
@@ -55,7 +55,7 @@ TEST(NoteMenus, TriggersOpenMenusOrType)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
-        doc.set_selection(DocSelection::at(c.caret));
+        doc.set_selection(doc.view, DocSelection::at(c.caret));
         type_char(doc, c.typed);
         EXPECT_EQ(markdown(doc), c.after);
         char const open = doc.view.tag_menu ? 't' : doc.view.due_menu ? 'd' : doc.view.link_picker ? 'l' : '-';
@@ -66,7 +66,7 @@ TEST(NoteMenus, TriggersOpenMenusOrType)
 TEST(NoteMenus, NoTriggerWithSeveralCarets)
 {
     Doc doc = doc_of("a \n");
-    doc.set_selection(DocSelection::at({ 0, 2 }));
+    doc.set_selection(doc.view, DocSelection::at({ 0, 2 }));
     doc.view.extra_selections = { DocSelection::at({ 0, 0 }) };
     type_char(doc, "#");
     EXPECT_FALSE(doc.view.tag_menu);
@@ -75,39 +75,39 @@ TEST(NoteMenus, NoTriggerWithSeveralCarets)
 TEST(NoteMenus, BracketRemovalIsOneUndoStep)
 {
     Doc doc = doc_of("see [\n");
-    doc.set_selection(DocSelection::at({ 0, 5 }));
+    doc.set_selection(doc.view, DocSelection::at({ 0, 5 }));
     type_char(doc, "[");
     ASSERT_TRUE(doc.view.link_picker);
     EXPECT_TRUE(doc.view.link_picker->typed);
     EXPECT_EQ(doc.view.link_picker->range, DocSelection::at({ 0, 4 }));
     EXPECT_EQ(doc.undo_stack.size(), 1u);
-    (void)doc.undo();
+    (void)doc.undo(doc.view);
     EXPECT_EQ(markdown(doc), "see [\n");
 }
 
 TEST(NoteMenus, OpeningOneMenuClosesTheOthers)
 {
     Doc doc = doc_of("- [ ] a \n");
-    doc.set_selection(DocSelection::at({ 0, 2 }));
+    doc.set_selection(doc.view, DocSelection::at({ 0, 2 }));
     doc.view.page_focused = true;
     doc.view.style_menu_open = true;
     doc.view.slash_menu = SlashMenu {};
     doc.view.link_prompt = LinkPrompt {};
     auto const today = dates::Date { std::chrono::year(2026), std::chrono::March, std::chrono::day(4) };
-    EXPECT_FALSE(doc.open_due_menu(today).is_none());
+    EXPECT_FALSE(doc.open_due_menu(doc.view, today).is_none());
     ASSERT_TRUE(doc.view.due_menu);
     EXPECT_EQ(doc.view.due_menu->menu.today, today);
     EXPECT_TRUE(doc.view.due_menu->menu.query.empty());
     EXPECT_FALSE(doc.view.due_menu->menu.choices.empty());
     EXPECT_FALSE(doc.view.slash_menu || doc.view.link_prompt || doc.view.page_focused || doc.view.style_menu_open);
 
-    (void)doc.open_tag_menu();
+    (void)doc.open_tag_menu(doc.view);
     EXPECT_FALSE(doc.view.due_menu);
     ASSERT_TRUE(doc.view.tag_menu);
     EXPECT_TRUE(doc.view.tag_menu->rows.empty());
     EXPECT_EQ(doc.view.tag_menu->range, doc.view.selection);
 
-    (void)doc.open_link_picker(false);
+    (void)doc.open_link_picker(doc.view, false);
     EXPECT_FALSE(doc.view.tag_menu);
     ASSERT_TRUE(doc.view.link_picker);
     EXPECT_FALSE(doc.view.link_picker->typed);
@@ -117,17 +117,17 @@ TEST(NoteMenus, OpeningOneMenuClosesTheOthers)
 TEST(NoteMenus, SourceModeOpensNothing)
 {
     Doc doc = doc_of("a\n");
-    (void)doc.toggle_source();
-    EXPECT_TRUE(doc.open_tag_menu().is_none());
-    EXPECT_TRUE(doc.open_due_menu().is_none());
-    EXPECT_TRUE(doc.open_link_picker(true).is_none());
+    (void)doc.toggle_source(doc.view);
+    EXPECT_TRUE(doc.open_tag_menu(doc.view).is_none());
+    EXPECT_TRUE(doc.open_due_menu(doc.view).is_none());
+    EXPECT_TRUE(doc.open_link_picker(doc.view, true).is_none());
     EXPECT_FALSE(doc.view.tag_menu || doc.view.due_menu || doc.view.link_picker);
 }
 
 TEST(NoteMenus, DeleteBackwardAtTheStartChangesNothing)
 {
     Doc doc = doc_of("text\n");
-    doc.delete_backward();
+    doc.delete_backward(doc.view);
     EXPECT_EQ(markdown(doc), "text\n");
     EXPECT_TRUE(doc.undo_stack.empty());
     EXPECT_EQ(doc.revision, 0u);

@@ -55,8 +55,8 @@ TEST(NotePaste, TextIntoBlocks)
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
         std::string const original = markdown(doc);
-        doc.set_selection(c.selection);
-        doc.paste(c.pasted);
+        doc.set_selection(doc.view, c.selection);
+        doc.paste(doc.view, c.pasted);
         EXPECT_EQ(markdown(doc), c.after);
         EXPECT_EQ(caret_text(doc.view.selection), c.caret);
         EXPECT_TRUE(doc.view.selection.is_empty());
@@ -100,10 +100,10 @@ TEST(NotePaste, TextInsideALineKeepsItsSpaces)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
-        doc.set_selection(DocSelection::at(c.caret));
+        doc.set_selection(doc.view, DocSelection::at(c.caret));
         for (auto const& step : c.steps) {
             auto action = step.paste ? note::edit::EditAction::paste(step.text) : note::edit::EditAction::insert(step.text);
-            (void)doc.update(note::NoteMessage::of_edit(std::move(action)));
+            (void)doc.update(doc.view, note::NoteMessage::of_edit(std::move(action)));
         }
         std::string const written = markdown(doc);
         EXPECT_EQ(test::lines_of(written), test::lines_of(c.written));
@@ -115,8 +115,8 @@ TEST(NotePaste, PastedBlocksTakeFreshIds)
     Doc doc = doc_of("HT\n\n- x\n");
     std::uint64_t const head = doc.model.blocks[0]->id;
     std::uint64_t const next = doc.model.blocks[1]->id;
-    doc.set_selection(DocSelection::at({ 0, 1 }));
-    doc.paste("- a\n- b\n- c");
+    doc.set_selection(doc.view, DocSelection::at({ 0, 1 }));
+    doc.paste(doc.view, "- a\n- b\n- c");
     EXPECT_EQ(markdown(doc), "Ha\n\n- b\n- cT\n- x\n");
     ASSERT_EQ(doc.model.blocks.size(), 4u);
     EXPECT_EQ(doc.model.blocks[0]->id, head);
@@ -145,8 +145,8 @@ TEST(NoteImages, LinksBecomeBlocks)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
-        doc.set_selection(DocSelection::at(c.caret));
-        auto task = doc.insert_images(c.links);
+        doc.set_selection(doc.view, DocSelection::at(c.caret));
+        auto task = doc.insert_images(doc.view, c.links);
         EXPECT_FALSE(task.is_none());
         EXPECT_EQ(markdown(doc), c.after);
         EXPECT_EQ(caret_text(doc.view.selection), c.caret_after);
@@ -154,5 +154,5 @@ TEST(NoteImages, LinksBecomeBlocks)
         EXPECT_TRUE(doc.view.page_focused);
     }
     Doc doc = doc_of("x\n");
-    EXPECT_TRUE(doc.insert_images({}).is_none());
+    EXPECT_TRUE(doc.insert_images(doc.view, {}).is_none());
 }

@@ -37,7 +37,7 @@ TEST(NoteSave, ResultsUpdateRevisionsAndMerge)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of("a\n\nb\n\nc\n");
-        doc.set_selection(DocSelection::at({ 0, 0 }));
+        doc.set_selection(doc.view, DocSelection::at({ 0, 0 }));
         bool const conflict = std::string(c.name) == "both, the same line";
         std::string const base = markdown(doc);
         std::uint64_t const revision = doc.revision;

@@ -11,7 +11,7 @@ TEST(NoteSelection, SetSelectionClampsAndResetsTyping)
     doc.view.pending_style = SpanStyle { {}, true };
     type(doc, "x", Instant {});
     ASSERT_TRUE(doc.edit_group);
-    doc.set_selection({ { 9, 9 }, { 1, 2 } });
+    doc.set_selection(doc.view, { { 9, 9 }, { 1, 2 } });
     EXPECT_EQ(doc.view.selection, (DocSelection { { 1, 6 }, { 1, 1 } }));
     EXPECT_TRUE(doc.view.extra_selections.empty());
     EXPECT_FALSE(doc.view.pending_style);
@@ -23,7 +23,7 @@ TEST(NoteSelection, NormalizeDropsRepeatedCarets)
     Doc doc = doc_of("abc\n");
     doc.view.selection = DocSelection::at({ 0, 1 });
     doc.view.extra_selections = { DocSelection::at({ 0, 1 }), { { 0, 0 }, { 0, 2 } }, DocSelection::at({ 0, 2 }), { { 0, 0 }, { 5, 9 } } };
-    doc.normalize_selections();
+    doc.normalize_selections(doc.view);
     EXPECT_EQ(doc.view.extra_selections, (std::vector<DocSelection> { { { 0, 0 }, { 0, 2 } }, { { 0, 0 }, { 0, 3 } } }));
 }
 
@@ -31,11 +31,11 @@ TEST(NoteSelection, CurrentStyleIsPlainInCode)
 {
     Doc doc = doc_of("**bold**\n\n```\n`x`\n```\n");
     doc.view.selection = DocSelection::at({ 0, 2 });
-    EXPECT_TRUE(doc.current_style().bold);
+    EXPECT_TRUE(doc.current_style(doc.view).bold);
     doc.view.selection = DocSelection::at({ 1, 1 });
-    EXPECT_EQ(doc.current_style(), SpanStyle {});
+    EXPECT_EQ(doc.current_style(doc.view), SpanStyle {});
     doc.view.pending_style = SpanStyle { {}, false, true };
-    EXPECT_TRUE(doc.current_style().italic);
+    EXPECT_TRUE(doc.current_style(doc.view).italic);
 }
 
 TEST(NoteSelection, SelectMatchingFindsWholeCharacters)
@@ -60,7 +60,7 @@ TEST(NoteSelection, SelectMatchingFindsWholeCharacters)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
-        auto task = doc.select_matching(c.block, c.start, c.end, c.expected);
+        auto task = doc.select_matching(doc.view, c.block, c.start, c.end, c.expected);
         EXPECT_FALSE(task.is_none());
         EXPECT_EQ(doc.view.selection, c.selected);
         EXPECT_TRUE(doc.view.page_focused);
@@ -68,8 +68,8 @@ TEST(NoteSelection, SelectMatchingFindsWholeCharacters)
 
     Doc doc = doc_of("text\n");
     doc.view.selection = DocSelection::at({ 0, 1 });
-    EXPECT_TRUE(doc.select_matching(0, 0, 2, "nowhere").is_none());
-    EXPECT_TRUE(doc.select_matching(0, 0, 2, "").is_none());
+    EXPECT_TRUE(doc.select_matching(doc.view, 0, 0, 2, "nowhere").is_none());
+    EXPECT_TRUE(doc.select_matching(doc.view, 0, 0, 2, "").is_none());
     EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 1 }));
     EXPECT_FALSE(doc.view.page_focused);
 }

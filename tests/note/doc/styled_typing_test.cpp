@@ -41,14 +41,14 @@ void run(Doc& doc, Step const& step)
 {
     if (auto const* type = std::get_if<Type>(&step)) {
         for (char c : type->text)
-            (void)doc.update(NoteMessage::of_edit(EditAction::insert(std::string(1, c))));
+            (void)doc.update(doc.view, NoteMessage::of_edit(EditAction::insert(std::string(1, c))));
     } else if (auto const* format = std::get_if<Format>(&step)) {
-        (void)doc.update(NoteMessage::format(format->code));
+        (void)doc.update(doc.view, NoteMessage::format(format->code));
     } else if (auto const* paste = std::get_if<Paste>(&step)) {
-        (void)doc.update(NoteMessage::of_edit(EditAction::paste(std::string(paste->text))));
+        (void)doc.update(doc.view, NoteMessage::of_edit(EditAction::paste(std::string(paste->text))));
     } else if (auto const* back = std::get_if<SelectBack>(&step)) {
         DocPos const caret = doc.view.selection.caret;
-        doc.set_selection({ caret, { caret.block, caret.offset - back->chars } });
+        doc.set_selection(doc.view, { caret, { caret.block, caret.offset - back->chars } });
     }
 }
 
@@ -199,7 +199,7 @@ TEST(NoteStyledTyping, EveryRoadIntoEveryShapeChangesOnlyTheTypedWord)
                     DocPos at = *where.then;
                     if (where.then_from_end)
                         at.offset = doc.model.blocks[at.block]->text.size() - at.offset;
-                    doc.set_selection(DocSelection::at(at));
+                    doc.set_selection(doc.view, DocSelection::at(at));
                     run(doc, Type { "z" });
                 }
                 EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(with_typed(shape, shape.in_italics ? road.in_italics : road.written, then > 0 ? "z" : "")));

@@ -40,7 +40,7 @@ void press(Doc& doc, std::string_view keys)
             action = EditAction::of(EditAction::Kind::Indent);
         else if (key == "\v")
             action = EditAction::of(EditAction::Kind::Outdent);
-        (void)doc.update(NoteMessage::of_edit(std::move(action)));
+        (void)doc.update(doc.view, NoteMessage::of_edit(std::move(action)));
         at = next;
     }
 }
@@ -61,15 +61,15 @@ NoteMessage images_attached(std::string_view links)
 void take_step(Doc& doc, std::string_view step)
 {
     if (step.starts_with('\x03'))
-        (void)doc.update(NoteMessage::of_edit(EditAction::insert(std::string(step.substr(1)))));
+        (void)doc.update(doc.view, NoteMessage::of_edit(EditAction::insert(std::string(step.substr(1)))));
     else if (step.starts_with('\x04'))
-        (void)doc.update(images_attached(step.substr(1)));
+        (void)doc.update(doc.view, images_attached(step.substr(1)));
     else if (step.starts_with('\x05'))
-        (void)doc.update(NoteMessage::format(note::doc::FormatCode::Bold));
+        (void)doc.update(doc.view, NoteMessage::format(note::doc::FormatCode::Bold));
     else if (step.starts_with('\x01'))
-        (void)doc.update(NoteMessage::of_edit(EditAction::paste(std::string(step.substr(1)))));
+        (void)doc.update(doc.view, NoteMessage::of_edit(EditAction::paste(std::string(step.substr(1)))));
     else if (step.starts_with('\x02'))
-        (void)doc.update(NoteMessage::format(note::doc::FormatCode::Text, static_cast<std::uint8_t>(step[1] - '0')));
+        (void)doc.update(doc.view, NoteMessage::format(note::doc::FormatCode::Text, static_cast<std::uint8_t>(step[1] - '0')));
     else
         press(doc, step);
 }
@@ -440,9 +440,9 @@ TEST(NoteTyping, DeletionByUnit)
     for (auto const& c : cases) {
         Doc doc = doc_of("");
         press(doc, c.typed);
-        doc.set_selection(DocSelection::at({ 0, c.offset }));
+        doc.set_selection(doc.view, DocSelection::at({ 0, c.offset }));
         auto action = c.forward ? EditAction::delete_forward(c.unit) : EditAction::backspace(c.unit);
-        (void)doc.update(NoteMessage::of_edit(action));
+        (void)doc.update(doc.view, NoteMessage::of_edit(action));
         EXPECT_EQ(doc.model.blocks[0]->text, c.after) << c.typed << " at " << c.offset;
     }
 }
@@ -480,13 +480,13 @@ TEST(NoteTyping, UndoStepsOfShortcutsAndTyping)
     press(doc, "*a*");
     EXPECT_EQ(markdown(doc), "*a*\n");
     EXPECT_EQ(doc.view.pending_style, SpanStyle {});
-    (void)doc.undo();
+    (void)doc.undo(doc.view);
     EXPECT_EQ(markdown(doc), "\\*a\\*\n");
-    (void)doc.undo();
+    (void)doc.undo(doc.view);
     EXPECT_EQ(markdown(doc), "");
 
     Doc all = doc_of("ab\n\ncd\n");
-    (void)all.update(NoteMessage::of_edit(EditAction::of(EditAction::Kind::SelectAll)));
+    (void)all.update(all.view, NoteMessage::of_edit(EditAction::of(EditAction::Kind::SelectAll)));
     EXPECT_TRUE(all.undo_stack.empty());
     press(all, "z");
     EXPECT_EQ(markdown(all), "z\n");
@@ -532,12 +532,12 @@ TEST(NoteTyping, DeleteSelectionOfWholeBlocks)
 {
     Doc items = doc_of("- a\n- b\n");
     items.view.selection = { { 0, 0 }, { 1, 1 } };
-    (void)items.update(NoteMessage::of_edit(EditAction::of(EditAction::Kind::DeleteSelection)));
+    (void)items.update(items.view, NoteMessage::of_edit(EditAction::of(EditAction::Kind::DeleteSelection)));
     EXPECT_EQ(markdown(items), "");
 
     Doc last = doc_of("a\n\n- b\n");
     last.view.selection = { { 1, 0 }, { 1, 1 } };
-    (void)last.update(NoteMessage::of_edit(EditAction::of(EditAction::Kind::DeleteSelection)));
+    (void)last.update(last.view, NoteMessage::of_edit(EditAction::of(EditAction::Kind::DeleteSelection)));
     EXPECT_EQ(markdown(last), "a\n");
     EXPECT_EQ(last.view.selection, DocSelection::at({ 0, 1 }));
 }

@@ -41,7 +41,7 @@ void run(Doc& doc, std::vector<Op> const& ops, Instant& now)
             enter(doc, now);
             break;
         case Op::Kind::Select:
-            doc.set_selection(op.selection);
+            doc.set_selection(doc.view, op.selection);
             break;
         case Op::Kind::Wait:
             now += op.wait;
@@ -148,9 +148,9 @@ TEST(NoteUndo, AnEditThatChangesNothingLeavesTheHistory)
     Doc doc = doc_of("\nx\n");
     Instant const now {};
     type(doc, "a", now);
-    doc.set_selection(DocSelection::at({ 0, 0 }));
+    doc.set_selection(doc.view, DocSelection::at({ 0, 0 }));
     type(doc, "", now);
-    doc.set_selection(DocSelection::at({ 0, 0 }));
+    doc.set_selection(doc.view, DocSelection::at({ 0, 0 }));
     backspace(doc, now);
     EXPECT_EQ(doc.undo_stack.size(), 1u);
     EXPECT_EQ(doc.revision, 1u);
@@ -161,7 +161,7 @@ TEST(NoteUndo, KeepsTheNewestFiveHundredEntries)
 {
     Doc doc = doc_of("");
     for (int i = 0; i < 501; ++i) {
-        doc.set_selection(DocSelection::at({ 0, 0 }));
+        doc.set_selection(doc.view, DocSelection::at({ 0, 0 }));
         type(doc, i == 0 ? "first" : "x", Instant {});
         doc.end_edit_group();
     }
@@ -176,11 +176,11 @@ TEST(NoteUndo, KeepsTheNewestFiveHundredEntries)
 TEST(NoteUndo, UndoInSourceModeRewritesTheEditor)
 {
     Doc doc = doc_of("one\n");
-    doc.set_selection(DocSelection::at({ 0, 3 }));
+    doc.set_selection(doc.view, DocSelection::at({ 0, 3 }));
     type(doc, " two", Instant {});
-    (void)doc.toggle_source();
+    (void)doc.toggle_source(doc.view);
     EXPECT_EQ(doc.mode.source->text(), "one two\n");
-    (void)doc.undo();
+    (void)doc.undo(doc.view);
     ASSERT_TRUE(doc.mode.is_source());
     EXPECT_EQ(doc.mode.source->text(), "one\n");
 }
@@ -208,21 +208,21 @@ TEST(NoteUndo, BackAtTheFilesTextTheNoteIsSaved)
         SCOPED_TRACE(c.name);
         Doc doc = doc_of("# Title\n\nBody.\n");
         if (c.source)
-            (void)doc.toggle_source();
+            (void)doc.toggle_source(doc.view);
         Instant now {};
         for (auto const& step : c.steps) {
             now += 2s; // each edit an undo step of its own
             if (step.starts_with("type:")) {
                 if (!c.source)
-                    doc.set_selection(DocSelection::at({ 1, 0 }));
+                    doc.set_selection(doc.view, DocSelection::at({ 1, 0 }));
                 type(doc, step.substr(5), now);
             } else if (step == "undo") {
-                settle(doc, doc.undo());
+                settle(doc, doc.undo(doc.view));
             } else if (step == "redo") {
-                settle(doc, doc.redo());
+                settle(doc, doc.redo(doc.view));
             } else if (step == "heading") {
-                doc.set_selection(DocSelection::at({ 0, 0 }));
-                settle(doc, doc.apply_format(FormatCode::Text, 1)); // what the title's "H1" label sends
+                doc.set_selection(doc.view, DocSelection::at({ 0, 0 }));
+                settle(doc, doc.apply_format(doc.view, FormatCode::Text, 1)); // what the title's "H1" label sends
             } else if (step == "save") {
                 auto const text = doc.current_text();
                 doc.saving = true;
@@ -254,7 +254,7 @@ TEST(NoteUndo, TheFilesTextTakenInIsOneMoreStep)
     for (auto const& road : roads) {
         SCOPED_TRACE(road.name);
         Doc doc = doc_of("# Title\n\nBody.\n");
-        doc.set_selection(DocSelection::at({ 1, 0 }));
+        doc.set_selection(doc.view, DocSelection::at({ 1, 0 }));
         type(doc, "x", Instant {});
         // Saved as typed, so the file's text is what the note takes in next.
         doc.saving = true;
@@ -263,13 +263,13 @@ TEST(NoteUndo, TheFilesTextTakenInIsOneMoreStep)
         road.take_in(doc);
         EXPECT_EQ(markdown(doc), changed);
         EXPECT_FALSE(doc.has_unsaved_changes());
-        settle(doc, doc.undo());
+        settle(doc, doc.undo(doc.view));
         EXPECT_EQ(markdown(doc), edited);
         EXPECT_TRUE(doc.has_unsaved_changes());
-        settle(doc, doc.undo());
+        settle(doc, doc.undo(doc.view));
         EXPECT_EQ(markdown(doc), "# Title\n\nBody.\n");
-        settle(doc, doc.redo());
-        settle(doc, doc.redo());
+        settle(doc, doc.redo(doc.view));
+        settle(doc, doc.redo(doc.view));
         EXPECT_EQ(markdown(doc), changed);
         EXPECT_FALSE(doc.has_unsaved_changes());
     }
@@ -279,7 +279,7 @@ TEST(NoteUndo, SnapshotsShareUnchangedBlocks)
 {
     Doc doc = doc_of("a\n\nb\n\nc\n");
     SharedBlock const untouched = doc.model.blocks[2];
-    doc.set_selection(DocSelection::at({ 0, 1 }));
+    doc.set_selection(doc.view, DocSelection::at({ 0, 1 }));
     type(doc, "x", Instant {});
     ASSERT_EQ(doc.undo_stack.size(), 1u);
     EXPECT_EQ(doc.undo_stack[0].model().blocks[2], untouched);
@@ -294,7 +294,7 @@ TEST(NoteUndo, EntriesShareTheChunksOfUnchangedBlocks)
         text += "paragraph " + std::to_string(i) + "\n\n";
     Doc doc = doc_of(text);
     for (std::uint64_t block : { 10u, 2000u, 2001u }) {
-        doc.set_selection(DocSelection::at({ block, 0 }));
+        doc.set_selection(doc.view, DocSelection::at({ block, 0 }));
         type(doc, "x", Instant {});
     }
     ASSERT_EQ(doc.undo_stack.size(), 3u);
@@ -337,7 +337,7 @@ TEST(NoteUndo, EndingADiscardedCardEditTakesBackOnlyItsOwnEntry)
         ASSERT_TRUE(doc.board);
         std::string const original = markdown(doc);
 
-        auto before = doc.begin_edit();
+        auto before = doc.begin_edit(doc.view);
         std::vector<Block> const card { Block::plain(BlockKind::bullet('-'), "") };
         doc.model.insert_blocks(2, card);
         std::uint64_t const card_id = doc.model.blocks[2]->id;
@@ -349,12 +349,12 @@ TEST(NoteUndo, EndingADiscardedCardEditTakesBackOnlyItsOwnEntry)
         doc.board->title_edit = edit;
 
         if (other_edit) {
-            auto tick = doc.begin_edit();
+            auto tick = doc.begin_edit(doc.view);
             block_mut(doc.model.blocks, 3).kind.checked = true;
             ASSERT_TRUE(doc.finish_edit(std::move(tick)));
         }
         std::size_t const entries = doc.undo_stack.size();
-        (void)doc.undo();
+        (void)doc.undo(doc.view);
         EXPECT_FALSE(doc.board->title_edit);
         if (other_edit) {
             EXPECT_EQ(markdown(doc), "---\nview: board\n---\n\n## To do\n\n- [x] task\n");
@@ -414,7 +414,7 @@ void random_edit(Doc& doc, std::mt19937& random, Instant now)
     static char const* const pasted[] = { "**b** x", "- a\n- b", "| a |\n|---|\n| 1 |", "# H\n\np", "\n\n", "x\r\ny" };
     switch (std::uniform_int_distribution<int>(0, 10)(random)) {
     case 0:
-        doc.set_selection({ random_pos(doc, random), random_pos(doc, random) });
+        doc.set_selection(doc.view, { random_pos(doc, random), random_pos(doc, random) });
         break;
     case 1:
     case 2:
@@ -427,7 +427,7 @@ void random_edit(Doc& doc, std::mt19937& random, Instant now)
         enter(doc, now);
         break;
     case 5: {
-        auto before = doc.begin_edit();
+        auto before = doc.begin_edit(doc.view);
         DocSelection const s { random_pos(doc, random), random_pos(doc, random) };
         auto const copied = Doc::copy_range(doc.model, s.start(), s.end());
         doc.model.insert_blocks(random_pos(doc, random).block, copied);
@@ -435,30 +435,30 @@ void random_edit(Doc& doc, std::mt19937& random, Instant now)
         break;
     }
     case 6: {
-        auto before = doc.begin_edit();
+        auto before = doc.begin_edit(doc.view);
         std::uint64_t const block = random_pos(doc, random).block;
         if (block + 1 < doc.model.blocks.size())
             doc.model.join_with_next(block);
         else
             doc.model.remove_block(block);
-        doc.clamp_selection();
+        doc.clamp_selection(doc.view);
         doc.finish_edit(std::move(before));
         break;
     }
     case 7:
-        doc.set_selection(doc.view.selection);
+        doc.set_selection(doc.view, doc.view.selection);
         break;
     case 8: {
         auto const code = static_cast<FormatCode>(std::uniform_int_distribution<int>(0, 12)(random));
         if (code != FormatCode::Link && code != FormatCode::LinkToNote)
-            (void)doc.apply_format(code, static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 6)(random)));
+            (void)doc.apply_format(doc.view, code, static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 6)(random)));
         break;
     }
     case 9:
-        doc.paste(pasted[std::uniform_int_distribution<std::size_t>(0, std::size(pasted) - 1)(random)]);
+        doc.paste(doc.view, pasted[std::uniform_int_distribution<std::size_t>(0, std::size(pasted) - 1)(random)]);
         break;
     case 10:
-        (void)doc.insert_images({ "a.png" });
+        (void)doc.insert_images(doc.view, { "a.png" });
         break;
     }
 }
@@ -491,11 +491,11 @@ TEST(NoteUndo, KeepsTheFilesLineEndingsAndByteOrderMark)
 {
     Doc doc = doc_of("\xEF\xBB\xBF" "a\r\n\r\nb\r\n");
     Instant const now {};
-    doc.set_selection(DocSelection::at({ 0, 1 }));
+    doc.set_selection(doc.view, DocSelection::at({ 0, 1 }));
     type(doc, "x", now);
     undo_all(doc);
     EXPECT_EQ(markdown(doc), "\xEF\xBB\xBF" "a\r\n\r\nb\r\n");
-    doc.set_selection(DocSelection::at({ 1, 1 }));
+    doc.set_selection(doc.view, DocSelection::at({ 1, 1 }));
     enter(doc, now);
     type(doc, "c", now);
     EXPECT_EQ(markdown(doc), "\xEF\xBB\xBF" "a\r\n\r\nb\r\n\r\nc\r\n");
@@ -563,7 +563,7 @@ TEST(NoteUnsaved, BackAtTheFilesContentByAnyRoadTheNoteIsSaved)
                 std::vector<std::uint64_t> n;
                 for (std::size_t i = step.find(':'); i != std::string::npos; i = step.find(':', i + 1))
                     n.push_back(std::stoull(step.substr(i + 1)));
-                doc.set_selection(n.size() == 2 ? DocSelection::at({ n[0], n[1] }) : DocSelection { { n[0], n[1] }, { n[2], n[3] } });
+                doc.set_selection(doc.view, n.size() == 2 ? DocSelection::at({ n[0], n[1] }) : DocSelection { { n[0], n[1] }, { n[2], n[3] } });
             } else if (step.starts_with("type:")) {
                 type(doc, arg(5), now);
             } else if (step == "bksp") {
@@ -573,14 +573,14 @@ TEST(NoteUnsaved, BackAtTheFilesContentByAnyRoadTheNoteIsSaved)
             } else if (step == "wait") {
                 now += 2s;
             } else if (step.starts_with("paste:")) {
-                doc.paste(arg(6));
+                doc.paste(doc.view, arg(6));
             } else if (step == "source") {
-                (void)doc.toggle_source();
+                (void)doc.toggle_source(doc.view);
             } else if (step.starts_with("src:")) {
                 for (char ch : arg(4))
-                    doc.perform_source_action(Action::insert(std::string(1, ch)), now);
+                    doc.perform_source_action(doc.view, Action::insert(std::string(1, ch)), now);
             } else if (step == "srcbksp") {
-                doc.perform_source_action(Action::edit(Kind::Backspace), now);
+                doc.perform_source_action(doc.view, Action::edit(Kind::Backspace), now);
             } else if (step == "save") {
                 auto const text = doc.current_text();
                 doc.saving = true;

@@ -8,25 +8,25 @@ using namespace drive;
 TEST(NoteMenuResults, TypeTheirTextOverTheRange)
 {
     Doc doc = doc_of("**ab** cd\n");
-    doc.set_selection(DocSelection::at({ 0, 2 }));
-    (void)doc.open_tag_menu();
+    doc.set_selection(doc.view, DocSelection::at({ 0, 2 }));
+    (void)doc.open_tag_menu(doc.view);
     doc.view.tag_menu->query = "work";
-    EXPECT_FALSE(doc.apply_tag_menu().is_none());
+    EXPECT_FALSE(doc.apply_tag_menu(doc.view).is_none());
     EXPECT_EQ(markdown(doc), "**ab#work** cd\n");
     EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 7 }));
     EXPECT_TRUE(doc.view.page_focused);
     EXPECT_FALSE(doc.view.tag_menu);
-    (void)doc.undo();
+    (void)doc.undo(doc.view);
     EXPECT_EQ(markdown(doc), "**ab** cd\n");
 
     Doc due = doc_of("- [ ] call bob\n");
-    due.set_selection({ { 0, 5 }, { 0, 8 } });
-    (void)due.open_due_menu();
+    due.set_selection(due.view, { { 0, 5 }, { 0, 8 } });
+    (void)due.open_due_menu(due.view);
     due.view.due_menu->menu.query = "friday";
-    (void)due.apply_due_menu();
+    (void)due.apply_due_menu(due.view);
     EXPECT_EQ(markdown(due), "- [ ] call @friday\n");
-    EXPECT_TRUE(due.apply_due_menu().is_none());
-    EXPECT_TRUE(due.apply_tag_menu().is_none());
+    EXPECT_TRUE(due.apply_due_menu(due.view).is_none());
+    EXPECT_TRUE(due.apply_tag_menu(due.view).is_none());
 }
 
 TEST(NoteTodoSort, OpenItemsFirstInEachRun)
@@ -68,8 +68,8 @@ TEST(NoteTodoSort, ChangesOnlyTheTodoLines)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
-        doc.toggle_todo_at(1);
-        doc.sort_todos(false);
+        doc.toggle_todo_at(doc.view, 1);
+        doc.sort_todos(doc.view, false);
         EXPECT_EQ(markdown(doc), c.sorted);
     }
 }
@@ -78,17 +78,17 @@ TEST(NoteViews, SetViewSwitchesPageBoardAndSource)
 {
     Doc board = doc_of("---\nview: board\n---\n");
     std::uint64_t const revision = board.revision;
-    (void)board.set_view(NoteView::Board);
+    (void)board.set_view(board.view, NoteView::Board);
     EXPECT_EQ(board.revision, revision);
 
     Doc doc = doc_of("text\n");
-    (void)doc.set_view(NoteView::Board);
+    (void)doc.set_view(doc.view, NoteView::Board);
     EXPECT_TRUE(doc.board);
     EXPECT_EQ(doc.undo_stack.size(), 1u);
-    (void)doc.set_view(NoteView::Source);
+    (void)doc.set_view(doc.view, NoteView::Source);
     EXPECT_TRUE(doc.mode.is_source());
-    EXPECT_TRUE(doc.set_view(NoteView::Source).is_none());
-    (void)doc.set_view(NoteView::Page);
+    EXPECT_TRUE(doc.set_view(doc.view, NoteView::Source).is_none());
+    (void)doc.set_view(doc.view, NoteView::Page);
     EXPECT_FALSE(doc.mode.is_source());
     EXPECT_FALSE(doc.board);
     EXPECT_EQ(markdown(doc), "text\n");
@@ -99,13 +99,13 @@ TEST(NoteViews, CaretLeavesAFoldedSection)
     Doc doc = doc_of("intro\n\n# A\n\nbody\n\n# B\n");
     doc.view.selection = DocSelection::at({ 2, 2 });
     doc.view.folded = { doc.model.blocks[1]->id };
-    doc.move_caret_out_of_fold();
+    doc.move_caret_out_of_fold(doc.view);
     EXPECT_EQ(doc.view.selection, DocSelection::at({ 1, 1 }));
 
     Doc first = doc_of("# A\n\nbody\n");
     first.view.selection = DocSelection::at({ 1, 2 });
     first.view.folded = { first.model.blocks[0]->id };
-    first.move_caret_out_of_fold();
+    first.move_caret_out_of_fold(first.view);
     EXPECT_EQ(first.view.selection, DocSelection::at({ 0, 1 }));
 }
 
@@ -127,11 +127,11 @@ TEST(NoteSourceEdits, TypingCoalescesOtherEditsDoNot)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of("text\n");
-        (void)doc.toggle_source();
+        (void)doc.toggle_source(doc.view);
         Instant now {};
         for (auto const& action : c.actions) {
             now += 100ms;
-            doc.perform_source_action(action, now);
+            doc.perform_source_action(doc.view, action, now);
         }
         EXPECT_EQ(doc.undo_stack.size(), c.entries);
         EXPECT_EQ(doc.revision, c.actions.size() - (c.name == std::string("a move ends the group") ? 1 : 0));
@@ -140,16 +140,16 @@ TEST(NoteSourceEdits, TypingCoalescesOtherEditsDoNot)
     }
 
     Doc page = doc_of("text\n");
-    page.perform_source_action(Action::insert("a"), Instant {});
+    page.perform_source_action(page.view, Action::insert("a"), Instant {});
     EXPECT_EQ(page.revision, 0u);
 }
 
 TEST(NoteSourceEdits, ImageLinksArePastedAtTheCursor)
 {
     Doc doc = doc_of("text\n");
-    (void)doc.toggle_source();
+    (void)doc.toggle_source(doc.view);
     doc.mode.source->move_to({ 1, 0 });
-    EXPECT_TRUE(doc.insert_images({ "a.png", "b c.png" }).is_none());
+    EXPECT_TRUE(doc.insert_images(doc.view, { "a.png", "b c.png" }).is_none());
     EXPECT_EQ(doc.mode.source->text(), "text\n![](a.png)\n![](b c.png)");
     EXPECT_EQ(doc.undo_stack.size(), 1u);
 }
@@ -164,10 +164,10 @@ TEST(NoteSourceEdits, CaretStaysInViewAndTheFinalLineBreakStays)
     auto const act = [](Doc& doc, Action action) {
         note::NoteMessage m { note::NoteMessage::Tag::SourceAction };
         m.action = std::move(action);
-        return doc.update(std::move(m));
+        return doc.update(doc.view, std::move(m));
     };
     Doc doc = doc_of("a\n");
-    (void)doc.toggle_source();
+    (void)doc.toggle_source(doc.view);
     EXPECT_FALSE(act(doc, Action::move(kit::core::editor::Motion::DocumentEnd)).is_none());
     EXPECT_FALSE(act(doc, Action::insert("b")).is_none());
     EXPECT_FALSE(act(doc, Action::edit(Kind::Enter)).is_none());
@@ -178,13 +178,13 @@ TEST(NoteSourceEdits, CaretStaysInViewAndTheFinalLineBreakStays)
     EXPECT_EQ(doc.current_text(), "a\nb\nc\n");
 
     Doc crlf = doc_of("a\r\n");
-    (void)crlf.toggle_source();
+    (void)crlf.toggle_source(crlf.view);
     (void)act(crlf, Action::move(kit::core::editor::Motion::DocumentEnd));
     (void)act(crlf, Action::insert("b"));
     EXPECT_EQ(crlf.current_text(), crlf.mode.source->text() + "\r\n");
 
     Doc bare = doc_of("a");
-    (void)bare.toggle_source();
+    (void)bare.toggle_source(bare.view);
     (void)act(bare, Action::insert("b"));
     EXPECT_EQ(bare.current_text(), bare.mode.source->text());
 }

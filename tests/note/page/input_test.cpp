@@ -86,7 +86,7 @@ struct Session {
         switch (m.kind) {
         case Kind::Select:
         case Kind::SelectAndReveal:
-            doc.set_selection({ m.anchor, m.caret });
+            doc.set_selection(doc.view, { m.anchor, m.caret });
             break;
         case Kind::Edit:
             apply_edit(m.edit);
@@ -101,12 +101,12 @@ struct Session {
 
     void apply_edit(PageEdit const& e)
     {
-        auto before = doc.begin_edit();
+        auto before = doc.begin_edit(doc.view);
         DocSelection s = doc.view.selection;
         switch (e.kind) {
         case PageEdit::Kind::Insert: {
             doc.model.delete_range(s.start(), s.end());
-            DocPos const at = doc.model.insert_text(s.start().block, s.start().offset, e.text, doc.current_style());
+            DocPos const at = doc.model.insert_text(s.start().block, s.start().offset, e.text, doc.current_style(doc.view));
             doc.view.selection = DocSelection::at(at);
             break;
         }
@@ -118,7 +118,7 @@ struct Session {
             doc.view.selection = DocSelection::at(s.start());
             break;
         case PageEdit::Kind::Backspace:
-            doc.delete_backward();
+            doc.delete_backward(doc.view);
             return;
         default:
             return;

@@ -35,7 +35,7 @@ struct Pane {
 
     explicit Pane(std::string_view markdown, std::string path = "/notes/pane.md")
         : doc(note::doc::Doc::create({ std::move(path), std::string(markdown), {} }))
-        , sim([this] { return note::view::view_note(doc, { backlinks }); }, { 700, 600 }, test::kit_theme())
+        , sim([this] { return note::view::view_note(doc, doc.view, { backlinks }); }, { 700, 600 }, test::kit_theme())
     {
         sim.render();
     }
@@ -44,14 +44,14 @@ struct Pane {
     {
         std::vector<NoteMessage> out = sim.take<NoteMessage>();
         for (NoteMessage const& m : out)
-            (void)doc.update(m);
+            (void)doc.update(doc.view, m);
         sim.render();
         seen.insert(seen.end(), out.begin(), out.end());
         return out;
     }
     void focus_page()
     {
-        (void)doc.focus();
+        (void)doc.focus(doc.view);
         sim.operate(*kit::core::operation::focus(doc.view.page_id));
         sim.render();
     }
@@ -227,10 +227,10 @@ TEST_F(NoteView, APressBelowTheLastBlockPutsTheCaretAtItsEnd)
         SCOPED_TRACE(c.name);
         Pane pane(c.note);
         pane.focus_page();
-        pane.doc.set_selection(note::doc::DocSelection::at({ 0, 0 }));
+        pane.doc.set_selection(pane.doc.view, note::doc::DocSelection::at({ 0, 0 }));
         pane.sim.click({ 350, 420 });
         for (NoteMessage const& m : pane.sim.take<NoteMessage>()) {
-            auto task = pane.doc.update(m);
+            auto task = pane.doc.update(pane.doc.view, m);
             run_operations(pane.sim, std::move(task).node());
         }
         pane.sim.render();

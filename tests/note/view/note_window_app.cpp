@@ -60,13 +60,13 @@ kit::core::Task<Message> update(State& state, Message message)
 {
     if (auto* opened = std::get_if<Opened>(&message)) {
         say("opened " + std::to_string(opened->id.value));
-        return pane_task(state.doc.focus());
+        return pane_task(state.doc.focus(state.doc.view));
     }
     if (auto* m = std::get_if<note::NoteMessage>(&message)) {
         if (m->tag == note::NoteMessage::Tag::OpenLink || m->tag == note::NoteMessage::Tag::OpenExternally)
             return {};
         bool const finds = m->tag == note::NoteMessage::Tag::Find;
-        auto task = pane_task(state.doc.update(std::move(*m)));
+        auto task = pane_task(state.doc.update(state.doc.view, std::move(*m)));
         if (finds)
             say("find " + state.doc.view.find.query);
         return task;
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     };
     app.update = update;
     app.view = [](State const& state, kit::core::WindowId) {
-        return note::view::view_note(state.doc, {}).map<note::NoteMessage>([](note::NoteMessage m) { return Message(std::move(m)); });
+        return note::view::view_note(state.doc, state.doc.view, {}).map<note::NoteMessage>([](note::NoteMessage m) { return Message(std::move(m)); });
     };
     app.title = [](State const&, kit::core::WindowId) { return std::string("Note pane"); };
     app.subscription = [](State const&) {

@@ -34,13 +34,13 @@ struct Pane {
 
     explicit Pane(std::string_view markdown)
         : doc(note::doc::Doc::create({ "/notes/pane.md", std::string(markdown), {} }))
-        , sim([this] { return note::view::view_note(doc, {}); }, { 800, 600 }, test::kit_theme())
+        , sim([this] { return note::view::view_note(doc, doc.view, {}); }, { 800, 600 }, test::kit_theme())
     {
         sim.render();
     }
     void send(NoteMessage m)
     {
-        (void)doc.update(std::move(m));
+        (void)doc.update(doc.view, std::move(m));
         sim.render();
     }
     void focus(kit::core::Id const& id)
@@ -148,7 +148,7 @@ TEST_F(NotePopups, FindInTheSourceMarksItsMatches)
 TEST_F(NotePopups, TagMenuTakesATypedTag)
 {
     Pane pane("Note\n");
-    pane.doc.set_selection(note::doc::DocSelection::at({ 0, 4 }));
+    pane.doc.set_selection(pane.doc.view, note::doc::DocSelection::at({ 0, 4 }));
     pane.send(NoteMessage::of_edit(note::edit::EditAction::insert(" ")));
     pane.send(NoteMessage::of_edit(note::edit::EditAction::insert("#")));
     ASSERT_TRUE(pane.doc.view.tag_menu);
@@ -191,9 +191,9 @@ kit::Element day_number_at(kit::core::Rectangle cell, std::string number, std::u
 TEST_F(NotePopups, TheDueCalendarIsAsTallInEveryMonth)
 {
     Pane pane("- [ ] call\n");
-    pane.doc.set_selection(note::doc::DocSelection::at({ 0, 4 }));
+    pane.doc.set_selection(pane.doc.view, note::doc::DocSelection::at({ 0, 4 }));
     pane.send(NoteMessage::of_edit(note::edit::EditAction::insert(" ")));
-    (void)pane.doc.open_due_menu(dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(25) });
+    (void)pane.doc.open_due_menu(pane.doc.view, dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(25) });
     ASSERT_TRUE(pane.doc.view.due_menu);
     pane.doc.view.due_menu->menu.week_start = std::chrono::Monday;
     std::vector<float> heights;
@@ -211,9 +211,9 @@ TEST_F(NotePopups, TheDueCalendarIsAsTallInEveryMonth)
 TEST_F(NotePopups, DuePickerAndItsCalendarDraw)
 {
     Pane pane("- [ ] call\n");
-    pane.doc.set_selection(note::doc::DocSelection::at({ 0, 4 }));
+    pane.doc.set_selection(pane.doc.view, note::doc::DocSelection::at({ 0, 4 }));
     pane.send(NoteMessage::of_edit(note::edit::EditAction::insert(" ")));
-    (void)pane.doc.open_due_menu(dates::Date { std::chrono::year(2026), std::chrono::February, std::chrono::day(2) });
+    (void)pane.doc.open_due_menu(pane.doc.view, dates::Date { std::chrono::year(2026), std::chrono::February, std::chrono::day(2) });
     ASSERT_TRUE(pane.doc.view.due_menu);
     pane.doc.view.due_menu->menu.week_start = std::chrono::Monday;
     pane.doc.view.style_menu_open = true;
@@ -301,7 +301,7 @@ TEST_F(NotePopups, TheBlockLabelTakesRoomOnlyWhenShown)
 {
     Pane pane("# Title\n\nplain\n");
     auto shown = [&](std::uint64_t block) {
-        pane.doc.set_selection(note::doc::DocSelection::at({ block, 0 }));
+        pane.doc.set_selection(pane.doc.view, note::doc::DocSelection::at({ block, 0 }));
         pane.sim.render();
         // A frame well after the label came in: it has slid into its place.
         pane.sim.event(kit::core::window_event::RedrawRequested { std::chrono::steady_clock::now() + std::chrono::seconds(1) });
@@ -345,17 +345,17 @@ TEST_F(NotePopups, TheToolbarWrapsInANarrowPane)
 TEST_F(NotePopups, FormatAtTheCaret)
 {
     auto doc = note::doc::Doc::create({ "/notes/a.md", "**bold** plain\n\n#### Deep\n", {} });
-    doc.set_selection({ { 0, 0 }, { 0, 9 } });
+    doc.set_selection(doc.view, { { 0, 0 }, { 0, 9 } });
     auto at = note::view::format_at_caret(doc);
     EXPECT_TRUE(at.bold);
     EXPECT_EQ(at.kind, static_cast<std::uint8_t>(note::doc::BlockKind::Tag::Paragraph));
-    doc.set_selection(note::doc::DocSelection::at({ 1, 2 }));
+    doc.set_selection(doc.view, note::doc::DocSelection::at({ 1, 2 }));
     at = note::view::format_at_caret(doc);
     EXPECT_EQ(at.kind, static_cast<std::uint8_t>(note::doc::BlockKind::Tag::Heading));
     EXPECT_EQ(at.level, 4);
     EXPECT_FALSE(at.bold);
-    (void)doc.update(NoteMessage::of(Tag::ShowAs));
-    (void)doc.update(NoteMessage::show_as(note::doc::NoteView::Source));
+    (void)doc.update(doc.view, NoteMessage::of(Tag::ShowAs));
+    (void)doc.update(doc.view, NoteMessage::show_as(note::doc::NoteView::Source));
     EXPECT_EQ(note::view::format_at_caret(doc), note::view::CaretFormat {});
 }
 

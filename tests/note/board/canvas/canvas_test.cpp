@@ -124,7 +124,7 @@ TEST_F(Board, AReloadInTheMiddleOfADragEndsItWithoutADrop)
 {
     frame();
     drag(centre_of_card(0), { 24 + 286 + 136, 24 + 44 + 30 });
-    doc.reload_text(FRONT + "## To do\n\n- b\n\n## Done\n\n- c\n");
+    doc.reload_text(doc.view, FRONT + "## To do\n\n- b\n\n## Done\n\n- c\n");
     sim.move_to({ 24 + 286 + 140, 24 + 44 + 40 });
     frame();
     sim.release(kit::core::mouse::Button::Left);
@@ -211,7 +211,7 @@ TEST_F(Board, Draws)
 {
     note::board::canvas::use_text_engine();
     note::board::set_fixed_today(dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(17) });
-    doc.reload_text("---\nview: board\ncolors:\n  \"## To do\": blue\n  \"## Doing\": green\n---\n\n# Plan\n\n## To do\n\n"
+    doc.reload_text(doc.view, "---\nview: board\ncolors:\n  \"## To do\": blue\n  \"## Doing\": green\n---\n\n# Plan\n\n## To do\n\n"
                     "- [ ] Write the **report** @due(2026-12-18) #work\n  - [x] outline\n  - [ ] draft\n- Call the garage\n\n"
                     "## Doing\n\n- [x] Paint the fence\n  notes on colour\n\n## Done\n");
     doc.board->selection = { doc.board->cards.at(1).id };

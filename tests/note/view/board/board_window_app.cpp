@@ -62,7 +62,7 @@ kit::core::Task<Message> update(State& state, Message message)
         bool const is_title = note->message.tag == note::NoteMessage::Tag::CardTitleAction;
         bool const is_named = note->message.tag == note::NoteMessage::Tag::BoardTitleSubmitted;
         int const kind = is_board ? static_cast<int>(note->message.board.kind) : -1;
-        auto task = state.doc.update(std::move(note->message));
+        auto task = state.doc.update(state.doc.view, std::move(note->message));
         if (is_board && kind != static_cast<int>(note::board::BoardAction::Kind::Scroll) && kind != static_cast<int>(note::board::BoardAction::Kind::Resize))
             say("action " + std::to_string(kind) + " " + one_line(note::markdown::write(state.doc.model)));
         if (is_title)

@@ -33,11 +33,11 @@ struct BoardView : test::Gui {
     void pump()
     {
         for (auto& m : sim.take<NoteMessage>())
-            (void)doc.update(std::move(m));
+            (void)doc.update(doc.view, std::move(m));
     }
     void open(std::size_t card)
     {
-        (void)doc.update(NoteMessage::of_board(BoardAction::of(BoardAction::Kind::OpenCard, doc.board->cards.at(card).id)));
+        (void)doc.update(doc.view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::OpenCard, doc.board->cards.at(card).id)));
         sim.frame();
         pump();
     }
@@ -72,7 +72,7 @@ TEST_F(BoardView, ANewColumnComesIntoViewWithItsPickerClear)
     doc = note::doc::Doc::create({ "board.md", "---\nview: board\n---\n\n## To do\n\n- a\n\n## Doing\n\n## Done\n", std::nullopt });
     sim.frame();
     pump();
-    (void)doc.update(NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes.at(0).id)));
+    (void)doc.update(doc.view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes.at(0).id)));
     sim.frame();
     pump();
     // The add-column slot glides out of the new column's place.
@@ -214,7 +214,7 @@ struct CardPanelKeys : BoardView {
     void pump_running()
     {
         for (auto& m : sim.take<NoteMessage>()) {
-            auto node = doc.update(std::move(m)).node();
+            auto node = doc.update(doc.view, std::move(m)).node();
             run_operations(sim, node);
         }
         sim.frame();
