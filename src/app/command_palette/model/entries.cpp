@@ -129,7 +129,8 @@ std::vector<PaletteEntry> notebook_entries(std::vector<SharedNotebook> const& no
     sidebar::collect_files(notebooks[which]->tree, files);
     std::vector<PaletteEntry> entries;
     entries.reserve(files.size());
-    std::optional<Path> folder;
+    // The folder's text, compared without making each file's parent path.
+    std::optional<std::string_view> folder;
     FolderDetail detail;
     for (auto const* file : files) {
         bool const board = is_board_note(is_board, file->path, file->kind);
@@ -143,10 +144,11 @@ std::vector<PaletteEntry> notebook_entries(std::vector<SharedNotebook> const& no
                 }
             }
         }
-        auto parent = file->path.parent_path();
-        if (!folder || folder->native() != parent.native()) {
+        std::string_view const text = file->path.native();
+        auto const parent = text.substr(0, std::min(text.size(), text.rfind('/')));
+        if (!folder || *folder != parent) {
             detail = folder_detail(notebooks, file->path);
-            folder = std::move(parent);
+            folder = parent;
         }
         entries.push_back(entry_in_folder(detail, board, file->path, file->kind, title));
     }
