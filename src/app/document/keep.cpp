@@ -88,9 +88,14 @@ void keep_note(App& app, note::doc::Doc note)
         return;
     }
     app.side_tasks.push_back(weigh_kept_note(note));
+    // One note is kept once. The older copy goes to a file of its own only when it
+    // holds other words: a copy of the same text would only be clutter, and keeping the
+    // newer copy alone would lose the older one's edits.
+    auto const text = note.current_text();
     for (auto it = app.saving.kept_notes.begin(); it != app.saving.kept_notes.end();) {
         if (same_path(it->path, note.path)) {
-            app.side_tasks.push_back(save_conflict_copy(*it));
+            if (it->current_text() != text)
+                app.side_tasks.push_back(save_conflict_copy(*it));
             it = app.saving.kept_notes.erase(it);
         } else {
             ++it;
