@@ -76,9 +76,9 @@ struct PaletteSearch : testing::Test {
     std::string at_caret(PaneAddress address)
     {
         auto const& note = *app.pane(address)->note;
-        if (!note.selection.is_empty())
+        if (!note.view.selection.is_empty())
             return "<a selection>";
-        return note.model.blocks[note.selection.caret.block]->text.substr(note.selection.caret.offset);
+        return note.model.blocks[note.view.selection.caret.block]->text.substr(note.view.selection.caret.offset);
     }
 };
 
