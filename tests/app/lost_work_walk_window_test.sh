@@ -12,7 +12,9 @@
 #   on a full disk, as root) leaves the typing that goes on to the page and is not
 #   answered by it;
 # - Move to Trash of a note kept with edits asks first; Cancel leaves all as it was,
-#   and going on puts the edits into the trashed file.
+#   and going on puts the edits into the trashed file;
+# - work typed into a note whose name is not UTF-8 comes back after the instance is
+#   killed, under that name.
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -218,3 +220,18 @@ eventually "[[ ! -e \"$notes/Trip.md\" ]]" "the note did not go to the Trash"
 lines_are "$home/data/Trash/files/Trip.md" "# Trip" "" "Packed kept"
 eventually "! grep -q 'Packed kept' \"$store\" 2>/dev/null" "the trashed edits stayed in unsaved.json"
 shot trashed
+
+# Work typed into the note whose name is not UTF-8 is kept under the name's bytes: the
+# instance is killed, and the next start opens that note with the typed words.
+nu="$notes/Nu"$'\xe9'".md"
+nu_window="$(window_named "Nu.*")"
+page_text "$nu_window" >/dev/null
+xdotool type --delay 40 " kept"
+holds "$store" "Text of not UTF-8 kept"
+kill -9 "$run"
+wait "$run" 2>/dev/null || true
+"$tovra" "$nu" & pids+=($!)
+shown="$(page_text "$(window_named "Nu.*")")"
+[[ $shown == "# Heading"$'\n\n'"Text of not UTF-8 kept" ]] || fail "after a restart the note shows \"$shown\""
+lines_are "$nu" "# Heading" "" "Text of not UTF-8"
+shot restart-kept-not-utf8
