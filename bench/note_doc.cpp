@@ -32,8 +32,8 @@ Doc middle_of_note()
 void type_one(Doc& doc, Instant now)
 {
     auto before = doc.begin_edit();
-    DocPos const at = doc.selection.caret;
-    doc.selection = DocSelection::at(doc.model.insert_text(at.block, at.offset, "x", doc.current_style()));
+    DocPos const at = doc.view.selection.caret;
+    doc.view.selection = DocSelection::at(doc.model.insert_text(at.block, at.offset, "x", doc.current_style()));
     doc.finish_edit(std::move(before), Coalesce::Yes, now);
 }
 
@@ -59,7 +59,7 @@ void TypeWithUndo(benchmark::State& state)
 void TypeIntoModelOnly(benchmark::State& state)
 {
     Doc doc = middle_of_note();
-    DocPos at = doc.selection.caret;
+    DocPos at = doc.view.selection.caret;
     for (auto _ : state) {
         for (int i = 0; i < CHARACTERS; ++i)
             at = doc.model.insert_text(at.block, at.offset, "x", {});
@@ -88,8 +88,8 @@ void UndoEntryBytes(benchmark::State& state)
         Doc doc = middle_of_note();
         for (int i = 0; i < EDITS; ++i) {
             auto before = doc.begin_edit();
-            DocPos const at = doc.selection.caret;
-            doc.selection = DocSelection::at(doc.model.insert_text(at.block, at.offset, "x", {}));
+            DocPos const at = doc.view.selection.caret;
+            doc.view.selection = DocSelection::at(doc.model.insert_text(at.block, at.offset, "x", {}));
             doc.finish_edit(std::move(before), Coalesce::No);
         }
         std::unordered_set<Block const*> seen;
@@ -110,7 +110,7 @@ void UndoEntryBytes(benchmark::State& state)
             older = &entry.blocks;
         }
         per_entry = static_cast<double>(total) / (EDITS - 1);
-        changed = static_cast<double>(block_bytes(*doc.model.blocks[doc.selection.caret.block]));
+        changed = static_cast<double>(block_bytes(*doc.model.blocks[doc.view.selection.caret.block]));
         benchmark::DoNotOptimize(total);
     }
     state.counters["bytes_per_entry"] = per_entry;

@@ -98,13 +98,13 @@ struct Pane {
     std::optional<float> caret_top()
     {
         auto const& state = tree.state_as<note::page::PageState>();
-        auto const* laid = state.laid(doc.selection.caret.block);
+        auto const* laid = state.laid(doc.view.selection.caret.block);
         if (!laid)
             return std::nullopt;
-        auto const at = note::page::geometry::caret_in(*laid, doc.selection.caret.offset);
+        auto const at = note::page::geometry::caret_in(*laid, doc.view.selection.caret.offset);
         if (!at)
             return std::nullopt;
-        return state.places[doc.selection.caret.block].y + at->top;
+        return state.places[doc.view.selection.caret.block].y + at->top;
     }
 
     // Ctrl+End as the pane takes it: the caret to the note's end, the frame of the key
@@ -141,7 +141,7 @@ struct Pane {
     // A character typed a few lines into the first block, as the page's input edits.
     void type(note::doc::Instant now)
     {
-        auto& caret = doc.selection;
+        auto& caret = doc.view.selection;
         if (caret.caret.offset == 0)
             doc.set_selection(note::doc::DocSelection::at({ 0, std::min<std::uint64_t>(400, doc.model.blocks[0]->text.size()) }));
         (void)note::edit::apply(doc, note::edit::EditAction::insert("x"), now);

@@ -57,8 +57,8 @@ struct Fixture {
         doc.set_selection(note::doc::DocSelection::at({ block, 0 }));
         for (char c : std::string_view("typed")) {
             auto before = doc.begin_edit();
-            auto const at = doc.selection.caret;
-            doc.selection = note::doc::DocSelection::at(doc.model.insert_text(at.block, at.offset, std::string(1, c), doc.current_style()));
+            auto const at = doc.view.selection.caret;
+            doc.view.selection = note::doc::DocSelection::at(doc.model.insert_text(at.block, at.offset, std::string(1, c), doc.current_style()));
             doc.finish_edit(std::move(before), note::doc::Coalesce::No, {});
         }
         app.pane(pane)->note = std::move(doc);

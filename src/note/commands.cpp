@@ -29,7 +29,7 @@ bool takes_focus_itself(FormatCode code)
 
 DocTask run_format(Doc& doc, FormatCode code, std::uint8_t level)
 {
-    doc.slash_menu.reset();
+    doc.view.slash_menu.reset();
     DocTask focus = takes_focus_itself(code) ? DocTask() : doc.focus();
     return DocTask::batch(std::move(focus), doc.apply_format(code, level));
 }
@@ -43,29 +43,29 @@ DocTask run_slash(Doc& doc, MenuCode code)
             return {};
         doc::SlashMenu menu;
         filter_slash_commands(menu, "");
-        doc.slash_menu = std::move(menu);
-        doc.style_menu_open = false;
-        doc.link_prompt.reset();
-        doc.link_picker.reset();
-        doc.due_menu.reset();
-        doc.tag_menu.reset();
-        doc.page_focused = false;
-        return kit::core::focus(doc.slash_menu_id);
+        doc.view.slash_menu = std::move(menu);
+        doc.view.style_menu_open = false;
+        doc.view.link_prompt.reset();
+        doc.view.link_picker.reset();
+        doc.view.due_menu.reset();
+        doc.view.tag_menu.reset();
+        doc.view.page_focused = false;
+        return kit::core::focus(doc.view.slash_menu_id);
     }
     case MenuCode::Dismiss:
-        if (!doc.slash_menu)
+        if (!doc.view.slash_menu)
             return {};
-        doc.slash_menu.reset();
+        doc.view.slash_menu.reset();
         return doc.focus();
     case MenuCode::Previous:
     case MenuCode::Next:
-        if (doc.slash_menu)
-            doc.slash_menu->highlighted = step_highlight(doc.slash_menu->highlighted, doc.slash_menu->rows.size(), code == MenuCode::Previous);
+        if (doc.view.slash_menu)
+            doc.view.slash_menu->highlighted = step_highlight(doc.view.slash_menu->highlighted, doc.view.slash_menu->rows.size(), code == MenuCode::Previous);
         return {};
     case MenuCode::Accept: {
-        if (!doc.slash_menu || doc.slash_menu->highlighted >= doc.slash_menu->rows.size())
+        if (!doc.view.slash_menu || doc.view.slash_menu->highlighted >= doc.view.slash_menu->rows.size())
             return {};
-        doc::SlashCommand const& row = doc::slash_commands()[doc.slash_menu->rows[doc.slash_menu->highlighted]];
+        doc::SlashCommand const& row = doc::slash_commands()[doc.view.slash_menu->rows[doc.view.slash_menu->highlighted]];
         return run_format(doc, row.format, row.level);
     }
     }
@@ -74,7 +74,7 @@ DocTask run_slash(Doc& doc, MenuCode code)
 
 bool has_list_menu(Doc const& doc)
 {
-    return doc.link_picker || doc.tag_menu || doc.due_menu;
+    return doc.view.link_picker || doc.view.tag_menu || doc.view.due_menu;
 }
 
 }
@@ -85,13 +85,13 @@ DocTask toggle_style_menu(Doc& doc, bool open)
     if (open) {
         if (doc.has_open_menu())
             dismissed = run(doc, MenuCode::Dismiss);
-        doc.link_prompt.reset();
+        doc.view.link_prompt.reset();
     }
     // The menu took the keys from the page when its button was pressed: closing it
     // gives them back.
-    if (!open && std::exchange(doc.style_menu_open, false))
+    if (!open && std::exchange(doc.view.style_menu_open, false))
         return doc.focus();
-    doc.style_menu_open = open;
+    doc.view.style_menu_open = open;
     return dismissed;
 }
 
@@ -134,13 +134,13 @@ void filter_slash_commands(doc::SlashMenu& menu, std::string_view query)
 
 DocTask run(Doc& doc, MenuCode code)
 {
-    if (doc.link_picker) {
+    if (doc.view.link_picker) {
         switch (code) {
         case MenuCode::Dismiss:
             return picker::dismiss(doc);
         case MenuCode::Previous:
         case MenuCode::Next: {
-            auto& list = doc.link_picker->list;
+            auto& list = doc.view.link_picker->list;
             list.selected = step_highlight(list.selected, list.rows.size(), code == MenuCode::Previous);
             return {};
         }
@@ -150,13 +150,13 @@ DocTask run(Doc& doc, MenuCode code)
             return {};
         }
     }
-    if (doc.tag_menu) {
+    if (doc.view.tag_menu) {
         switch (code) {
         case MenuCode::Dismiss:
             return doc.apply_tag_menu();
         case MenuCode::Previous:
         case MenuCode::Next:
-            doc.tag_menu->highlighted = step_highlight(doc.tag_menu->highlighted, doc.tag_menu->rows.size(), code == MenuCode::Previous);
+            doc.view.tag_menu->highlighted = step_highlight(doc.view.tag_menu->highlighted, doc.view.tag_menu->rows.size(), code == MenuCode::Previous);
             return {};
         case MenuCode::Accept:
             return tag_menu::update(doc, { TagMenuMessage::Kind::Submit });
@@ -164,13 +164,13 @@ DocTask run(Doc& doc, MenuCode code)
             return {};
         }
     }
-    if (doc.due_menu) {
+    if (doc.view.due_menu) {
         switch (code) {
         case MenuCode::Dismiss:
             return doc.apply_due_menu();
         case MenuCode::Previous:
         case MenuCode::Next: {
-            auto& menu = doc.due_menu->menu;
+            auto& menu = doc.view.due_menu->menu;
             menu.selected = step_highlight(menu.selected, menu.choices.size(), code == MenuCode::Previous);
             return {};
         }

@@ -37,7 +37,7 @@ std::uint64_t moved_offset(std::uint64_t offset, std::uint64_t start, std::uint6
 
 DocTask replace_token(Doc& doc, dates::DateToken token, std::optional<dates::Date> date)
 {
-    std::uint64_t const block = doc.selection.caret.block;
+    std::uint64_t const block = doc.view.selection.caret.block;
     std::string_view const text = doc.model.blocks[block]->text;
     std::uint64_t start = token.start;
     std::string replacement;
@@ -52,30 +52,30 @@ DocTask replace_token(Doc& doc, dates::DateToken token, std::optional<dates::Dat
     auto move = [&](DocPos p) {
         return p.block == block ? DocPos { block, moved_offset(p.offset, start, token.end, replacement.size()) } : p;
     };
-    doc.selection = doc::clamp(doc.model, doc::DocSelection { move(doc.selection.anchor), move(doc.selection.caret) });
+    doc.view.selection = doc::clamp(doc.model, doc::DocSelection { move(doc.view.selection.anchor), move(doc.view.selection.caret) });
     doc.finish_edit(std::move(before), doc::Coalesce::No);
     return doc.focus();
 }
 
 DocTask take(Doc& doc, DueChoice choice)
 {
-    doc::DueMenu const menu = std::move(*doc.due_menu);
-    doc.due_menu.reset();
-    doc.selection = doc::clamp(doc.model, menu.range);
-    doc.extra_selections.clear();
+    doc::DueMenu const menu = std::move(*doc.view.due_menu);
+    doc.view.due_menu.reset();
+    doc.view.selection = doc::clamp(doc.model, menu.range);
+    doc.view.extra_selections.clear();
     auto const date = dates::due_choice_date(choice, menu.menu.today, menu.menu.week_start);
-    if (auto const token = due_token_in(doc.model.blocks[doc.selection.caret.block]->text))
+    if (auto const token = due_token_in(doc.model.blocks[doc.view.selection.caret.block]->text))
         return replace_token(doc, *token, date);
     // A date is followed by the space the user would type next, at the end of the
     // text too: without it the next word typed joins the date ("@due(…)later").
     if (date)
-        return doc.insert_token(doc.selection, due_token(*date), {}, true);
+        return doc.insert_token(doc.view.selection, due_token(*date), {}, true);
     return doc.focus();
 }
 
 DocTask take_row(Doc& doc, std::size_t position)
 {
-    auto const& choices = doc.due_menu->menu.choices;
+    auto const& choices = doc.view.due_menu->menu.choices;
     if (position >= choices.size())
         return {};
     return take(doc, choices[position]);
@@ -88,7 +88,7 @@ dates::Date first_of_month(dates::Date date)
 
 DocTask query_changed(Doc& doc, std::string const& text)
 {
-    doc::DueMenu& menu = *doc.due_menu;
+    doc::DueMenu& menu = *doc.view.due_menu;
     dates::parse_due_phrase(menu.menu, text);
     if (auto const date = dates::named_date(text, menu.menu.today, menu.menu.week_start))
         menu.shown_month = first_of_month(*date);
@@ -112,24 +112,24 @@ std::string due_token(dates::Date date)
 
 DocTask update(Doc& doc, DueMenuMessage const& message)
 {
-    if (!doc.due_menu)
+    if (!doc.view.due_menu)
         return {};
     switch (message.kind) {
     case DueMenuMessage::Kind::Query:
         return query_changed(doc, message.query);
     case DueMenuMessage::Kind::Submit:
-        if (doc.due_menu->menu.selected >= doc.due_menu->menu.choices.size())
+        if (doc.view.due_menu->menu.selected >= doc.view.due_menu->menu.choices.size())
             return doc.apply_due_menu();
-        return take_row(doc, doc.due_menu->menu.selected);
+        return take_row(doc, doc.view.due_menu->menu.selected);
     case DueMenuMessage::Kind::Choose:
         return take_row(doc, message.position);
     case DueMenuMessage::Kind::Pick:
         return take(doc, DueChoice { DueChoiceKind::Date, message.date });
     case DueMenuMessage::Kind::Month:
     {
-        dates::Date const shown = doc.due_menu->shown_month;
-        doc.due_menu->shown_month = (shown.year() / shown.month() + std::chrono::months(message.step)) / std::chrono::day(1);
-        return kit::core::focus(doc.due_menu_id);
+        dates::Date const shown = doc.view.due_menu->shown_month;
+        doc.view.due_menu->shown_month = (shown.year() / shown.month() + std::chrono::months(message.step)) / std::chrono::day(1);
+        return kit::core::focus(doc.view.due_menu_id);
     }
     }
     return {};

@@ -48,7 +48,7 @@ Place selection_place(Doc const& doc, bool end)
         auto const p = end ? std::max(cursor, anchor) : std::min(cursor, anchor);
         return { p.line, p.column };
     }
-    doc::DocSelection const s = doc::clamp(doc.model, doc.selection);
+    doc::DocSelection const s = doc::clamp(doc.model, doc.view.selection);
     doc::DocPos const p = end ? s.end() : s.start();
     return { p.block, p.offset };
 }
@@ -63,7 +63,7 @@ void enter_at(Doc& doc, bool end)
 {
     Source const source(doc);
     Place const at = selection_place(doc, end);
-    ::find::find_entry(doc.find.text, source.view, at.unit, at.offset);
+    ::find::find_entry(doc.view.find.text, source.view, at.unit, at.offset);
 }
 
 std::optional<std::string> seed(Doc const& doc)
@@ -72,7 +72,7 @@ std::optional<std::string> seed(Doc const& doc)
     if (auto const& editor = doc.mode.source) {
         text = editor->selection().value_or("");
     } else {
-        doc::DocSelection const s = doc::clamp(doc.model, doc.selection);
+        doc::DocSelection const s = doc::clamp(doc.model, doc.view.selection);
         if (s.anchor.block != s.caret.block)
             return std::nullopt;
         std::string_view const block = doc.model.blocks[s.start().block]->text;
@@ -85,20 +85,20 @@ std::optional<std::string> seed(Doc const& doc)
 
 DocTask open(Doc& doc)
 {
-    bool const was_open = doc.find.text.open;
+    bool const was_open = doc.view.find.text.open;
     if (!was_open) {
         if (auto const text = seed(doc))
-            refresh(doc.find, *text);
+            refresh(doc.view.find, *text);
     }
-    doc.slash_menu.reset();
-    doc.link_picker.reset();
-    doc.due_menu.reset();
-    doc.tag_menu.reset();
-    doc.link_prompt.reset();
-    doc.style_menu_open = false;
-    doc.page_focused = false;
-    doc.find.text.open = true;
-    DocTask field = DocTask::batch(DocTask(kit::core::focus(doc.find_input_id)), DocTask(kit::core::select_all(doc.find_input_id)));
+    doc.view.slash_menu.reset();
+    doc.view.link_picker.reset();
+    doc.view.due_menu.reset();
+    doc.view.tag_menu.reset();
+    doc.view.link_prompt.reset();
+    doc.view.style_menu_open = false;
+    doc.view.page_focused = false;
+    doc.view.find.text.open = true;
+    DocTask field = DocTask::batch(DocTask(kit::core::focus(doc.view.find_input_id)), DocTask(kit::core::select_all(doc.view.find_input_id)));
     if (was_open)
         return field;
     enter_at(doc, false);
@@ -107,14 +107,14 @@ DocTask open(Doc& doc)
 
 DocTask step(Doc& doc, bool forward)
 {
-    auto& t = doc.find.text;
+    auto& t = doc.view.find.text;
     if (t.open) {
         auto const next = ::find::step_match(t.has_current ? std::optional(t.current) : std::nullopt, t.matches.size(), forward);
         if (!next)
             return {};
         t.current = *next;
         t.has_current = true;
-    } else if (doc.find.query.empty()) {
+    } else if (doc.view.find.query.empty()) {
         return open(doc);
     } else {
         t.open = true;
@@ -123,13 +123,13 @@ DocTask step(Doc& doc, bool forward)
             t.current = *::find::step_match(t.current, t.matches.size(), false);
     }
     t.caret_moved = false;
-    set_status(doc.find);
+    set_status(doc.view.find);
     return doc.reveal_find_match();
 }
 
 DocTask close(Doc& doc)
 {
-    auto& t = doc.find.text;
+    auto& t = doc.view.find.text;
     std::optional<TextMatch> chosen;
     if (!t.caret_moved && t.has_current && t.current < t.matches.size())
         chosen = t.matches[t.current];
@@ -143,7 +143,7 @@ DocTask close(Doc& doc)
     if (auto& editor = doc.mode.source) {
         if (chosen)
             editor->select({ chosen->index, chosen->start }, { chosen->index, chosen->end });
-        return kit::core::focus(doc.source_id);
+        return kit::core::focus(doc.view.source_id);
     }
     if (chosen)
         doc.set_selection({ { chosen->index, chosen->start }, { chosen->index, chosen->end } });
@@ -167,7 +167,7 @@ DocTask update(Doc& doc, FindMessage const& message)
     case FindMessage::Kind::Open:
         return open(doc);
     case FindMessage::Kind::QueryChanged:
-        if (!refresh(doc.find, message.query))
+        if (!refresh(doc.view.find, message.query))
             return {};
         enter_at(doc, false);
         return doc.reveal_find_match();
@@ -191,7 +191,7 @@ using ::find::TextMatch;
 
 void Doc::refresh_find()
 {
-    auto& t = find.text;
+    auto& t = view.find.text;
     if (!t.open || !t.query)
         return;
     FindMode const mode = this->mode.is_source() ? FindMode::Source : FindMode::Rendered;
@@ -213,25 +213,25 @@ void Doc::refresh_find()
         });
         t.current = at == t.matches.end() ? 0 : static_cast<std::size_t>(at - t.matches.begin());
     }
-    note::find::set_status(find);
+    note::find::set_status(view.find);
 }
 
 DocTask Doc::reveal_find_match()
 {
-    auto const& t = find.text;
+    auto const& t = view.find.text;
     if (!t.has_current || t.current >= t.matches.size())
         return {};
     TextMatch const& match = t.matches[t.current];
     if (auto const& editor = mode.source) {
         float const lines = static_cast<float>(std::max<std::size_t>(1, editor->line_count()));
         float const n = static_cast<float>(match.index);
-        return kit::core::scroll_into_view(source_id, { n / lines, (n + 1) / lines });
+        return kit::core::scroll_into_view(view.source_id, { n / lines, (n + 1) / lines });
     }
     for (std::size_t i = 0; i < match.index && i < model.blocks.size(); ++i) {
-        if (model.blocks[i]->kind.is(BlockKind::Tag::Heading) && folded.contains(model.blocks[i]->id) && section_end(model.blocks, i) > match.index)
-            folded.erase(model.blocks[i]->id);
+        if (model.blocks[i]->kind.is(BlockKind::Tag::Heading) && view.folded.contains(model.blocks[i]->id) && section_end(model.blocks, i) > match.index)
+            view.folded.erase(model.blocks[i]->id);
     }
-    return kit::core::scroll_into_view(find_target_id, { 0, 1 });
+    return kit::core::scroll_into_view(view.find_target_id, { 0, 1 });
 }
 
 }

@@ -21,16 +21,16 @@ constexpr std::string_view CLOSING = "]]";
 // was closed by typing.
 DocTask link_to(Doc& doc, std::string name, bool closed_by_typing)
 {
-    doc::DocSelection const range = doc::clamp(doc.model, doc.link_picker->range);
-    doc.link_picker.reset();
-    doc.selection = range;
+    doc::DocSelection const range = doc::clamp(doc.model, doc.view.link_picker->range);
+    doc.view.link_picker.reset();
+    doc.view.selection = range;
     std::string const target = "[[" + name;
     if (range.is_empty()) {
         doc::SpanStyle style = doc.current_style();
         style.link = doc::share(target);
         return doc.insert_token(range, name, style, !closed_by_typing);
     }
-    doc.extra_selections.clear();
+    doc.view.extra_selections.clear();
     auto before = doc.begin_edit();
     doc.model.set_link_on_range(range, target);
     doc.finish_edit(std::move(before), doc::Coalesce::No);
@@ -39,7 +39,7 @@ DocTask link_to(Doc& doc, std::string name, bool closed_by_typing)
 
 DocTask take(Doc& doc, std::size_t position)
 {
-    doc::LinkPicker const& picker = *doc.link_picker;
+    doc::LinkPicker const& picker = *doc.view.link_picker;
     if (position >= picker.list.rows.size())
         return {};
     FilterRow const row = picker.list.rows[position];
@@ -53,7 +53,7 @@ DocTask take(Doc& doc, std::size_t position)
 // name gives its spelling, and no row is chosen for it.
 DocTask close_typed_link(Doc& doc, std::string_view query)
 {
-    auto const& entries = doc.link_picker->list.entries;
+    auto const& entries = doc.view.link_picker->list.entries;
     std::string const typed(unicode::chars::trim(query));
     std::string const key = unicode::to_lower(typed);
     if (entries) {
@@ -68,18 +68,18 @@ DocTask close_typed_link(Doc& doc, std::string_view query)
 
 DocTask update(Doc& doc, PickerMessage const& message)
 {
-    if (!doc.link_picker)
+    if (!doc.view.link_picker)
         return {};
     switch (message.kind) {
     case PickerMessage::Kind::Query: {
         std::string_view const typed = message.query;
         if (auto const name = typed.substr(0, typed.size() - std::min(typed.size(), CLOSING.size())); typed.ends_with(CLOSING) && !unicode::chars::is_blank(name))
             return close_typed_link(doc, name);
-        fuzzy::rank_matches(doc.link_picker->list, typed);
+        fuzzy::rank_matches(doc.view.link_picker->list, typed);
         return {};
     }
     case PickerMessage::Kind::Submit:
-        return take(doc, doc.link_picker->list.selected);
+        return take(doc, doc.view.link_picker->list.selected);
     case PickerMessage::Kind::Choose:
         return take(doc, message.position);
     }
@@ -88,10 +88,10 @@ DocTask update(Doc& doc, PickerMessage const& message)
 
 DocTask dismiss(Doc& doc)
 {
-    if (!doc.link_picker)
+    if (!doc.view.link_picker)
         return {};
-    doc::LinkPicker const picker = std::move(*doc.link_picker);
-    doc.link_picker.reset();
+    doc::LinkPicker const picker = std::move(*doc.view.link_picker);
+    doc.view.link_picker.reset();
     // What was typed after the brackets comes back with them, so no typing is lost.
     if (picker.typed)
         return doc.write_back(picker.range, "[[" + picker.list.query);

@@ -13,14 +13,14 @@ using doc::TagRow;
 
 DocTask take(Doc& doc, std::string const& tag, bool typed_space)
 {
-    doc::DocSelection const range = doc.tag_menu->range;
-    doc.tag_menu.reset();
+    doc::DocSelection const range = doc.view.tag_menu->range;
+    doc.view.tag_menu.reset();
     return doc.insert_token(range, "#" + tag, {}, typed_space);
 }
 
 DocTask take_row(Doc& doc, std::size_t position)
 {
-    doc::TagMenu const& menu = *doc.tag_menu;
+    doc::TagMenu const& menu = *doc.view.tag_menu;
     if (position >= menu.rows.size())
         return {};
     TagRow const row = menu.rows[position];
@@ -33,8 +33,8 @@ DocTask take_row(Doc& doc, std::size_t position)
 DocTask query_changed(Doc& doc, std::string const& text)
 {
     bool const typed_space = !text.empty() && text.back() == ' ';
-    doc::filter_tags(*doc.tag_menu, text);
-    std::string_view const query = doc.tag_menu->query;
+    doc::filter_tags(*doc.view.tag_menu, text);
+    std::string_view const query = doc.view.tag_menu->query;
     // A character no tag holds ends the tag; a combining mark after a letter is part of it.
     std::string_view const typed = unicode::chars::trim_end(query);
     if (tags::tag_body_end(typed, 0) != typed.size())
@@ -42,7 +42,7 @@ DocTask query_changed(Doc& doc, std::string const& text)
     std::string tag(unicode::chars::trim(query));
     if (!tags::is_tag_body(tag))
         return {};
-    for (std::string const& known : *doc.tag_menu->known) {
+    for (std::string const& known : *doc.view.tag_menu->known) {
         if (tags::tag_key(known) == tags::tag_key(tag)) {
             tag = known;
             break;
@@ -57,15 +57,15 @@ DocTask query_changed(Doc& doc, std::string const& text)
 
 DocTask update(Doc& doc, TagMenuMessage const& message)
 {
-    if (!doc.tag_menu)
+    if (!doc.view.tag_menu)
         return {};
     switch (message.kind) {
     case TagMenuMessage::Kind::Query:
         return query_changed(doc, message.query);
     case TagMenuMessage::Kind::Submit:
-        if (doc.tag_menu->highlighted >= doc.tag_menu->rows.size())
+        if (doc.view.tag_menu->highlighted >= doc.view.tag_menu->rows.size())
             return doc.apply_tag_menu();
-        return take_row(doc, doc.tag_menu->highlighted);
+        return take_row(doc, doc.view.tag_menu->highlighted);
     case TagMenuMessage::Kind::Choose:
         return take_row(doc, message.position);
     }

@@ -27,8 +27,8 @@ bool moves_find(Tag tag)
 // caret leaves it, the selection widens or the page loses the focus.
 void refresh_todo_hint(Doc& doc)
 {
-    bool const eligible = doc.page_focused && !doc.mode.is_source() && doc.selection.is_empty();
-    std::uint64_t const block = doc.selection.caret.block;
+    bool const eligible = doc.view.page_focused && !doc.mode.is_source() && doc.view.selection.is_empty();
+    std::uint64_t const block = doc.view.selection.caret.block;
     if (!eligible || block >= doc.model.blocks.size() || !doc.model.blocks[block]->kind.is(BlockKind::Tag::Todo)) {
         doc.empty_todo.reset();
         return;
@@ -52,7 +52,7 @@ DocTask press_below_page(Doc& doc)
     auto const last = blocks.back()->kind.tag;
     if (last == BlockKind::Tag::Code || last == BlockKind::Tag::Divider || last == BlockKind::Tag::Raw)
         return DocTask::batch(doc.focus(), edit::apply(doc, edit::EditAction::of(edit::EditAction::Kind::AppendParagraph)));
-    std::vector<bool> const hidden = edit::folded_mask(blocks, doc.folded);
+    std::vector<bool> const hidden = edit::folded_mask(blocks, doc.view.folded);
     std::size_t shown = blocks.size() - 1;
     while (shown > 0 && shown < hidden.size() && hidden[shown])
         --shown;
@@ -64,8 +64,8 @@ DocTask handle(Doc& doc, NoteMessage& m)
 {
     switch (m.tag) {
     case Tag::SlashQueryChanged:
-        if (doc.slash_menu)
-            commands::filter_slash_commands(*doc.slash_menu, m.text);
+        if (doc.view.slash_menu)
+            commands::filter_slash_commands(*doc.view.slash_menu, m.text);
         return {};
     case Tag::Select:
         doc.set_selection(m.selection);
@@ -75,7 +75,7 @@ DocTask handle(Doc& doc, NoteMessage& m)
         return doc.scroll_to_caret();
     case Tag::SelectWithExtras:
         doc.set_selection(m.selection);
-        doc.extra_selections = std::move(m.extras);
+        doc.view.extra_selections = std::move(m.extras);
         doc.normalize_selections();
         return doc.scroll_to_caret();
     case Tag::SelectRange:
@@ -85,12 +85,12 @@ DocTask handle(Doc& doc, NoteMessage& m)
         doc.select_next_occurrence();
         return doc.scroll_to_caret();
     case Tag::ClearExtraSelections:
-        doc.extra_selections.clear();
+        doc.view.extra_selections.clear();
         return {};
     case Tag::Edit:
         return edit::apply(doc, std::move(m.edit));
     case Tag::FocusChanged:
-        doc.page_focused = m.flag;
+        doc.view.page_focused = m.flag;
         doc.end_edit_group();
         return {};
     case Tag::ToggleTodo:
@@ -103,7 +103,7 @@ DocTask handle(Doc& doc, NoteMessage& m)
         doc.toggle_fold(m.index);
         return {};
     case Tag::ToggleFoldAtCaret:
-        if (auto heading = enclosing_heading(doc.model.blocks, clamp(doc.model, doc.selection.caret).block))
+        if (auto heading = enclosing_heading(doc.model.blocks, clamp(doc.model, doc.view.selection.caret).block))
             doc.toggle_fold(*heading);
         return {};
     case Tag::FoldAll:
@@ -140,13 +140,13 @@ DocTask handle(Doc& doc, NoteMessage& m)
     case Tag::TagMenu:
         return tag_menu::update(doc, m.tag_menu);
     case Tag::LinkPromptChanged:
-        if (doc.link_prompt)
-            doc.link_prompt->text = std::move(m.text);
+        if (doc.view.link_prompt)
+            doc.view.link_prompt->text = std::move(m.text);
         return {};
     case Tag::LinkPromptSubmitted:
         return doc.apply_link_prompt();
     case Tag::LinkPromptCancelled:
-        doc.link_prompt.reset();
+        doc.view.link_prompt.reset();
         return doc.focus();
     case Tag::FilesDropped: {
         std::vector<attach::Path> images;
@@ -174,7 +174,7 @@ DocTask handle(Doc& doc, NoteMessage& m)
     case Tag::Replaced:
         return m.replacement ? doc.take_replacement(std::move(*m.replacement)) : DocTask {};
     case Tag::ScrollTo:
-        return DocTask(kit::core::scroll_to(doc.scroller_id, m.offset));
+        return DocTask(kit::core::scroll_to(doc.view.scroller_id, m.offset));
     case Tag::EndCardEdit:
         doc.end_card_edit();
         return {};
@@ -223,7 +223,7 @@ DocRequest DocRequest::deliver(NoteMessage message)
 DocTask Doc::update(NoteMessage message)
 {
     if (moves_find(message.tag))
-        find.text.caret_moved = true;
+        view.find.text.caret_moved = true;
     DocTask task = handle(*this, message);
     retain_folded();
     refresh_todo_hint(*this);

@@ -35,7 +35,7 @@ std::size_t note_matches(std::string const& text, std::string const& query, bool
     }
     find_in_note(doc, FindMessage::Kind::Open);
     find_in_note(doc, FindMessage::Kind::QueryChanged, query);
-    return doc.find.text.matches.size();
+    return doc.view.find.text.matches.size();
 }
 
 std::size_t map_matches(std::string const& text, std::string const& query)

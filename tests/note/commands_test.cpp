@@ -38,24 +38,24 @@ TEST(NoteSlashMenu, KeysMoveTheHighlightAndEnterRunsTheRow)
 {
     auto doc = open("plain\n");
     run(doc, note::MenuCode::OpenSlashMenu);
-    ASSERT_TRUE(doc.slash_menu);
-    EXPECT_FALSE(doc.page_focused);
+    ASSERT_TRUE(doc.view.slash_menu);
+    EXPECT_FALSE(doc.view.page_focused);
     run(doc, note::MenuCode::Previous);
-    EXPECT_EQ(doc.slash_menu->highlighted, 0u);
+    EXPECT_EQ(doc.view.slash_menu->highlighted, 0u);
     NoteMessage query { Tag::SlashQueryChanged };
     query.text = "head";
     send(doc, query);
-    ASSERT_GE(doc.slash_menu->rows.size(), 2u);
-    for (std::size_t i = 0; i < doc.slash_menu->rows.size() + 2; ++i)
+    ASSERT_GE(doc.view.slash_menu->rows.size(), 2u);
+    for (std::size_t i = 0; i < doc.view.slash_menu->rows.size() + 2; ++i)
         run(doc, note::MenuCode::Next);
-    EXPECT_EQ(doc.slash_menu->highlighted, doc.slash_menu->rows.size() - 1);
+    EXPECT_EQ(doc.view.slash_menu->highlighted, doc.view.slash_menu->rows.size() - 1);
     // Back to the first row, "Heading", and run it.
-    for (std::size_t i = 0; i < doc.slash_menu->rows.size(); ++i)
+    for (std::size_t i = 0; i < doc.view.slash_menu->rows.size(); ++i)
         run(doc, note::MenuCode::Previous);
-    EXPECT_EQ(note::doc::slash_commands()[doc.slash_menu->rows[0]].title, "Heading");
+    EXPECT_EQ(note::doc::slash_commands()[doc.view.slash_menu->rows[0]].title, "Heading");
     run(doc, note::MenuCode::Accept);
-    EXPECT_FALSE(doc.slash_menu);
-    EXPECT_TRUE(doc.page_focused);
+    EXPECT_FALSE(doc.view.slash_menu);
+    EXPECT_TRUE(doc.view.page_focused);
     EXPECT_EQ(markdown(doc), "## plain\n");
 }
 
@@ -67,11 +67,11 @@ TEST(NoteSlashMenu, EnterOnNoRowsKeepsTheMenuOpen)
     query.text = "zzzz";
     send(doc, query);
     run(doc, note::MenuCode::Accept);
-    EXPECT_TRUE(doc.slash_menu);
+    EXPECT_TRUE(doc.view.slash_menu);
     EXPECT_EQ(markdown(doc), "plain\n");
     run(doc, note::MenuCode::Dismiss);
-    EXPECT_FALSE(doc.slash_menu);
-    EXPECT_TRUE(doc.page_focused);
+    EXPECT_FALSE(doc.view.slash_menu);
+    EXPECT_TRUE(doc.view.page_focused);
 }
 
 TEST(NoteSlashMenu, RowsThatOpenAnInputKeepTheFocusThere)
@@ -93,11 +93,11 @@ TEST(NoteSlashMenu, RowsThatOpenAnInputKeepTheFocusThere)
         NoteMessage query { Tag::SlashQueryChanged };
         query.text = c.title;
         send(doc, query);
-        ASSERT_EQ(note::doc::slash_commands()[doc.slash_menu->rows[0]].title, c.title);
+        ASSERT_EQ(note::doc::slash_commands()[doc.view.slash_menu->rows[0]].title, c.title);
         run(doc, note::MenuCode::Accept);
-        EXPECT_EQ(doc.link_prompt.has_value(), c.prompt);
-        EXPECT_EQ(doc.link_picker.has_value(), c.picker);
-        EXPECT_EQ(doc.page_focused, c.page_focused);
+        EXPECT_EQ(doc.view.link_prompt.has_value(), c.prompt);
+        EXPECT_EQ(doc.view.link_picker.has_value(), c.picker);
+        EXPECT_EQ(doc.view.page_focused, c.page_focused);
     }
 }
 
@@ -105,17 +105,17 @@ TEST(NoteSlashMenu, OpeningClosesTheLinkPromptAndAFormatCodeWaitsForTheTagMenu)
 {
     auto doc = open("plain\n", { 0, 5 });
     run(doc, note::doc::FormatCode::Link);
-    ASSERT_TRUE(doc.link_prompt);
+    ASSERT_TRUE(doc.view.link_prompt);
     run(doc, note::MenuCode::OpenSlashMenu);
-    EXPECT_FALSE(doc.link_prompt);
-    EXPECT_TRUE(doc.slash_menu);
+    EXPECT_FALSE(doc.view.link_prompt);
+    EXPECT_TRUE(doc.view.slash_menu);
 
     auto tagged = open("plain\n", { 0, 5 });
     type(tagged, " ");
     type(tagged, "#");
-    ASSERT_TRUE(tagged.tag_menu);
+    ASSERT_TRUE(tagged.view.tag_menu);
     run(tagged, note::doc::FormatCode::Bold);
-    EXPECT_TRUE(tagged.tag_menu);
+    EXPECT_TRUE(tagged.view.tag_menu);
     EXPECT_EQ(tagged.model.blocks[0]->text, "plain ");
 }
 
@@ -126,23 +126,23 @@ TEST(NoteSlashMenu, TheTextStyleMenuAndTheOtherMenusNeverStack)
     auto doc = open("plain\n", { 0, 5 });
     run(doc, note::MenuCode::OpenSlashMenu);
     send(doc, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
-    EXPECT_TRUE(doc.style_menu_open);
-    EXPECT_FALSE(doc.slash_menu);
+    EXPECT_TRUE(doc.view.style_menu_open);
+    EXPECT_FALSE(doc.view.slash_menu);
     run(doc, note::MenuCode::OpenSlashMenu);
-    EXPECT_FALSE(doc.style_menu_open);
-    EXPECT_TRUE(doc.slash_menu);
+    EXPECT_FALSE(doc.view.style_menu_open);
+    EXPECT_TRUE(doc.view.slash_menu);
 
     run(doc, note::doc::FormatCode::Link);
-    ASSERT_TRUE(doc.link_prompt);
+    ASSERT_TRUE(doc.view.link_prompt);
     send(doc, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
-    EXPECT_FALSE(doc.link_prompt);
+    EXPECT_FALSE(doc.view.link_prompt);
 
     type(doc, "[");
     type(doc, "[");
-    ASSERT_TRUE(doc.link_picker);
+    ASSERT_TRUE(doc.view.link_picker);
     send(doc, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
-    EXPECT_FALSE(doc.link_picker);
-    EXPECT_TRUE(doc.style_menu_open);
+    EXPECT_FALSE(doc.view.link_picker);
+    EXPECT_TRUE(doc.view.style_menu_open);
     EXPECT_EQ(doc.model.blocks[0]->text, "plain[[");
 }
 

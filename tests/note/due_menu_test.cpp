@@ -28,7 +28,7 @@ note::doc::Doc opened(std::string text, std::uint64_t caret, std::string typed =
     if (!typed.empty())
         type(doc, typed);
     (void)doc.open_due_menu(TODAY);
-    EXPECT_TRUE(doc.due_menu);
+    EXPECT_TRUE(doc.view.due_menu);
     return doc;
 }
 
@@ -59,9 +59,9 @@ TEST(NoteDueMenu, TakingAnEntryWritesOrReplacesTheToken)
         auto doc = opened(c.note, c.caret, c.caret == 4 ? " " : "");
         for (auto const& m : c.messages)
             due(doc, m);
-        EXPECT_FALSE(doc.due_menu);
+        EXPECT_FALSE(doc.view.due_menu);
         EXPECT_EQ(doc.model.blocks[0]->text, c.after);
-        EXPECT_TRUE(doc.page_focused);
+        EXPECT_TRUE(doc.view.page_focused);
     }
 }
 
@@ -69,15 +69,15 @@ TEST(NoteDueMenu, EntriesMonthsAndEscape)
 {
     auto doc = opened("- [ ] call\n", 4, " ");
     due(doc, { DueMenuMessage::Kind::Query, "tom" });
-    ASSERT_EQ(doc.due_menu->menu.choices.size(), 1u);
-    EXPECT_EQ(doc.due_menu->menu.choices[0].kind, dates::DueChoiceKind::Tomorrow);
-    EXPECT_EQ(doc.due_menu->shown_month, (Date { year(2026), December, day(1) }));
+    ASSERT_EQ(doc.view.due_menu->menu.choices.size(), 1u);
+    EXPECT_EQ(doc.view.due_menu->menu.choices[0].kind, dates::DueChoiceKind::Tomorrow);
+    EXPECT_EQ(doc.view.due_menu->shown_month, (Date { year(2026), December, day(1) }));
     due(doc, { DueMenuMessage::Kind::Month, {}, 0, {}, 1 });
-    EXPECT_EQ(doc.due_menu->shown_month, (Date { year(2027), January, day(1) }));
+    EXPECT_EQ(doc.view.due_menu->shown_month, (Date { year(2027), January, day(1) }));
     due(doc, { DueMenuMessage::Kind::Month, {}, 0, {}, -2 });
-    EXPECT_EQ(doc.due_menu->shown_month, (Date { year(2026), November, day(1) }));
+    EXPECT_EQ(doc.view.due_menu->shown_month, (Date { year(2026), November, day(1) }));
     run(doc, note::MenuCode::Dismiss);
-    EXPECT_FALSE(doc.due_menu);
+    EXPECT_FALSE(doc.view.due_menu);
     EXPECT_EQ(doc.model.blocks[0]->text, "call @tom");
 }
 

@@ -19,7 +19,7 @@ void find(note::doc::Doc& doc, FindMessage::Kind kind, std::string query = {})
 
 std::string status(note::doc::Doc const& doc)
 {
-    return doc.find.text.status;
+    return doc.view.find.text.status;
 }
 
 TEST(NoteFind, OpeningSeedsTheQueryFromOneBlock)
@@ -38,15 +38,15 @@ TEST(NoteFind, OpeningSeedsTheQueryFromOneBlock)
         auto doc = open("first alpha\n\nAlpha beta alpha\n");
         doc.set_selection(c.selection);
         find(doc, FindMessage::Kind::Open);
-        EXPECT_TRUE(doc.find.text.open);
-        EXPECT_EQ(doc.find.query, c.query);
+        EXPECT_TRUE(doc.view.find.text.open);
+        EXPECT_EQ(doc.view.find.query, c.query);
     }
     std::string long_block(201, 'x');
     long_block += '\n';
     auto doc = open(long_block);
     doc.set_selection({ { 0, 0 }, { 0, 201 } });
     find(doc, FindMessage::Kind::Open);
-    EXPECT_EQ(doc.find.query, "");
+    EXPECT_EQ(doc.view.find.query, "");
 }
 
 TEST(NoteFind, MatchesFoldCaseAndNeverOverlap)
@@ -68,7 +68,7 @@ TEST(NoteFind, MatchesFoldCaseAndNeverOverlap)
         auto doc = open(c.note);
         find(doc, FindMessage::Kind::Open);
         find(doc, FindMessage::Kind::QueryChanged, c.query);
-        EXPECT_EQ(doc.find.text.matches, c.matches);
+        EXPECT_EQ(doc.view.find.text.matches, c.matches);
     }
 }
 
@@ -100,17 +100,17 @@ TEST(NoteFind, EditsKeepTheCurrentMatchInPlace)
     find(doc, FindMessage::Kind::Open);
     find(doc, FindMessage::Kind::QueryChanged, "x");
     find(doc, FindMessage::Kind::Next);
-    ASSERT_EQ(doc.find.text.current, 1u);
+    ASSERT_EQ(doc.view.find.text.current, 1u);
     // Typing in front of the current match moves it on; it stays current.
     doc.set_selection(note::doc::DocSelection::at({ 0, 2 }));
     type(doc, "yy");
-    EXPECT_EQ(doc.find.text.matches[1], (TextMatch { 0, 6, 7 }));
-    EXPECT_EQ(doc.find.text.current, 1u);
+    EXPECT_EQ(doc.view.find.text.matches[1], (TextMatch { 0, 6, 7 }));
+    EXPECT_EQ(doc.view.find.text.current, 1u);
     // Deleting it makes the next one current.
     doc.set_selection({ { 0, 6 }, { 0, 7 } });
     send(doc, NoteMessage::of_edit(note::edit::EditAction::of(note::edit::EditAction::Kind::DeleteSelection)));
-    EXPECT_EQ(doc.find.text.matches.size(), 2u);
-    EXPECT_EQ(doc.find.text.current, 1u);
+    EXPECT_EQ(doc.view.find.text.matches.size(), 2u);
+    EXPECT_EQ(doc.view.find.text.current, 1u);
     EXPECT_EQ(status(doc), "2 of 2");
 }
 
@@ -118,10 +118,10 @@ TEST(NoteFind, RevealingOpensOnlyTheEnclosingFolds)
 {
     auto doc = open("# A\n\n## B\n\nneedle\n\n# C\n\ntext\n");
     send(doc, NoteMessage::with_flag(Tag::FoldAll, true));
-    ASSERT_EQ(doc.folded.size(), 3u);
+    ASSERT_EQ(doc.view.folded.size(), 3u);
     find(doc, FindMessage::Kind::Open);
     find(doc, FindMessage::Kind::QueryChanged, "needle");
-    EXPECT_EQ(doc.folded, std::set<std::uint64_t> { doc.model.blocks[3]->id });
+    EXPECT_EQ(doc.view.folded, std::set<std::uint64_t> { doc.model.blocks[3]->id });
 }
 
 TEST(NoteFind, ClosingSelectsTheMatchUnlessTheCaretMoved)
@@ -131,15 +131,15 @@ TEST(NoteFind, ClosingSelectsTheMatchUnlessTheCaretMoved)
     find(doc, FindMessage::Kind::QueryChanged, "x");
     find(doc, FindMessage::Kind::Next);
     find(doc, FindMessage::Kind::Close);
-    EXPECT_FALSE(doc.find.text.open);
-    EXPECT_EQ(doc.selection, (note::doc::DocSelection { { 1, 4 }, { 1, 5 } }));
-    EXPECT_TRUE(doc.page_focused);
-    EXPECT_EQ(doc.find.query, "x");
+    EXPECT_FALSE(doc.view.find.text.open);
+    EXPECT_EQ(doc.view.selection, (note::doc::DocSelection { { 1, 4 }, { 1, 5 } }));
+    EXPECT_TRUE(doc.view.page_focused);
+    EXPECT_EQ(doc.view.find.query, "x");
 
     find(doc, FindMessage::Kind::Open);
     send(doc, NoteMessage::with_selection(Tag::Select, note::doc::DocSelection::at({ 0, 1 })));
     find(doc, FindMessage::Kind::Close);
-    EXPECT_EQ(doc.selection, note::doc::DocSelection::at({ 0, 1 }));
+    EXPECT_EQ(doc.view.selection, note::doc::DocSelection::at({ 0, 1 }));
 }
 
 TEST(NoteFind, SourceModeSearchesLines)
@@ -149,7 +149,7 @@ TEST(NoteFind, SourceModeSearchesLines)
     ASSERT_TRUE(doc.mode.is_source());
     find(doc, FindMessage::Kind::Open);
     find(doc, FindMessage::Kind::QueryChanged, "x");
-    EXPECT_EQ(doc.find.text.matches, (std::vector<TextMatch> { { 0, 6, 7 }, { 2, 4, 5 } }));
+    EXPECT_EQ(doc.view.find.text.matches, (std::vector<TextMatch> { { 0, 6, 7 }, { 2, 4, 5 } }));
     find(doc, FindMessage::Kind::Next);
     find(doc, FindMessage::Kind::Close);
     EXPECT_EQ(doc.mode.source->selection(), "x");

@@ -15,8 +15,8 @@ void give_candidates(note::doc::Doc& doc, std::vector<std::string> titles)
     auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     for (auto& t : titles)
         entries->push_back({ t, unicode::to_lower(t) });
-    doc.link_picker->list.entries = entries;
-    fuzzy::rank_matches(doc.link_picker->list, doc.link_picker->list.query);
+    doc.view.link_picker->list.entries = entries;
+    fuzzy::rank_matches(doc.view.link_picker->list, doc.view.link_picker->list.query);
 }
 
 void picker(note::doc::Doc& doc, PickerMessage m)
@@ -32,12 +32,12 @@ TEST(NotePicker, TypedBracketsComeBackOnEscape)
     type(doc, " ");
     type(doc, "[");
     type(doc, "[");
-    ASSERT_TRUE(doc.link_picker);
+    ASSERT_TRUE(doc.view.link_picker);
     EXPECT_EQ(doc.model.blocks[0]->text, "see ");
     run(doc, note::MenuCode::Dismiss);
-    EXPECT_FALSE(doc.link_picker);
+    EXPECT_FALSE(doc.view.link_picker);
     EXPECT_EQ(doc.model.blocks[0]->text, "see [[");
-    EXPECT_TRUE(doc.page_focused);
+    EXPECT_TRUE(doc.view.page_focused);
 }
 
 // The picker's field as the user types into it, one key at a time.
@@ -45,7 +45,7 @@ void type_query(note::doc::Doc& doc, std::string_view keys)
 {
     std::string query;
     for (char c : keys) {
-        if (!doc.link_picker)
+        if (!doc.view.link_picker)
             return;
         query += c;
         picker(doc, { PickerMessage::Kind::Query, query });
@@ -82,12 +82,12 @@ TEST(NotePicker, WhatWasTypedIntoTheFieldStaysInTheNote)
             run(doc, note::MenuCode::Dismiss);
         for (char const* key = c.then; *key; ++key)
             type(doc, std::string(1, *key));
-        EXPECT_FALSE(doc.link_picker);
+        EXPECT_FALSE(doc.view.link_picker);
         auto const& block = *doc.model.blocks[0];
         EXPECT_EQ(block.text, c.text);
         auto const& last = block.spans.back();
         EXPECT_EQ(last.link ? std::string(*last.link) : std::string("none"), c.link ? c.link : "none");
-        EXPECT_TRUE(doc.page_focused);
+        EXPECT_TRUE(doc.view.page_focused);
     }
 }
 
@@ -99,12 +99,12 @@ TEST(NotePicker, ChoosingACandidateWritesALinkedName)
     type(doc, "[");
     give_candidates(doc, { "Groceries", "Plan" });
     picker(doc, { PickerMessage::Kind::Query, "pl" });
-    ASSERT_EQ(doc.link_picker->list.rows.size(), 2u);
+    ASSERT_EQ(doc.view.link_picker->list.rows.size(), 2u);
     std::size_t const steps = doc.undo_stack.size();
     picker(doc, { PickerMessage::Kind::Submit });
-    EXPECT_FALSE(doc.link_picker);
+    EXPECT_FALSE(doc.view.link_picker);
     EXPECT_EQ(markdown(doc), "see [[Plan]] \n");
-    EXPECT_TRUE(doc.page_focused);
+    EXPECT_TRUE(doc.view.page_focused);
     EXPECT_EQ(doc.undo_stack.size(), steps + 1);
 }
 
@@ -142,7 +142,7 @@ TEST(NotePicker, APickedLinkIsFollowedByASpace)
             type(doc, "[");
             type(doc, "[");
         }
-        ASSERT_TRUE(doc.link_picker);
+        ASSERT_TRUE(doc.view.link_picker);
         give_candidates(doc, { "todo", "Plan" });
         switch (c.pick) {
         case Pick::Enter:
@@ -161,7 +161,7 @@ TEST(NotePicker, APickedLinkIsFollowedByASpace)
             type_query(doc, "todo]]");
             break;
         }
-        EXPECT_FALSE(doc.link_picker);
+        EXPECT_FALSE(doc.view.link_picker);
         for (char const ch : std::string_view(c.then_typed))
             type(doc, std::string(1, ch));
         EXPECT_EQ(markdown(doc), c.written);
@@ -173,7 +173,7 @@ TEST(NotePicker, ASelectionBecomesTheLinkText)
     auto doc = open("my grocery list\n");
     doc.set_selection({ { 0, 3 }, { 0, 10 } });
     run(doc, note::doc::FormatCode::LinkToNote);
-    ASSERT_TRUE(doc.link_picker);
+    ASSERT_TRUE(doc.view.link_picker);
     give_candidates(doc, { "Groceries" });
     picker(doc, { PickerMessage::Kind::Choose, {}, 0 });
     EXPECT_EQ(doc.model.blocks[0]->text, "my grocery list");
@@ -186,11 +186,11 @@ TEST(NotePicker, NewNoteRowOnlyWithoutAnExactMatch)
     run(doc, note::doc::FormatCode::LinkToNote);
     give_candidates(doc, { "Plan" });
     picker(doc, { PickerMessage::Kind::Query, "PLAN" });
-    EXPECT_EQ(doc.link_picker->list.rows.size(), 1u);
+    EXPECT_EQ(doc.view.link_picker->list.rows.size(), 1u);
     picker(doc, { PickerMessage::Kind::Query, "  Ideas  " });
-    ASSERT_EQ(doc.link_picker->list.rows.size(), 1u);
+    ASSERT_EQ(doc.view.link_picker->list.rows.size(), 1u);
     picker(doc, { PickerMessage::Kind::Choose, {}, 5 });
-    EXPECT_TRUE(doc.link_picker);
+    EXPECT_TRUE(doc.view.link_picker);
     picker(doc, { PickerMessage::Kind::Submit });
     EXPECT_EQ(markdown(doc), "x[[Ideas]] \n");
 }

@@ -23,9 +23,9 @@ note::doc::Doc opened(std::string text, std::vector<std::string> known = {})
     auto doc = open(text + "\n", { 0, end });
     type(doc, " ");
     type(doc, "#");
-    EXPECT_TRUE(doc.tag_menu);
-    doc.tag_menu->known = std::make_shared<std::vector<std::string> const>(std::move(known));
-    note::doc::filter_tags(*doc.tag_menu, doc.tag_menu->query);
+    EXPECT_TRUE(doc.view.tag_menu);
+    doc.view.tag_menu->known = std::make_shared<std::vector<std::string> const>(std::move(known));
+    note::doc::filter_tags(*doc.view.tag_menu, doc.view.tag_menu->query);
     return doc;
 }
 
@@ -54,7 +54,7 @@ TEST(NoteTagMenu, QueriesTakeOrWriteBack)
         for (std::string const& q : c.typed)
             tag_menu(doc, { TagMenuMessage::Kind::Query, q });
         EXPECT_EQ(doc.model.blocks[0]->text, c.after);
-        EXPECT_EQ(doc.tag_menu.has_value(), c.open);
+        EXPECT_EQ(doc.view.tag_menu.has_value(), c.open);
     }
 }
 
@@ -62,17 +62,17 @@ TEST(NoteTagMenu, RowsAndTheirChoice)
 {
     auto doc = opened("Note", { "subproject", "project", "home" });
     tag_menu(doc, { TagMenuMessage::Kind::Query, "proj" });
-    ASSERT_EQ(doc.tag_menu->rows.size(), 3u);
-    EXPECT_EQ(doc.tag_menu->rows[0], (note::doc::TagRow { note::doc::TagRow::Kind::Known, 1 }));
+    ASSERT_EQ(doc.view.tag_menu->rows.size(), 3u);
+    EXPECT_EQ(doc.view.tag_menu->rows[0], (note::doc::TagRow { note::doc::TagRow::Kind::Known, 1 }));
     run(doc, note::MenuCode::Next);
     run(doc, note::MenuCode::Next);
-    EXPECT_EQ(doc.tag_menu->highlighted, 2u);
+    EXPECT_EQ(doc.view.tag_menu->highlighted, 2u);
     run(doc, note::MenuCode::Previous);
     run(doc, note::MenuCode::Accept);
-    EXPECT_FALSE(doc.tag_menu);
+    EXPECT_FALSE(doc.view.tag_menu);
     // The space the user would type next follows the tag, so the next word stays apart.
     EXPECT_EQ(doc.model.blocks[0]->text, "Note #subproject ");
-    EXPECT_TRUE(doc.page_focused);
+    EXPECT_TRUE(doc.view.page_focused);
     type(doc, "soon");
     EXPECT_EQ(doc.model.blocks[0]->text, "Note #subproject soon");
 }
@@ -82,14 +82,14 @@ TEST(NoteTagMenu, NewTagAndEscapeWritesBack)
     auto doc = open("Note and more\n", { 0, 5 });
     type(doc, "#");
     tag_menu(doc, { TagMenuMessage::Kind::Query, "ideas" });
-    ASSERT_EQ(doc.tag_menu->rows.size(), 1u);
+    ASSERT_EQ(doc.view.tag_menu->rows.size(), 1u);
     tag_menu(doc, { TagMenuMessage::Kind::Choose, {}, 0 });
     EXPECT_EQ(doc.model.blocks[0]->text, "Note #ideas and more");
 
     auto dismissed = opened("Note");
     tag_menu(dismissed, { TagMenuMessage::Kind::Query, "half" });
     run(dismissed, note::MenuCode::Dismiss);
-    EXPECT_FALSE(dismissed.tag_menu);
+    EXPECT_FALSE(dismissed.view.tag_menu);
     EXPECT_EQ(dismissed.model.blocks[0]->text, "Note #half");
 }
 

@@ -163,7 +163,7 @@ note::doc::DocTask take_keyboard(note::doc::Doc& note)
     if (note.is_board_note())
         return note::doc::DocTask(kit::core::unfocus());
     if (note.mode.is_source())
-        return kit::core::focus(note.source_id);
+        return kit::core::focus(note.view.source_id);
     return note.focus().chain(note.scroll_to_caret());
 }
 

@@ -142,9 +142,9 @@ std::optional<note::NoteMessage> note_menu_key(note::doc::Doc const& doc, kit::c
             return note::NoteMessage::run(MenuCode::Next);
         return std::nullopt;
     }
-    if (doc.style_menu_open && key.is(Named::Escape))
+    if (doc.view.style_menu_open && key.is(Named::Escape))
         return note::NoteMessage::with_flag(note::NoteMessage::Tag::StyleMenuToggled, false);
-    if (doc.link_prompt && key.is(Named::Escape))
+    if (doc.view.link_prompt && key.is(Named::Escape))
         return note::NoteMessage::of(note::NoteMessage::Tag::LinkPromptCancelled);
     return std::nullopt;
 }
@@ -192,7 +192,7 @@ Task close_note_find(App& app, PaneAddress address)
 std::optional<Task> escape_in_note(App& app, PaneAddress address, Pane const& pane)
 {
     auto const& doc = *pane.note;
-    if (doc.find.text.open && !pane.map.rename)
+    if (doc.view.find.text.open && !pane.map.rename)
         return close_note_find(app, address);
     if (pane.note_panel && !pane.view)
         return document::note_panel_choice(app, address, NotePanelChoice::Close);

@@ -92,9 +92,9 @@ note::FindMessage::Kind find_kind(mindmap::editor::FindEvent const& event)
 // with nothing selected.
 std::optional<std::string> selected_markdown(note::doc::Doc const& doc)
 {
-    if (doc.mode.is_source() || doc.selection.is_empty())
+    if (doc.mode.is_source() || doc.view.selection.is_empty())
         return std::nullopt;
-    auto text = note::doc::Doc::copy_text(doc.model, doc.selection.start(), doc.selection.end());
+    auto text = note::doc::Doc::copy_text(doc.model, doc.view.selection.start(), doc.view.selection.end());
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;

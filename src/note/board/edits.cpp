@@ -80,7 +80,7 @@ float card_centre(layout::BoardLayout const& layout, std::size_t card)
 
 DocTask focus_title_editor(Doc const& doc)
 {
-    return DocTask::batch(DocTask(kit::core::focus(doc.card_editor_id)), DocTask(kit::core::move_cursor_to_end(doc.card_editor_id)));
+    return DocTask::batch(DocTask(kit::core::focus(doc.view.card_editor_id)), DocTask(kit::core::move_cursor_to_end(doc.view.card_editor_id)));
 }
 
 BlockKind new_card_kind(DocModel const& model, Board const& board, BoardColumn const& column)
@@ -634,7 +634,7 @@ DocTask apply_action(Doc& doc, BoardAction const& action)
     }
     if (action.kind == Kind::SetColumnColor && doc.board->title_edit && doc.board->title_edit->is_new && doc.board->title_edit->id == action.id) {
         doc.board->title_edit->color = action.color;
-        return DocTask(kit::core::focus(doc.card_editor_id));
+        return DocTask(kit::core::focus(doc.view.card_editor_id));
     }
     commit_title_edit(doc);
     if (!doc.board)

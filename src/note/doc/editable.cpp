@@ -33,10 +33,10 @@ bool Doc::is_board_note() const
 
 DocPos Doc::type_over_selection(std::string_view text, SpanStyle const& style)
 {
-    DocSelection const range = clamp(model, selection);
+    DocSelection const range = clamp(model, view.selection);
     model.delete_range(range.start(), range.end());
     DocPos const after = model.insert_text(range.start().block, range.start().offset, text, style);
-    selection = DocSelection::at(clamp(model, after));
+    view.selection = DocSelection::at(clamp(model, after));
     return after;
 }
 
@@ -46,9 +46,9 @@ DocTask Doc::focus()
     if (board)
         return {};
     if (mode.is_source())
-        return kit::core::focus(source_id);
-    page_focused = true;
-    return kit::core::focus(page_id);
+        return kit::core::focus(view.source_id);
+    view.page_focused = true;
+    return kit::core::focus(view.page_id);
 }
 
 DocMode DocMode::source_with(std::string_view text)
@@ -252,7 +252,7 @@ void Doc::replace_content(DocModel parsed, std::string_view text)
     model = std::move(parsed);
     end_edit_group();
     clamp_selection();
-    folded.clear();
+    view.folded.clear();
     if (mode.is_source())
         mode = DocMode::source_with(text);
     refresh_find();
@@ -263,7 +263,7 @@ void Doc::refresh()
 {
     if (mode.is_source()) {
         if (board)
-            board_view_kept = { board->scroll, board->viewport };
+            view.board_view_kept = { board->scroll, board->viewport };
         board.reset();
         return;
     }
@@ -277,42 +277,42 @@ void Doc::refresh()
     }
     if (!wanted)
         return;
-    link_prompt.reset();
-    slash_menu.reset();
-    link_picker.reset();
-    due_menu.reset();
-    tag_menu.reset();
-    extra_selections.clear();
-    page_focused = false;
+    view.link_prompt.reset();
+    view.slash_menu.reset();
+    view.link_picker.reset();
+    view.due_menu.reset();
+    view.tag_menu.reset();
+    view.extra_selections.clear();
+    view.page_focused = false;
     board = std::make_unique<board::Board>();
-    std::tie(board->scroll, board->viewport) = std::exchange(board_view_kept, {});
+    std::tie(board->scroll, board->viewport) = std::exchange(view.board_view_kept, {});
     board::rebuild(*board, model);
 }
 
 DocTask Doc::toggle_source()
 {
-    link_prompt.reset();
-    link_picker.reset();
-    due_menu.reset();
-    tag_menu.reset();
+    view.link_prompt.reset();
+    view.link_picker.reset();
+    view.due_menu.reset();
+    view.tag_menu.reset();
     end_edit_group();
     if (!mode.is_source()) {
         // A card title being typed is part of what the source shows.
         board::commit_title_edit(*this);
         mode = DocMode::source_with(markdown::write(model));
-        page_focused = false;
-        return kit::core::focus(source_id);
+        view.page_focused = false;
+        return kit::core::focus(view.source_id);
     }
     std::string const text = mode.source->text();
     if (text != markdown::write(model))
         model = markdown::parse(text);
     clamp_selection();
-    page_focused = true;
+    view.page_focused = true;
     mode = DocMode::page();
     // A note saved in the source comes back as blocks to compare with.
     if (revision == saved_revision)
         keep_saved_blocks();
-    return kit::core::focus(page_id);
+    return kit::core::focus(view.page_id);
 }
 
 DocTask Doc::set_board_view(bool on)
@@ -323,31 +323,31 @@ DocTask Doc::set_board_view(bool on)
         return {};
     }
     front_matter::set_key(*this, "view", std::nullopt);
-    page_focused = true;
-    return kit::core::focus(page_id);
+    view.page_focused = true;
+    return kit::core::focus(view.page_id);
 }
 
 void Doc::retain_folded()
 {
-    if (folded.empty())
+    if (view.folded.empty())
         return;
     std::set<std::uint64_t> kept;
     auto const& blocks = model.blocks;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         Block const& block = *blocks[i];
-        if (!block.kind.is(BlockKind::Tag::Heading) || !folded.contains(block.id))
+        if (!block.kind.is(BlockKind::Tag::Heading) || !view.folded.contains(block.id))
             continue;
-        bool const caret_inside = selection.is_empty() && i < selection.caret.block
-            && section_end(blocks, i) > selection.caret.block;
+        bool const caret_inside = view.selection.is_empty() && i < view.selection.caret.block
+            && section_end(blocks, i) > view.selection.caret.block;
         if (!caret_inside)
             kept.insert(block.id);
     }
-    folded = std::move(kept);
+    view.folded = std::move(kept);
 }
 
 DocTask Doc::scroll_to_caret() const
 {
-    return kit::core::operate(caret_scroll(scroller_id, page_id));
+    return kit::core::operate(caret_scroll(view.scroller_id, view.page_id));
 }
 
 }

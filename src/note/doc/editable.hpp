@@ -6,6 +6,7 @@
 #include "note/board/state.hpp"
 #include "note/doc.hpp"
 #include "note/doc/block_tree.hpp"
+#include "note/doc/doc_view.hpp"
 #include "note/doc/format_code.hpp"
 #include "note/doc/menus.hpp"
 #include "note/doc/note_view.hpp"
@@ -147,41 +148,18 @@ inline constexpr std::size_t UNDO_LIMIT = 500;
 
 struct Doc {
     DocMode mode;
-    FindState find;
+    // How the pane shows it.
+    DocView view;
     std::optional<std::uint64_t> empty_todo;
     DocModel model;
     std::filesystem::path path;
-    std::vector<DocSelection> extra_selections;
     std::vector<DocSnapshot> undo_stack;
     std::vector<DocSnapshot> redo_stack;
     std::optional<EditGroup> edit_group;
-    std::optional<LinkPrompt> link_prompt;
-    std::optional<SlashMenu> slash_menu;
-    std::optional<LinkPicker> link_picker;
-    std::optional<DueMenu> due_menu;
-    std::optional<TagMenu> tag_menu;
-    kit::core::Id page_id = kit::core::Id::unique();
-    kit::core::Id scroller_id = kit::core::Id::unique();
-    kit::core::Id source_id = kit::core::Id::unique();
-    kit::core::Id link_prompt_id = kit::core::Id::unique();
-    kit::core::Id slash_menu_id = kit::core::Id::unique();
-    kit::core::Id link_picker_id = kit::core::Id::unique();
-    kit::core::Id due_menu_id = kit::core::Id::unique();
-    kit::core::Id tag_menu_id = kit::core::Id::unique();
-    kit::core::Id card_editor_id = kit::core::Id::unique();
-    kit::core::Id find_input_id = kit::core::Id::unique();
-    // What the page reports the current find match as, to scroll it into view.
-    kit::core::Id find_target_id = kit::core::Id::unique();
     DiskStamp disk_stamp;
-    std::optional<SpanStyle> pending_style;
     SharedText saved_text;
-    std::set<std::uint64_t> folded;
     std::uint64_t doc_id { 0 };
-    DocSelection selection;
     std::unique_ptr<board::Board> board;
-    // Where the board was scrolled and how large its pane was, while the source shows
-    // in its place: the board comes back as it was left.
-    std::pair<std::pair<float, float>, std::pair<float, float>> board_view_kept {};
     std::uint64_t revision { 0 };
     std::uint64_t saved_revision { 0 };
     // The times the note became its file's text (a revert taken, a save): what the pane
@@ -194,8 +172,6 @@ struct Doc {
     // value that names that move.
     std::optional<std::vector<std::uint64_t>> moved_blocks;
     std::uint64_t motion_generation { 0 };
-    bool style_menu_open { false };
-    bool page_focused { false };
     bool saving { false };
     // The blocks of the last snapshot taken, whose chunks the next one reuses.
     mutable BlockTree last_snapshot_blocks;
@@ -272,7 +248,7 @@ struct Doc {
 
     void set_selection(DocSelection selection);
     void normalize_selections();
-    void clamp_selection() { selection = clamp(model, selection); }
+    void clamp_selection() { view.selection = clamp(model, view.selection); }
     // Alt+click: a caret added at `to`, or the one there taken away.
     void add_selection(DocPos from, DocPos to);
     // The word at the caret, else the next place holding the selected text.
@@ -335,12 +311,12 @@ struct Doc {
     bool is_board_note() const;
     // The slash-command menu, the note-link picker, the due menu or the tag menu: the
     // one of them that is open takes Escape, Up, Down and Enter.
-    bool has_open_menu() const { return slash_menu || link_picker || due_menu || tag_menu; }
+    bool has_open_menu() const { return view.slash_menu || view.link_picker || view.due_menu || view.tag_menu; }
     // The page is drawn (not the source, not a board), so its caret, formats, menus
     // and prompts are where the user sees them.
     bool shows_page() const { return !board && !mode.is_source(); }
     // A menu, a picker, the text-style menu or the link prompt is open over the page.
-    bool has_popup() const { return has_open_menu() || style_menu_open || link_prompt; }
+    bool has_popup() const { return has_open_menu() || view.style_menu_open || view.link_prompt; }
 };
 
 // What following a link does: web and mail links open at once, others ask first.

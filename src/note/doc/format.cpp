@@ -33,15 +33,15 @@ auto& flag_of(Styled& styled, InlineFlag kind)
 
 void toggle_inline(Doc& doc, InlineFlag kind)
 {
-    if (doc.selection.is_empty()) {
+    if (doc.view.selection.is_empty()) {
         SpanStyle style = doc.current_style();
         flag_of(style, kind) = !flag_of(style, kind);
-        doc.pending_style = style;
+        doc.view.pending_style = style;
         return;
     }
-    doc.extra_selections.clear();
+    doc.view.extra_selections.clear();
     auto before = doc.begin_edit();
-    auto const pieces = styleable_pieces(doc.model, doc.selection);
+    auto const pieces = styleable_pieces(doc.model, doc.view.selection);
     bool const all = all_piece_spans(doc.model, pieces, [kind](Span const& span) { return flag_of(span, kind); });
     change_piece_spans(doc.model, pieces, [&](Span& span) { flag_of(span, kind) = !all; });
     doc.clamp_selection();
@@ -155,10 +155,10 @@ bool is_target_block(Block const& block)
 
 void change_block_kinds(Doc& doc, BlockKind target)
 {
-    doc.extra_selections.clear();
+    doc.view.extra_selections.clear();
     auto before = doc.begin_edit();
     DocModel& model = doc.model;
-    DocSelection selection = clamp(model, doc.selection);
+    DocSelection selection = clamp(model, doc.view.selection);
     std::size_t const first = std::min(selection.anchor.block, selection.caret.block);
     std::size_t const last = std::max(selection.anchor.block, selection.caret.block);
     bool any = false;
@@ -188,7 +188,7 @@ void change_block_kinds(Doc& doc, BlockKind target)
                 set_block_kind(block_mut(model.blocks, i), target);
         }
     }
-    doc.selection = clamp(model, selection);
+    doc.view.selection = clamp(model, selection);
     doc.finish_edit(std::move(before), Coalesce::No);
 }
 
@@ -220,13 +220,13 @@ DocTask Doc::apply_format(FormatCode code, std::uint8_t level)
         toggle_inline(*this, InlineFlag::Code);
         return {};
     case Link:
-        if (!selection.is_empty() && model.range_is_linked(selection)) {
+        if (!view.selection.is_empty() && model.range_is_linked(view.selection)) {
             remove_link();
             return {};
         }
-        link_prompt = LinkPrompt { {}, selection };
-        page_focused = false;
-        return kit::core::focus(link_prompt_id);
+        view.link_prompt = LinkPrompt { {}, view.selection };
+        view.page_focused = false;
+        return kit::core::focus(view.link_prompt_id);
     case LinkToNote:
         return open_link_picker(false);
     case Text:
@@ -261,9 +261,9 @@ DocTask Doc::apply_format(FormatCode code, std::uint8_t level)
 
 void Doc::insert_divider()
 {
-    extra_selections.clear();
+    view.extra_selections.clear();
     auto before = begin_edit();
-    DocSelection const range = clamp(model, selection);
+    DocSelection const range = clamp(model, view.selection);
     model.delete_range(range.start(), range.end());
     std::uint64_t const b = range.start().block;
     Block const& block = *model.blocks[b];
@@ -275,7 +275,7 @@ void Doc::insert_divider()
         DocPos const divider = edit::insert_block_after(model, b, BlockKind::divider());
         paragraph = edit::insert_block_after(model, divider.block, BlockKind::paragraph());
     }
-    selection = DocSelection::at(paragraph);
+    view.selection = DocSelection::at(paragraph);
     finish_edit(std::move(before), Coalesce::No);
 }
 

@@ -39,32 +39,32 @@ bool has_scheme(std::string_view target)
 
 void Doc::remove_link()
 {
-    extra_selections.clear();
+    view.extra_selections.clear();
     auto before = begin_edit();
-    model.set_link_on_range(selection, std::nullopt);
+    model.set_link_on_range(view.selection, std::nullopt);
     clamp_selection();
     finish_edit(std::move(before), Coalesce::No);
 }
 
 DocTask Doc::apply_link_prompt()
 {
-    if (!link_prompt)
+    if (!view.link_prompt)
         return {};
-    LinkPrompt const prompt = std::move(*link_prompt);
-    link_prompt.reset();
+    LinkPrompt const prompt = std::move(*view.link_prompt);
+    view.link_prompt.reset();
     std::string_view const typed = unicode::chars::trim(prompt.text);
     if (typed.empty())
         return focus();
     std::string const target = completed_target(typed);
-    selection = clamp(model, prompt.range);
-    extra_selections.clear();
+    view.selection = clamp(model, prompt.range);
+    view.extra_selections.clear();
     auto before = begin_edit();
-    if (selection.is_empty()) {
+    if (view.selection.is_empty()) {
         SpanStyle style = current_style();
         style.link = share(target);
         type_over_selection(target, style);
     } else {
-        model.set_link_on_range(selection, target);
+        model.set_link_on_range(view.selection, target);
         clamp_selection();
     }
     finish_edit(std::move(before), Coalesce::No);

@@ -20,9 +20,9 @@ using Tag = BlockKind::Tag;
 // A caret where typed text is prose: an empty selection outside code and the header.
 bool caret_in_prose(Doc const& doc)
 {
-    if (!doc.selection.is_empty())
+    if (!doc.view.selection.is_empty())
         return false;
-    DocPos const caret = clamp(doc.model, doc.selection.caret);
+    DocPos const caret = clamp(doc.model, doc.view.selection.caret);
     if (doc.model.blocks[caret.block]->kind.is(Tag::Code) || is_front_matter(doc.model, caret.block))
         return false;
     return !doc.current_style().code;
@@ -30,7 +30,7 @@ bool caret_in_prose(Doc const& doc)
 
 Block const& caret_block(Doc const& doc)
 {
-    return *doc.model.blocks[clamp(doc.model, doc.selection.caret).block];
+    return *doc.model.blocks[clamp(doc.model, doc.view.selection.caret).block];
 }
 
 }
@@ -45,7 +45,7 @@ bool caret_after_space(Doc const& doc)
     if (!caret_in_prose(doc))
         return false;
     Block const& block = caret_block(doc);
-    std::uint64_t const offset = clamp(doc.model, doc.selection.caret).offset;
+    std::uint64_t const offset = clamp(doc.model, doc.view.selection.caret).offset;
     if (offset == 0)
         return block.kind.is_list_item();
     return unicode::chars::is_white_space(unicode::chars::before(block.text, offset));
@@ -55,7 +55,7 @@ bool caret_after_bracket(Doc const& doc)
 {
     if (!caret_in_prose(doc))
         return false;
-    std::uint64_t const offset = clamp(doc.model, doc.selection.caret).offset;
+    std::uint64_t const offset = clamp(doc.model, doc.view.selection.caret).offset;
     return offset > 0 && caret_block(doc).text[offset - 1] == '[';
 }
 
@@ -69,10 +69,10 @@ namespace {
 // What every opening does to the other menus and the focus.
 void close_for_menu(Doc& doc)
 {
-    doc.slash_menu.reset();
-    doc.link_prompt.reset();
-    doc.page_focused = false;
-    doc.style_menu_open = false;
+    doc.view.slash_menu.reset();
+    doc.view.link_prompt.reset();
+    doc.view.page_focused = false;
+    doc.view.style_menu_open = false;
 }
 
 }
@@ -83,13 +83,13 @@ DocTask Doc::open_tag_menu()
         return {};
     TagMenu menu;
     menu.known = std::make_shared<std::vector<std::string> const>();
-    menu.range = selection;
+    menu.range = view.selection;
     filter_tags(menu, "");
-    tag_menu = std::move(menu);
-    link_picker.reset();
-    due_menu.reset();
+    view.tag_menu = std::move(menu);
+    view.link_picker.reset();
+    view.due_menu.reset();
     close_for_menu(*this);
-    return DocTask::batch(DocTask(kit::core::focus(tag_menu_id)), DocTask::done({ DocRequest::Kind::TagMenuOpened }));
+    return DocTask::batch(DocTask(kit::core::focus(view.tag_menu_id)), DocTask::done({ DocRequest::Kind::TagMenuOpened }));
 }
 
 DocTask Doc::open_link_picker(bool typed)
@@ -99,13 +99,13 @@ DocTask Doc::open_link_picker(bool typed)
     LinkPicker picker;
     picker.list.entries = std::make_shared<std::vector<fuzzy::FilterEntry> const>();
     fuzzy::rank_matches(picker.list, "");
-    picker.range = selection;
+    picker.range = view.selection;
     picker.typed = typed;
-    link_picker = std::move(picker);
-    tag_menu.reset();
-    due_menu.reset();
+    view.link_picker = std::move(picker);
+    view.tag_menu.reset();
+    view.due_menu.reset();
     close_for_menu(*this);
-    return DocTask::batch(DocTask(kit::core::focus(link_picker_id)), DocTask::done({ DocRequest::Kind::LinkPickerOpened }));
+    return DocTask::batch(DocTask(kit::core::focus(view.link_picker_id)), DocTask::done({ DocRequest::Kind::LinkPickerOpened }));
 }
 
 DocTask Doc::open_due_menu()
@@ -117,21 +117,21 @@ DocTask Doc::open_due_menu(dates::Date today)
 {
     if (!shows_page())
         return {};
-    DueMenu menu { dates::open_due_menu(today), selection, today.year() / today.month() / std::chrono::day(1) };
+    DueMenu menu { dates::open_due_menu(today), view.selection, today.year() / today.month() / std::chrono::day(1) };
     dates::parse_due_phrase(menu.menu, "");
-    due_menu = std::move(menu);
-    tag_menu.reset();
-    link_picker.reset();
+    view.due_menu = std::move(menu);
+    view.tag_menu.reset();
+    view.link_picker.reset();
     close_for_menu(*this);
-    return kit::core::focus(due_menu_id);
+    return kit::core::focus(view.due_menu_id);
 }
 
 void Doc::delete_backward()
 {
-    extra_selections.clear();
+    view.extra_selections.clear();
     auto before = begin_edit();
-    DocPos const caret = edit::delete_backward(model, clamp(model, selection), edit::DeleteUnit::Grapheme);
-    selection = DocSelection::at(clamp(model, caret));
+    DocPos const caret = edit::delete_backward(model, clamp(model, view.selection), edit::DeleteUnit::Grapheme);
+    view.selection = DocSelection::at(clamp(model, caret));
     finish_edit(std::move(before), Coalesce::No);
 }
 

@@ -16,9 +16,9 @@ bool holds(DocSelection const& selection, DocPos p)
 
 bool starts_a_selection(Doc const& doc, DocPos p)
 {
-    if (doc.selection.start() == p)
+    if (doc.view.selection.start() == p)
         return true;
-    return std::any_of(doc.extra_selections.begin(), doc.extra_selections.end(), [&](DocSelection const& s) { return s.start() == p; });
+    return std::any_of(doc.view.extra_selections.begin(), doc.view.extra_selections.end(), [&](DocSelection const& s) { return s.start() == p; });
 }
 
 // The first non-overlapping match of the needle in the block from `from` on
@@ -45,40 +45,40 @@ void Doc::add_selection(DocPos from, DocPos to)
 {
     from = clamp(model, from);
     DocPos const p = clamp(model, to);
-    DocSelection const main = selection;
-    if (p < main.start() || main.end() < p || extra_selections.empty()) {
-        auto const hit = std::find_if(extra_selections.begin(), extra_selections.end(), [&](DocSelection const& s) { return holds(s, p); });
-        if (hit != extra_selections.end()) {
-            extra_selections.erase(hit);
+    DocSelection const main = view.selection;
+    if (p < main.start() || main.end() < p || view.extra_selections.empty()) {
+        auto const hit = std::find_if(view.extra_selections.begin(), view.extra_selections.end(), [&](DocSelection const& s) { return holds(s, p); });
+        if (hit != view.extra_selections.end()) {
+            view.extra_selections.erase(hit);
         } else {
-            extra_selections.push_back(main);
-            selection = { from, p };
+            view.extra_selections.push_back(main);
+            view.selection = { from, p };
         }
     } else {
-        selection = extra_selections.back();
-        extra_selections.pop_back();
+        view.selection = view.extra_selections.back();
+        view.extra_selections.pop_back();
     }
-    pending_style.reset();
+    view.pending_style.reset();
     end_edit_group();
 }
 
 void Doc::select_next_occurrence()
 {
-    selection = clamp(model, selection);
-    if (selection.is_empty()) {
-        DocPos const caret = selection.caret;
+    view.selection = clamp(model, view.selection);
+    if (view.selection.is_empty()) {
+        DocPos const caret = view.selection.caret;
         std::string_view const text = model.blocks[caret.block]->text;
         for (auto const& segment : unicode::word_segments(text)) {
             if (segment.end > caret.offset || segment.end == text.size()) {
                 if (segment.end > segment.start)
-                    selection = { { caret.block, segment.start }, { caret.block, segment.end } };
+                    view.selection = { { caret.block, segment.start }, { caret.block, segment.end } };
                 break;
             }
         }
         return;
     }
-    DocPos const start = selection.start();
-    DocPos const end = selection.end();
+    DocPos const start = view.selection.start();
+    DocPos const end = view.selection.end();
     if (start.block != end.block)
         return;
     std::string const needle(model.blocks[start.block]->text.substr(start.offset, end.offset - start.offset));
@@ -91,14 +91,14 @@ void Doc::select_next_occurrence()
         found = match_in(*this, start.block, 0, start.offset, needle);
     if (!found)
         return;
-    extra_selections.push_back(selection);
-    selection = *found;
+    view.extra_selections.push_back(view.selection);
+    view.selection = *found;
     retain_folded();
 }
 
 void Doc::toggle_todo_at(std::uint64_t index)
 {
-    extra_selections.clear();
+    view.extra_selections.clear();
     if (index >= model.blocks.size() || !model.blocks[index]->kind.is(BlockKind::Tag::Todo))
         return;
     auto before = begin_edit();
@@ -112,7 +112,7 @@ void Doc::sort_todos(bool descending)
 {
     if (mode.is_source())
         return;
-    extra_selections.clear();
+    view.extra_selections.clear();
     std::vector<std::size_t> order;
     order.reserve(model.blocks.size());
     sort_todo_runs(model, 0, model.blocks.size(), descending, order);
@@ -133,8 +133,8 @@ void Doc::sort_todos(bool descending)
             moved.push_back(sorted[i]->id);
     }
     model.reorder(std::move(sorted));
-    selection.anchor.block = new_index[clamp(model, selection.anchor).block];
-    selection.caret.block = new_index[clamp(model, selection.caret).block];
+    view.selection.anchor.block = new_index[clamp(model, view.selection.anchor).block];
+    view.selection.caret.block = new_index[clamp(model, view.selection.caret).block];
     clamp_selection();
     finish_edit(std::move(before), Coalesce::No);
     moved_blocks = std::move(moved);
@@ -146,21 +146,21 @@ void Doc::toggle_fold(std::uint64_t index)
     if (index >= model.blocks.size() || !model.blocks[index]->kind.is(BlockKind::Tag::Heading))
         return;
     std::uint64_t const id = model.blocks[index]->id;
-    if (folded.erase(id) > 0)
+    if (view.folded.erase(id) > 0)
         return;
-    folded.insert(id);
+    view.folded.insert(id);
     move_caret_out_of_fold();
 }
 
 void Doc::fold_all(bool fold)
 {
     if (!fold) {
-        folded.clear();
+        view.folded.clear();
         return;
     }
     for (std::size_t i = 0; i < model.blocks.size(); ++i) {
         if (section_end(model.blocks, i) > i + 1)
-            folded.insert(model.blocks[i]->id);
+            view.folded.insert(model.blocks[i]->id);
     }
     move_caret_out_of_fold();
 }

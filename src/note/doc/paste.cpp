@@ -214,9 +214,9 @@ std::string joined_image_links(std::vector<std::string> const& links)
 
 void Doc::paste(std::string_view pasted_text)
 {
-    extra_selections.clear();
+    view.extra_selections.clear();
     auto before = begin_edit();
-    DocSelection const range = clamp(model, selection);
+    DocSelection const range = clamp(model, view.selection);
     model.delete_range(range.start(), range.end());
     DocPos const at = range.start();
     std::string const text = unicode::as_pasted(pasted_text);
@@ -234,7 +234,7 @@ void Doc::paste(std::string_view pasted_text)
         caret = paste_one(model, at, blocks.front());
     else
         caret = paste_many(model, at, blocks);
-    selection = DocSelection::at(clamp(model, caret));
+    view.selection = DocSelection::at(clamp(model, caret));
     finish_edit(std::move(before), Coalesce::No);
 }
 
@@ -251,9 +251,9 @@ DocTask Doc::insert_images(std::vector<std::string> const& links)
         perform_source_action(kit::core::editor::Action::paste(joined_image_links(links)));
         return {};
     }
-    extra_selections.clear();
+    view.extra_selections.clear();
     auto before = begin_edit();
-    DocSelection const range = clamp(model, selection);
+    DocSelection const range = clamp(model, view.selection);
     model.delete_range(range.start(), range.end());
     DocPos const at = range.start();
     DocPos caret;
@@ -285,10 +285,10 @@ DocTask Doc::insert_images(std::vector<std::string> const& links)
             model.blocks.push_back(share(Block::plain(BlockKind::paragraph(), {})));
         caret = { after, 0 };
     }
-    selection = DocSelection::at(clamp(model, caret));
+    view.selection = DocSelection::at(clamp(model, caret));
     finish_edit(std::move(before), Coalesce::No);
-    page_focused = true;
-    return DocTask(kit::core::focus(page_id)).chain(scroll_to_caret());
+    view.page_focused = true;
+    return DocTask(kit::core::focus(view.page_id)).chain(scroll_to_caret());
 }
 
 }

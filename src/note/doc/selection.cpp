@@ -63,22 +63,22 @@ std::optional<Range> find_lowered(DocModel const& model, std::uint64_t first_blo
 
 void Doc::set_selection(DocSelection chosen)
 {
-    extra_selections.clear();
-    selection = clamp(model, chosen);
+    view.extra_selections.clear();
+    view.selection = clamp(model, chosen);
     retain_folded();
-    pending_style.reset();
+    view.pending_style.reset();
     end_edit_group();
 }
 
 void Doc::normalize_selections()
 {
-    std::vector<DocPos> seen { selection.caret };
-    std::erase_if(extra_selections, [&](DocSelection const& extra) {
+    std::vector<DocPos> seen { view.selection.caret };
+    std::erase_if(view.extra_selections, [&](DocSelection const& extra) {
         bool const duplicate = std::find(seen.begin(), seen.end(), extra.caret) != seen.end();
         seen.push_back(extra.caret);
         return duplicate;
     });
-    for (auto& extra : extra_selections)
+    for (auto& extra : view.extra_selections)
         extra = clamp(model, extra);
 }
 
@@ -99,17 +99,17 @@ DocTask Doc::select_matching(std::uint64_t block, std::uint64_t start, std::uint
     if (!range)
         return {};
     set_selection(DocSelection::at({ range->block, range->start }));
-    selection.anchor = { range->block, range->start };
-    selection.caret = { range->block, range->end };
-    page_focused = true;
-    return DocTask(kit::core::focus(page_id)).chain(scroll_to_caret());
+    view.selection.anchor = { range->block, range->start };
+    view.selection.caret = { range->block, range->end };
+    view.page_focused = true;
+    return DocTask(kit::core::focus(view.page_id)).chain(scroll_to_caret());
 }
 
 SpanStyle Doc::current_style() const
 {
-    if (pending_style)
-        return *pending_style;
-    DocPos const start = clamp(model, selection.start());
+    if (view.pending_style)
+        return *view.pending_style;
+    DocPos const start = clamp(model, view.selection.start());
     Block const& block = *model.blocks[start.block];
     if (block.kind.is(BlockKind::Tag::Code) || is_front_matter(model, start.block))
         return {};

@@ -54,18 +54,18 @@ DocSnapshot Doc::snapshot() const
         return { BlockTree(parsed.blocks, {}), parsed.source, {}, next_counter() };
     }
     last_snapshot_blocks = BlockTree(model.blocks, last_snapshot_blocks);
-    return { last_snapshot_blocks, model.source, selection, next_counter() };
+    return { last_snapshot_blocks, model.source, view.selection, next_counter() };
 }
 
 DocTask Doc::restore(DocSnapshot snapshot)
 {
     end_edit_group();
-    extra_selections.clear();
+    view.extra_selections.clear();
     std::size_t const bytes_before = text_bytes(model);
     model = with_file_form(snapshot.model(), model);
-    selection = clamp(model, snapshot.selection);
+    view.selection = clamp(model, snapshot.selection);
     retain_folded();
-    pending_style.reset();
+    view.pending_style.reset();
     refresh();
     if (!board && mode.is_source())
         mode = DocMode::source_with(markdown::write(model));

@@ -9,9 +9,9 @@ namespace note::doc {
 
 DocTask Doc::write_back(DocSelection range, std::string_view text)
 {
-    selection = clamp(model, range);
+    view.selection = clamp(model, range);
     SpanStyle const style = current_style();
-    extra_selections.clear();
+    view.extra_selections.clear();
     auto before = begin_edit();
     type_over_selection(text, style);
     finish_edit(std::move(before), Coalesce::No);
@@ -20,8 +20,8 @@ DocTask Doc::write_back(DocSelection range, std::string_view text)
 
 DocTask Doc::insert_token(DocSelection range, std::string_view token, SpanStyle const& style, bool typed_space)
 {
-    selection = clamp(model, range);
-    extra_selections.clear();
+    view.selection = clamp(model, range);
+    view.extra_selections.clear();
     auto before = begin_edit();
     DocPos const after = type_over_selection(token, style);
     std::string_view const text = model.blocks[after.block]->text;
@@ -35,19 +35,19 @@ DocTask Doc::insert_token(DocSelection range, std::string_view token, SpanStyle 
 
 DocTask Doc::apply_tag_menu()
 {
-    if (!tag_menu)
+    if (!view.tag_menu)
         return {};
-    TagMenu const menu = std::move(*tag_menu);
-    tag_menu.reset();
+    TagMenu const menu = std::move(*view.tag_menu);
+    view.tag_menu.reset();
     return write_back(menu.range, "#" + menu.query);
 }
 
 DocTask Doc::apply_due_menu()
 {
-    if (!due_menu)
+    if (!view.due_menu)
         return {};
-    DueMenu const menu = std::move(*due_menu);
-    due_menu.reset();
+    DueMenu const menu = std::move(*view.due_menu);
+    view.due_menu.reset();
     return write_back(menu.range, "@" + menu.menu.query);
 }
 
@@ -149,13 +149,13 @@ DocTask Doc::source_caret_in_view() const
     constexpr float LINES_BELOW = 3;
     float const lines = static_cast<float>(std::max<std::size_t>(1, mode.source->line_count()));
     float const line = static_cast<float>(mode.source->cursor().line);
-    return kit::core::scroll_into_view(source_id, { line / lines, (line + 1 + LINES_BELOW) / lines });
+    return kit::core::scroll_into_view(view.source_id, { line / lines, (line + 1 + LINES_BELOW) / lines });
 }
 
 void Doc::move_caret_out_of_fold()
 {
-    auto const hidden = edit::folded_mask(model.blocks, folded);
-    std::size_t const block = clamp(model, selection.caret).block;
+    auto const hidden = edit::folded_mask(model.blocks, view.folded);
+    std::size_t const block = clamp(model, view.selection.caret).block;
     if (block >= hidden.size() || !hidden[block])
         return;
     std::size_t visible = block;

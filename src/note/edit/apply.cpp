@@ -86,10 +86,10 @@ bool coalesces(EditAction const& action, bool was_empty)
 
 void at_every_caret(Doc& doc, EditAction const& action, doc::SpanStyle const& style, Coalesce coalesce, doc::Instant now)
 {
-    std::vector<DocSelection> all = std::move(doc.extra_selections);
-    doc.extra_selections.clear();
-    all.push_back(doc.selection);
-    DocSelection const main = doc.selection;
+    std::vector<DocSelection> all = std::move(doc.view.extra_selections);
+    doc.view.extra_selections.clear();
+    all.push_back(doc.view.selection);
+    DocSelection const main = doc.view.selection;
     std::stable_sort(all.begin(), all.end(), [](DocSelection const& a, DocSelection const& b) { return b.start() < a.start(); });
     auto before = doc.begin_edit();
     struct Caret {
@@ -117,24 +117,24 @@ void at_every_caret(Doc& doc, EditAction const& action, doc::SpanStyle const& st
             extras.push_back(DocSelection::at(pos));
         }
     }
-    doc.selection = DocSelection::at(main_caret.value_or(DocPos {}));
+    doc.view.selection = DocSelection::at(main_caret.value_or(DocPos {}));
     doc.clamp_selection();
     doc.finish_edit(std::move(before), coalesce, now);
-    doc.extra_selections = std::move(extras);
+    doc.view.extra_selections = std::move(extras);
     doc.normalize_selections();
 }
 
 void at_main_caret(Doc& doc, EditAction const& action, doc::SpanStyle const& style, Coalesce coalesce, doc::Instant now)
 {
     auto before = doc.begin_edit();
-    DocPos const caret = edit_at(doc.model, doc::clamp(doc.model, doc.selection), action, style);
-    doc.selection = doc::clamp(doc.model, DocSelection::at(caret));
+    DocPos const caret = edit_at(doc.model, doc::clamp(doc.model, doc.view.selection), action, style);
+    doc.view.selection = doc::clamp(doc.model, DocSelection::at(caret));
     doc.finish_edit(std::move(before), coalesce, now);
 }
 
 std::optional<DocTask> menu_trigger(Doc& doc, std::string_view text)
 {
-    if (text.size() != 1 || !doc.extra_selections.empty())
+    if (text.size() != 1 || !doc.view.extra_selections.empty())
         return std::nullopt;
     if (text == "[" && doc::caret_after_bracket(doc)) {
         doc.delete_backward();
@@ -155,27 +155,27 @@ bool closes_inline(std::string_view text)
 
 void inline_shortcut(Doc& doc, doc::SpanStyle const& style)
 {
-    doc.extra_selections.clear();
+    doc.view.extra_selections.clear();
     auto before = doc.begin_edit();
-    auto const done = apply_inline_shortcut(doc.model, doc::clamp(doc.model, doc.selection.caret));
+    auto const done = apply_inline_shortcut(doc.model, doc::clamp(doc.model, doc.view.selection.caret));
     if (!done)
         return;
-    doc.selection = doc::clamp(doc.model, DocSelection::at(done->caret));
+    doc.view.selection = doc::clamp(doc.model, DocSelection::at(done->caret));
     doc.finish_edit(std::move(before), Coalesce::No);
     if (done->flag != InlineShortcut::Flag::None)
-        doc.pending_style = without_flag(style, done->flag);
+        doc.view.pending_style = without_flag(style, done->flag);
 }
 
 DocTask edit_text(Doc& doc, EditAction const& action, doc::Instant now)
 {
-    bool const several = !doc.extra_selections.empty();
-    bool const was_empty = doc.selection.is_empty();
+    bool const several = !doc.view.extra_selections.empty();
+    bool const was_empty = doc.view.selection.is_empty();
     doc::SpanStyle style;
     if (action.kind == Kind::Insert) {
         if (auto task = menu_trigger(doc, action.text))
             return std::move(*task);
         style = doc.current_style();
-        doc.pending_style.reset();
+        doc.view.pending_style.reset();
     }
     Coalesce const coalesce = coalesces(action, was_empty) ? Coalesce::Yes : Coalesce::No;
     if (several) {
@@ -190,9 +190,9 @@ DocTask edit_text(Doc& doc, EditAction const& action, doc::Instant now)
 
 void delete_selection(Doc& doc)
 {
-    doc.extra_selections.clear();
+    doc.view.extra_selections.clear();
     auto before = doc.begin_edit();
-    DocSelection const range = doc::clamp(doc.model, doc.selection);
+    DocSelection const range = doc::clamp(doc.model, doc.view.selection);
     DocPos const start = range.start();
     DocPos const end = range.end();
     DocPos caret = start;
@@ -212,16 +212,16 @@ void delete_selection(Doc& doc)
                 caret = { start.block, 0 };
         }
     }
-    doc.selection = doc::clamp(doc.model, DocSelection::at(caret));
+    doc.view.selection = doc::clamp(doc.model, DocSelection::at(caret));
     doc.finish_edit(std::move(before), Coalesce::No);
 }
 
 void append_paragraph(Doc& doc)
 {
-    doc.extra_selections.clear();
+    doc.view.extra_selections.clear();
     auto before = doc.begin_edit();
     doc.model.blocks.push_back(doc::share(Block::plain(BlockKind::paragraph(), {})));
-    doc.selection = DocSelection::at({ doc.model.blocks.size() - 1, 0 });
+    doc.view.selection = DocSelection::at({ doc.model.blocks.size() - 1, 0 });
     // Always a step of its own, even where the change test would see none.
     doc.end_edit_group();
     doc.push_undo(std::move(before));
@@ -234,10 +234,10 @@ DocTask rearrange(Doc& doc, EditAction const& action)
     bool const by_blocks = action.kind == Kind::MoveLines || action.kind == Kind::Duplicate;
     if (by_blocks && doc.mode.is_source())
         return {};
-    doc.extra_selections.clear();
-    std::vector<bool> const hidden = folded_mask(doc.model.blocks, doc.folded);
+    doc.view.extra_selections.clear();
+    std::vector<bool> const hidden = folded_mask(doc.model.blocks, doc.view.folded);
     auto before = doc.begin_edit();
-    DocSelection const selection = doc::clamp(doc.model, doc.selection);
+    DocSelection const selection = doc::clamp(doc.model, doc.view.selection);
     DocSelection after = selection;
     switch (action.kind) {
     case Kind::Indent:
@@ -251,7 +251,7 @@ DocTask rearrange(Doc& doc, EditAction const& action)
         after = duplicate(doc.model, selection, hidden);
         break;
     }
-    doc.selection = doc::clamp(doc.model, after);
+    doc.view.selection = doc::clamp(doc.model, after);
     doc.finish_edit(std::move(before), Coalesce::No);
     if (by_blocks)
         doc.retain_folded();

@@ -150,11 +150,11 @@ kit::Element calendar(doc::DueMenu const& menu)
 
 std::optional<kit::Element> due_picker_view(doc::Doc const& doc)
 {
-    if (!doc.due_menu)
+    if (!doc.view.due_menu)
         return std::nullopt;
-    doc::DueMenu const& menu = *doc.due_menu;
+    doc::DueMenu const& menu = *doc.view.due_menu;
     auto input = text_input("Due\u2026", menu.menu.query)
-                     .id(doc.due_menu_id)
+                     .id(doc.view.due_menu_id)
                      .size(14)
                      .padding({ 8, 10 })
                      .width(kit::Fill)

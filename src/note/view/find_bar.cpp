@@ -42,9 +42,9 @@ kit::Element find_button(bool enabled, FindMessage::Kind kind, char const* glyph
 
 kit::Element find_bar(doc::Doc const& doc)
 {
-    auto const& find = doc.find.text;
-    auto field = text_input("Find\u2026", doc.find.query)
-                     .id(doc.find_input_id)
+    auto const& find = doc.view.find.text;
+    auto field = text_input("Find\u2026", doc.view.find.query)
+                     .id(doc.view.find_input_id)
                      .size(13)
                      .width(kit::Length(200))
                      .padding({ 5, 8 })

@@ -24,12 +24,12 @@ CaretFormat format_at_caret(doc::Doc const& doc)
 {
     if (doc.mode.is_source())
         return {};
-    doc::DocPos const start = doc::clamp(doc.model, doc.selection.start());
+    doc::DocPos const start = doc::clamp(doc.model, doc.view.selection.start());
     doc::Block const& block = *doc.model.blocks[start.block];
     CaretFormat at;
     at.kind = static_cast<std::uint8_t>(block.kind.tag);
     at.level = block.kind.is(doc::BlockKind::Tag::Heading) ? block.kind.level : 0;
-    doc::SpanStyle const style = doc.selection.is_empty() ? doc.current_style() : style_after(block, start.offset);
+    doc::SpanStyle const style = doc.view.selection.is_empty() ? doc.current_style() : style_after(block, start.offset);
     at.bold = style.bold;
     at.italic = style.italic;
     at.strikethrough = style.strikethrough;

@@ -90,10 +90,10 @@ kit::Element slash_glyph(doc::SlashCommand const& row)
 
 std::optional<kit::Element> link_prompt_view(doc::Doc const& doc)
 {
-    if (!doc.link_prompt)
+    if (!doc.view.link_prompt)
         return std::nullopt;
-    auto input = text_input("Paste a link\u2026", doc.link_prompt->text)
-                     .id(doc.link_prompt_id)
+    auto input = text_input("Paste a link\u2026", doc.view.link_prompt->text)
+                     .id(doc.view.link_prompt_id)
                      .size(13)
                      .width(kit::Length(280))
                      .padding({ 6, 8 })
@@ -105,10 +105,10 @@ std::optional<kit::Element> link_prompt_view(doc::Doc const& doc)
 
 std::optional<kit::Element> slash_menu_view(doc::Doc const& doc)
 {
-    if (!doc.slash_menu)
+    if (!doc.view.slash_menu)
         return std::nullopt;
-    doc::SlashMenu const& menu = *doc.slash_menu;
-    auto input = menu_input("Search\u2026", menu.query, doc.slash_menu_id,
+    doc::SlashMenu const& menu = *doc.view.slash_menu;
+    auto input = menu_input("Search\u2026", menu.query, doc.view.slash_menu_id,
         [](std::string text) { return message(NoteMessage::with_text(Tag::SlashQueryChanged, std::move(text))); }, message(NoteMessage::run(MenuCode::Accept)));
     Column rows;
     auto const table = doc::slash_commands();
@@ -126,10 +126,10 @@ std::optional<kit::Element> slash_menu_view(doc::Doc const& doc)
 
 std::optional<kit::Element> link_picker_view(doc::Doc const& doc)
 {
-    if (!doc.link_picker)
+    if (!doc.view.link_picker)
         return std::nullopt;
-    auto const& list = doc.link_picker->list;
-    auto input = menu_input("Link to a note\u2026", list.query, doc.link_picker_id,
+    auto const& list = doc.view.link_picker->list;
+    auto input = menu_input("Link to a note\u2026", list.query, doc.view.link_picker_id,
         [](std::string text) { return message(picker_message({ PickerMessage::Kind::Query, std::move(text) })); },
         message(picker_message({ PickerMessage::Kind::Submit })));
     Column rows;
@@ -158,10 +158,10 @@ std::optional<kit::Element> link_picker_view(doc::Doc const& doc)
 
 std::optional<kit::Element> tag_menu_view(doc::Doc const& doc)
 {
-    if (!doc.tag_menu)
+    if (!doc.view.tag_menu)
         return std::nullopt;
-    doc::TagMenu const& menu = *doc.tag_menu;
-    auto input = menu_input("Tag\u2026", menu.query, doc.tag_menu_id,
+    doc::TagMenu const& menu = *doc.view.tag_menu;
+    auto input = menu_input("Tag\u2026", menu.query, doc.view.tag_menu_id,
         [](std::string text) { return message(tag_menu_message({ TagMenuMessage::Kind::Query, std::move(text) })); },
         message(tag_menu_message({ TagMenuMessage::Kind::Submit })));
     Column rows;

@@ -150,7 +150,7 @@ kit::Element backlinks_section(std::span<Backlink const> backlinks)
 kit::Element scroller(doc::Doc const& doc, kit::Element content)
 {
     return scrollable(std::move(content))
-        .id(doc.scroller_id)
+        .id(doc.view.scroller_id)
         .scrollbar({ 10, 10, 0 })
         .width(kit::Fill)
         .height(kit::Fill);
@@ -179,7 +179,7 @@ kit::Element page_view(doc::Doc const& doc, NoteViewArgs const& args)
 std::vector<TextEditor::Mark> find_marks(doc::Doc const& doc)
 {
     std::vector<TextEditor::Mark> marks;
-    auto const& t = doc.find.text;
+    auto const& t = doc.view.find.text;
     if (!t.open || t.mode != ::find::FindMode::Source)
         return marks;
     for (std::size_t i = 0; i < t.matches.size(); ++i) {
@@ -193,7 +193,7 @@ kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
 {
     auto editor = TextEditor(*doc.mode.source)
                       .marks(find_marks(doc))
-                      .id(doc.source_id)
+                      .id(doc.view.source_id)
                       .padding(5)
                       .size(15)
                       .line_height(relative(1.6f))
@@ -215,7 +215,7 @@ kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
 // Takes a press outside the popups, so it closes them rather than reaching the page.
 kit::Element backdrop(doc::Doc const& doc)
 {
-    NoteMessage close = doc.style_menu_open ? NoteMessage::with_flag(Tag::StyleMenuToggled, false) : NoteMessage::run(MenuCode::Dismiss);
+    NoteMessage close = doc.view.style_menu_open ? NoteMessage::with_flag(Tag::StyleMenuToggled, false) : NoteMessage::run(MenuCode::Dismiss);
     return mouse_area(space(kit::Fill, kit::Fill)).on_press(message(std::move(close)));
 }
 
@@ -261,9 +261,9 @@ kit::Element view_note(doc::Doc const& doc, NoteViewArgs const& args)
     }
     layers.push_back(doc.mode.is_source() ? source_view(doc, args) : page_view(doc, args));
     layers.push_back(view_switch(doc));
-    if (doc.style_menu_open || doc.has_open_menu())
+    if (doc.view.style_menu_open || doc.has_open_menu())
         layers.push_back(backdrop(doc));
-    if (doc.find.text.open)
+    if (doc.view.find.text.open)
         layers.push_back(container(find_bar(doc)).width(kit::Fill).height(kit::Fill).padding(PANE_PADDING).align_x(kit::Alignment::End).align_y(kit::Alignment::Start));
     layers.push_back(popup_column(doc, args));
     return std::move(layers).width(kit::Fill).height(kit::Fill);

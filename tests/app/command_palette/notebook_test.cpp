@@ -71,8 +71,8 @@ struct PaletteSearch : testing::Test {
     std::string selected_text()
     {
         auto const& note = *app.pane(first)->note;
-        auto const start = note.selection.start();
-        auto const end = note.selection.end();
+        auto const start = note.view.selection.start();
+        auto const end = note.view.selection.end();
         if (start.block != end.block)
             return "<several blocks>";
         return note.model.blocks[start.block]->text.substr(start.offset, end.offset - start.offset);

@@ -168,17 +168,17 @@ TEST_F(NoteRequestsTest, TheTagMenuGetsTheLibrarysTagsAndFiltersThemByWhatWasTyp
 {
     app.todo_index.tags = std::make_shared<std::vector<std::string> const>(std::vector<std::string> { "home", "travel", "work/travel" });
     auto opened = app::split::note_stream_task(note().open_tag_menu(), first);
-    ASSERT_TRUE(note().tag_menu);
+    ASSERT_TRUE(note().view.tag_menu);
     NoteMessage typed { Tag::TagMenu };
     typed.tag_menu.query = "trav";
     (void)send(typed);
-    ASSERT_TRUE(note().tag_menu);
-    ASSERT_EQ(note().tag_menu->rows.size(), 1u) << "before the tags arrive only the new tag is offered";
+    ASSERT_TRUE(note().view.tag_menu);
+    ASSERT_EQ(note().view.tag_menu->rows.size(), 1u) << "before the tags arrive only the new tag is offered";
     (void)run(std::move(opened));
-    ASSERT_TRUE(note().tag_menu);
-    EXPECT_EQ(note().tag_menu->known, app.todo_index.tags);
+    ASSERT_TRUE(note().view.tag_menu);
+    EXPECT_EQ(note().view.tag_menu->known, app.todo_index.tags);
     using Row = note::doc::TagRow;
-    EXPECT_EQ(note().tag_menu->rows, (std::vector<Row> { { Row::Kind::Known, 1 }, { Row::Kind::Known, 2 }, { Row::Kind::New, 0 } }));
+    EXPECT_EQ(note().view.tag_menu->rows, (std::vector<Row> { { Row::Kind::Known, 1 }, { Row::Kind::Known, 2 }, { Row::Kind::New, 0 } }));
 }
 
 TEST_F(NoteRequestsTest, TagsAndBacklinksOpenWhatTheyName)
@@ -214,7 +214,7 @@ TEST_F(NoteRequestsTest, EnterInTheFindFieldStepsForwardAndShiftEnterBack)
     };
     find(note::FindMessage::Kind::Open);
     find(note::FindMessage::Kind::QueryChanged, "a");
-    auto const& text_find = note().find.text;
+    auto const& text_find = note().view.find.text;
     ASSERT_GE(text_find.matches.size(), 3u);
     auto const start = text_find.current;
     find(note::FindMessage::Kind::Submit);

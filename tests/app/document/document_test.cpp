@@ -850,8 +850,8 @@ TEST_F(DocumentFixture, ANoteThatShowsTakesTheKeyboard)
     auto const path = dir / "Trip.md";
     test::TaskProbe probe(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Trip\n\nPack\n", std::nullopt })));
     ASSERT_TRUE(pane().note);
-    EXPECT_TRUE(probe.focuses(pane().note->page_id)) << "typing goes into the page at once";
-    EXPECT_EQ(pane().note->selection.caret, (note::doc::DocPos { 0, 0 })) << "the caret stays where the note has it";
+    EXPECT_TRUE(probe.focuses(pane().note->view.page_id)) << "typing goes into the page at once";
+    EXPECT_EQ(pane().note->view.selection.caret, (note::doc::DocPos { 0, 0 })) << "the caret stays where the note has it";
 }
 
 TEST_F(DocumentFixture, ANewNoteTakesTypingAtItsEnd)
@@ -891,7 +891,7 @@ TEST_F(DocumentFixture, ANewNoteTakesTypingAtItsEnd)
         ASSERT_TRUE(pane().note);
         auto const& note = *pane().note;
         EXPECT_EQ(note.model.blocks.size(), c.blocks);
-        EXPECT_EQ(note.selection, note::doc::DocSelection::at(c.caret));
+        EXPECT_EQ(note.view.selection, note::doc::DocSelection::at(c.caret));
         EXPECT_FALSE(app.pending_work.new_note) << "the request is used once";
         EXPECT_FALSE(note.has_unsaved_changes()) << "nothing was typed yet";
     }
@@ -970,7 +970,7 @@ TEST_F(DocumentFixture, ANewNoteFocusesItsPageAndScrollsToTheCaret)
     app.pending_work.new_note = std::pair { first, path };
     test::TaskProbe probe(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Quick\n", std::nullopt })));
     ASSERT_TRUE(pane().note);
-    EXPECT_TRUE(probe.focuses(pane().note->page_id));
+    EXPECT_TRUE(probe.focuses(pane().note->view.page_id));
     EXPECT_FALSE(pane().note->has_unsaved_changes()) << "the empty block below the heading is no change of the note";
     // The same note opened again, not just made, keeps its caret where it was.
     test::TaskProbe again(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Quick\n", std::nullopt })));

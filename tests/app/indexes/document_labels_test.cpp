@@ -125,12 +125,12 @@ struct DocumentLabels : testing::Test {
     Shown link_picker()
     {
         auto& note = *app.pane(first)->note;
-        note.link_picker = note::doc::LinkPicker {};
+        note.view.link_picker = note::doc::LinkPicker {};
         app::node_links::link_candidates(app, first);
         Shown out;
-        for (auto const& entry : *note.link_picker->list.entries)
+        for (auto const& entry : *note.view.link_picker->list.entries)
             out[entry.label + "/" + entry.title] = shown(entry.title, entry.label, entry.unsaved);
-        note.link_picker.reset();
+        note.view.link_picker.reset();
         return out;
     }
     // A map node's "Link Node to Note…" picker, keyed as the "[[" picker.
@@ -233,13 +233,13 @@ TEST_F(DocumentLabels, EveryListShowsABoardByTheBoardIcon)
         { "window palette", [&] { return palette_icons(Mode::of(Mode::Tag::OpenInThisPane)); } },
         { "the note's link picker", [&] {
              auto& note = *app.pane(first)->note;
-             note.link_picker = note::doc::LinkPicker {};
+             note.view.link_picker = note::doc::LinkPicker {};
              app::node_links::link_candidates(app, first);
              Icons out;
-             for (auto const& entry : *note.link_picker->list.entries)
+             for (auto const& entry : *note.view.link_picker->list.entries)
                  if (entry.title == "Cards" || entry.title == "Gamma")
                      out[entry.title + ".md"] = ui::icons::document_icon(entry.kind == 0, entry.kind == 2);
-             note.link_picker.reset();
+             note.view.link_picker.reset();
              return out;
          } },
         { "a map node's note-link picker", [&] {

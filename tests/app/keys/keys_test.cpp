@@ -167,26 +167,26 @@ TEST(Keys, TheNotesOpenMenuTakesEscapeUpAndDown)
     KeysFixture f;
     auto& doc = show_note(f, "one\n");
     (void)doc.update(note::NoteMessage::run(note::MenuCode::OpenSlashMenu));
-    ASSERT_TRUE(doc.slash_menu);
+    ASSERT_TRUE(doc.view.slash_menu);
     f.press("down");
     f.press("down");
     f.press("up");
-    EXPECT_EQ(doc.slash_menu->highlighted, 1u);
+    EXPECT_EQ(doc.view.slash_menu->highlighted, 1u);
     f.press("q");
-    EXPECT_EQ(doc.slash_menu->highlighted, 1u) << "other keys go nowhere while the menu is open";
+    EXPECT_EQ(doc.view.slash_menu->highlighted, 1u) << "other keys go nowhere while the menu is open";
     f.press("escape");
-    EXPECT_FALSE(doc.slash_menu);
+    EXPECT_FALSE(doc.view.slash_menu);
 
     // Escape that the picker's own field captured closes it too, with "[[" back.
     (void)doc.open_link_picker(true);
-    ASSERT_TRUE(doc.link_picker);
+    ASSERT_TRUE(doc.view.link_picker);
     test::send(f.app, app::Message(app::msg::EscapePressed { f.address.window }));
-    EXPECT_FALSE(doc.link_picker);
+    EXPECT_FALSE(doc.view.link_picker);
     EXPECT_EQ(doc.model.blocks.back()->text, "[[one");
 
-    doc.style_menu_open = true;
+    doc.view.style_menu_open = true;
     f.press("escape");
-    EXPECT_FALSE(doc.style_menu_open);
+    EXPECT_FALSE(doc.view.style_menu_open);
 }
 
 TEST(Keys, EscapeClosesTheOpenCardOfABoard)
@@ -473,7 +473,7 @@ TEST(Keys, ThePaneLeftInFrontTakesTheKeyboard)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         KeysFixture f;
-        auto const page = show_note(f, "words\n").page_id;
+        auto const page = show_note(f, "words\n").view.page_id;
         auto closing = c.close(f);
         EXPECT_TRUE(gives_keyboard(f.app, std::move(closing), page));
         EXPECT_EQ(f.app.window(f.address.window)->tabs.size(), 1u);
@@ -485,15 +485,15 @@ TEST(Keys, TheNotesTextStyleMenuGivesThePageTheKeysBack)
 {
     KeysFixture f;
     auto& doc = show_note(f, "one\n");
-    doc.style_menu_open = true;
-    EXPECT_TRUE(gives_keyboard(f.app, escape_of(f, false), doc.page_id));
-    EXPECT_FALSE(doc.style_menu_open);
+    doc.view.style_menu_open = true;
+    EXPECT_TRUE(gives_keyboard(f.app, escape_of(f, false), doc.view.page_id));
+    EXPECT_FALSE(doc.view.style_menu_open);
 }
 
 TEST(Keys, TheNewMenusNotebookRowGivesTheKeysBackForWhenItsDialogCloses)
 {
     KeysFixture f;
-    auto const page = show_note(f, "words\n").page_id;
+    auto const page = show_note(f, "words\n").view.page_id;
     f.focused = page;
     auto toggle = std::make_shared<app::sidebar::SidebarMessage const>(app::sidebar::SidebarMessage { app::sidebar::SidebarMessage::ToggleNewMenu {} });
     test::TaskProbe opened(f.app.update(app::Message(app::msg::Pane::of(f.address, { app::PaneEvent::Sidebar { toggle } }))));

@@ -95,9 +95,9 @@ TEST_F(NodeLinksTest, TheNotesLinkPickerListsMapsAndNotesAndItself)
     auto& doc = *pane().note;
     (void)doc.open_link_picker(false);
     app::node_links::link_candidates(app, first);
-    ASSERT_TRUE(doc.link_picker);
+    ASSERT_TRUE(doc.view.link_picker);
     std::vector<std::string> names;
-    for (auto const& e : *doc.link_picker->list.entries)
+    for (auto const& e : *doc.view.link_picker->list.entries)
         names.push_back(e.title + (e.kind == 0 ? " (map) " : " (note) ") + e.label);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string> { "Map (map) ", "Other (note) ", "Plan (note) Home", "Plan (note) Work", "Self (note) " }));
@@ -117,8 +117,8 @@ TEST_F(NodeLinksTest, APickedNoteOfASharedNameIsLinkedByItsFolderAndOpens)
         doc.set_selection(note::doc::DocSelection::at({ 0, doc.model.blocks[0]->text.size() }));
         (void)doc.open_link_picker(false);
         app::node_links::link_candidates(app, first);
-        ASSERT_TRUE(doc.link_picker);
-        auto const& list = doc.link_picker->list;
+        ASSERT_TRUE(doc.view.link_picker);
+        auto const& list = doc.view.link_picker->list;
         auto const row = std::find_if(list.rows.begin(), list.rows.end(), [&](auto const& r) {
             auto const& entry = (*list.entries)[r.entry];
             return entry.label == folder && entry.title == title;
@@ -145,14 +145,14 @@ TEST_F(NodeLinksTest, APickedNoteIsNamedByTheShortestTextThatOpensIt)
     auto& doc = *pane().note;
     (void)doc.open_link_picker(false);
     app::node_links::link_candidates(app, first);
-    ASSERT_TRUE(doc.link_picker);
-    auto const& entries = *doc.link_picker->list.entries;
+    ASSERT_TRUE(doc.view.link_picker);
+    auto const& entries = *doc.view.link_picker->list.entries;
     std::string const sep(1, static_cast<char>(Path::preferred_separator));
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front().label, "ja" + sep + "Publish") << "the note's own folder comes first";
     std::map<std::string, std::string> link_of_label;
     for (std::size_t i = 0; i < entries.size(); ++i)
-        link_of_label[entries[i].label + "|" + entries[i].title] = (*doc.link_picker->links)[i];
+        link_of_label[entries[i].label + "|" + entries[i].title] = (*doc.view.link_picker->links)[i];
     EXPECT_EQ(link_of_label, (std::map<std::string, std::string> {
                                  { "ja" + sep + "Publish|Headless", "Headless" },
                                  { "ja" + sep + "Publish|Self", "Self" },
@@ -196,11 +196,11 @@ TEST_F(NodeLinksTest, APickedNoteOpensEvenWhereANoteOfItsNameIsNearer)
         doc.set_selection(note::doc::DocSelection::at({ 0, doc.model.blocks[0]->text.size() }));
         (void)doc.open_link_picker(false);
         app::node_links::link_candidates(app, first);
-        ASSERT_TRUE(doc.link_picker);
+        ASSERT_TRUE(doc.view.link_picker);
         note::NoteMessage query { note::NoteMessage::Tag::Picker };
         query.picker = { note::PickerMessage::Kind::Query, "Head", 0 };
         (void)doc.update(query);
-        auto const& list = doc.link_picker->list;
+        auto const& list = doc.view.link_picker->list;
         auto const notes_listed = std::count_if(list.rows.begin(), list.rows.end(), [](auto const& r) { return r.kind != fuzzy::FilterRow::Kind::Query; });
         ASSERT_EQ(notes_listed, 2) << "both notes of the name are listed";
         auto const row = std::find_if(list.rows.begin(), list.rows.end(), [&](auto const& r) { return (*list.entries)[r.entry].label == c.label; });
@@ -208,7 +208,7 @@ TEST_F(NodeLinksTest, APickedNoteOpensEvenWhereANoteOfItsNameIsNearer)
         std::size_t const position = static_cast<std::size_t>(row - list.rows.begin());
         note::NoteMessage take { note::NoteMessage::Tag::Picker };
         if (c.road.starts_with("Enter")) {
-            doc.link_picker->list.selected = position;
+            doc.view.link_picker->list.selected = position;
             take.picker = { note::PickerMessage::Kind::Submit, {}, 0 };
         } else {
             take.picker = { note::PickerMessage::Kind::Choose, {}, position };

@@ -221,7 +221,7 @@ TEST_F(NotebookFixture, ANewNoteReadAgainAsItsFileReadsKeepsItsCaretBelowTheHead
     ASSERT_EQ(pane().note->model.blocks.size(), 2u);
     changed_in_notebook({ path });
     EXPECT_EQ(pane().note->model.blocks.size(), 2u);
-    EXPECT_EQ(pane().note->selection, note::doc::DocSelection::at({ 1, 0 }));
+    EXPECT_EQ(pane().note->view.selection, note::doc::DocSelection::at({ 1, 0 }));
     EXPECT_FALSE(pane().note->has_unsaved_changes());
 
     // A file that reads otherwise is taken.

@@ -139,7 +139,7 @@ TEST_F(TodosUpdateTest, OpenNotePutsTheCaretAtTheTodoAndAHeaderClearsThePendingO
     (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::OpenNote { note, 1 } }));
     auto const& doc = *app.pane(first)->note;
     EXPECT_FALSE(app.pending_work.todo);
-    auto caret = doc.selection.caret;
+    auto caret = doc.view.selection.caret;
     ASSERT_LT(caret.block, doc.model.blocks.size());
     EXPECT_EQ(doc.model.blocks[caret.block]->text, "Bread");
     EXPECT_EQ(caret.offset, 5u);

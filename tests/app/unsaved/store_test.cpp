@@ -304,8 +304,8 @@ TEST_F(StoreFixture, AStoreWritesTheNoteAsItWasWhenCollected)
     auto const note_path = dir / "trip.md";
     auto type = [](note::doc::Doc& note, char const* text) {
         auto before = note.begin_edit();
-        auto const at = note.selection.caret;
-        note.selection = note::doc::DocSelection::at(note.model.insert_text(at.block, at.offset, text, note.current_style()));
+        auto const at = note.view.selection.caret;
+        note.view.selection = note::doc::DocSelection::at(note.model.insert_text(at.block, at.offset, text, note.current_style()));
         note.finish_edit(std::move(before), note::doc::Coalesce::No, {});
     };
     // Runs the store's job as the pool would: true when it wrote the file.

@@ -245,7 +245,7 @@ TEST(BoardMessages, PageMenusAndFormatsOpenNothingOnABoard)
         NoteMessage m = c.message;
         (void)doc.update(std::move(m));
         EXPECT_FALSE(doc.has_popup());
-        EXPECT_FALSE(doc.page_focused) << "the keys stay with the board";
+        EXPECT_FALSE(doc.view.page_focused) << "the keys stay with the board";
         EXPECT_EQ(markdown(doc), before);
         EXPECT_EQ(doc.board->selection, std::vector<std::uint64_t> { card_id(doc, "card") });
     }

@@ -82,33 +82,33 @@ inline std::string markdown(Doc const& doc)
 // Typing coalesces only into an empty selection.
 inline void type(Doc& doc, std::string_view text, Instant now)
 {
-    bool const coalesces = doc.selection.is_empty();
+    bool const coalesces = doc.view.selection.is_empty();
     SpanStyle const style = doc.current_style();
     auto before = doc.begin_edit();
-    DocSelection const selection = clamp(doc.model, doc.selection);
+    DocSelection const selection = clamp(doc.model, doc.view.selection);
     doc.model.delete_range(selection.start(), selection.end());
     DocPos const after = doc.model.insert_text(selection.start().block, selection.start().offset, text, style);
-    doc.selection = DocSelection::at(after);
-    doc.pending_style.reset();
+    doc.view.selection = DocSelection::at(after);
+    doc.view.pending_style.reset();
     doc.finish_edit(std::move(before), coalesces ? Coalesce::Yes : Coalesce::No, now);
 }
 
 inline void backspace(Doc& doc, Instant now)
 {
-    bool const coalesces = doc.selection.is_empty();
+    bool const coalesces = doc.view.selection.is_empty();
     auto before = doc.begin_edit();
-    DocPos const after = note::edit::delete_backward(doc.model, clamp(doc.model, doc.selection), note::edit::DeleteUnit::Grapheme);
-    doc.selection = DocSelection::at(clamp(doc.model, after));
+    DocPos const after = note::edit::delete_backward(doc.model, clamp(doc.model, doc.view.selection), note::edit::DeleteUnit::Grapheme);
+    doc.view.selection = DocSelection::at(clamp(doc.model, after));
     doc.finish_edit(std::move(before), coalesces ? Coalesce::Yes : Coalesce::No, now);
 }
 
 inline void enter(Doc& doc, Instant now)
 {
     auto before = doc.begin_edit();
-    DocSelection const selection = clamp(doc.model, doc.selection);
+    DocSelection const selection = clamp(doc.model, doc.view.selection);
     doc.model.delete_range(selection.start(), selection.end());
     DocPos const after = doc.model.split_block(selection.start().block, selection.start().offset);
-    doc.selection = DocSelection::at(after);
+    doc.view.selection = DocSelection::at(after);
     doc.finish_edit(std::move(before), Coalesce::No, now);
 }
 

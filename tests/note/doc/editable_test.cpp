@@ -13,12 +13,12 @@ TEST(NoteDoc, CreateStartsCleanWithFreshIds)
     EXPECT_GT(b.doc_id, a.doc_id);
     EXPECT_EQ(a.disk_stamp, stamp_of("# A\n", when));
     EXPECT_EQ(text_of(a.saved_text), "# A\n");
-    EXPECT_EQ(a.selection, DocSelection {});
+    EXPECT_EQ(a.view.selection, DocSelection {});
     EXPECT_FALSE(a.has_unsaved_changes());
     EXPECT_FALSE(a.mode.is_source());
     EXPECT_FALSE(a.board);
-    EXPECT_FALSE(a.page_id == b.page_id);
-    EXPECT_FALSE(a.page_id == a.scroller_id);
+    EXPECT_FALSE(a.view.page_id == b.view.page_id);
+    EXPECT_FALSE(a.view.page_id == a.view.scroller_id);
 
     // The file's text is held once, opened or read again: the Markdown each block keeps
     // lies in the saved text.
@@ -73,10 +73,10 @@ TEST(NoteDoc, ReloadClampsTheCaret)
     Doc doc = doc_of("first\n\nsecond paragraph\n");
     doc.set_selection(DocSelection::at({ 1, 10 }));
     doc.reload_text("h\xC3\xA9\n");
-    EXPECT_EQ(doc.selection.caret, (DocPos { 0, 3 }));
-    doc.selection = DocSelection::at({ 0, 2 });
+    EXPECT_EQ(doc.view.selection.caret, (DocPos { 0, 3 }));
+    doc.view.selection = DocSelection::at({ 0, 2 });
     doc.reload_text("h\xC3\xA9\n");
-    EXPECT_EQ(doc.selection.caret, (DocPos { 0, 1 }));
+    EXPECT_EQ(doc.view.selection.caret, (DocPos { 0, 1 }));
 }
 
 TEST(NoteDoc, BoardFollowsTheViewKey)
@@ -103,11 +103,11 @@ TEST(NoteDoc, BoardFollowsTheViewKey)
 TEST(NoteDoc, BoardViewIsAnUndoableHeaderEdit)
 {
     Doc doc = doc_of("text\n");
-    doc.page_focused = true;
+    doc.view.page_focused = true;
     (void)doc.set_board_view(true);
     EXPECT_EQ(doc.model.blocks[0]->text, "---\nview: board\n---");
     ASSERT_TRUE(doc.board);
-    EXPECT_FALSE(doc.page_focused);
+    EXPECT_FALSE(doc.view.page_focused);
     EXPECT_EQ(doc.undo_stack.size(), 1u);
 
     (void)doc.toggle_source();
@@ -136,16 +136,16 @@ TEST(NoteDoc, BoardViewIsAnUndoableHeaderEdit)
 TEST(NoteDoc, LeavingSourceUnchangedKeepsTheBlocks)
 {
     Doc doc = doc_of("# A\n\nb\n");
-    doc.link_picker = LinkPicker {};
+    doc.view.link_picker = LinkPicker {};
     std::uint64_t const id = doc.model.blocks[1]->id;
     auto task = doc.toggle_source();
     EXPECT_FALSE(task.is_none());
-    EXPECT_FALSE(doc.link_picker);
+    EXPECT_FALSE(doc.view.link_picker);
     ASSERT_TRUE(doc.mode.is_source());
     EXPECT_EQ(doc.mode.source->text(), "# A\n\nb\n");
     (void)doc.toggle_source();
     EXPECT_EQ(doc.model.blocks[1]->id, id);
-    EXPECT_TRUE(doc.page_focused);
+    EXPECT_TRUE(doc.view.page_focused);
 
     (void)doc.toggle_source();
     doc.mode.source->replace("changed\n");
@@ -159,11 +159,11 @@ TEST(NoteDoc, FoldedHeadingsOpenAroundTheCaret)
     Doc doc = doc_of("# A\n\nbody\n\n# B\n\nmore\n");
     std::uint64_t const a = doc.model.blocks[0]->id;
     std::uint64_t const b = doc.model.blocks[2]->id;
-    doc.folded = { a, b, 999999999 };
+    doc.view.folded = { a, b, 999999999 };
     doc.set_selection({ { 1, 0 }, { 1, 2 } });
-    EXPECT_EQ(doc.folded, (std::set<std::uint64_t> { a, b }));
+    EXPECT_EQ(doc.view.folded, (std::set<std::uint64_t> { a, b }));
     doc.set_selection(DocSelection::at({ 1, 2 }));
-    EXPECT_EQ(doc.folded, (std::set<std::uint64_t> { b }));
+    EXPECT_EQ(doc.view.folded, (std::set<std::uint64_t> { b }));
 }
 
 namespace {

@@ -61,7 +61,7 @@ TEST(NoteFormat, CodesOverSelections)
         for (auto const& code : c.codes)
             (void)doc.apply_format(code.code, code.level);
         EXPECT_EQ(markdown(doc), c.after);
-        EXPECT_EQ(sel_text(doc.selection), c.selection_after);
+        EXPECT_EQ(sel_text(doc.view.selection), c.selection_after);
         EXPECT_EQ(doc.undo_stack.size(), c.entries);
         EXPECT_EQ(reread_difference(doc), "");
         undo_all(doc);
@@ -74,7 +74,7 @@ TEST(NoteFormat, StyleOfAnEmptySelectionIsForTyping)
     Doc doc = doc_of("ab\n");
     doc.set_selection(DocSelection::at({ 0, 1 }));
     (void)doc.apply_format(Bold, 0);
-    EXPECT_TRUE(doc.pending_style && doc.pending_style->bold);
+    EXPECT_TRUE(doc.view.pending_style && doc.view.pending_style->bold);
     EXPECT_TRUE(doc.undo_stack.empty());
     EXPECT_EQ(doc.revision, 0u);
     type(doc, "X", Instant {});
@@ -87,11 +87,11 @@ TEST(NoteFormat, LinkOpensThePromptUnlessAllIsLinked)
     doc.set_selection({ { 0, 0 }, { 0, 4 } });
     auto task = doc.apply_format(Link, 0);
     EXPECT_FALSE(task.is_none());
-    ASSERT_TRUE(doc.link_prompt);
-    EXPECT_EQ(doc.link_prompt->range, (DocSelection { { 0, 0 }, { 0, 4 } }));
+    ASSERT_TRUE(doc.view.link_prompt);
+    EXPECT_EQ(doc.view.link_prompt->range, (DocSelection { { 0, 0 }, { 0, 4 } }));
     doc.set_selection({ { 1, 0 }, { 1, 2 } });
     (void)doc.apply_format(Link, 0);
-    EXPECT_TRUE(doc.link_prompt);
+    EXPECT_TRUE(doc.view.link_prompt);
     EXPECT_TRUE(doc.undo_stack.empty());
 }
 
@@ -101,7 +101,7 @@ TEST(NoteFormat, ViewCodesWorkInEveryMode)
     (void)doc.apply_format(MarkdownSource, 0);
     EXPECT_TRUE(doc.mode.is_source());
     (void)doc.apply_format(Bold, 0);
-    EXPECT_FALSE(doc.pending_style);
+    EXPECT_FALSE(doc.view.pending_style);
     (void)doc.apply_format(ShowAsBoard, 0);
     EXPECT_FALSE(doc.mode.is_source());
     EXPECT_TRUE(doc.board);

@@ -22,15 +22,15 @@ TEST(NoteLinks, PromptTargets)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.typed);
         Doc doc = doc_of("ab cd\n");
-        doc.link_prompt = LinkPrompt { c.typed, c.range };
+        doc.view.link_prompt = LinkPrompt { c.typed, c.range };
         auto task = doc.apply_link_prompt();
         EXPECT_FALSE(task.is_none());
-        EXPECT_FALSE(doc.link_prompt);
-        EXPECT_TRUE(doc.page_focused);
+        EXPECT_FALSE(doc.view.link_prompt);
+        EXPECT_TRUE(doc.view.page_focused);
         EXPECT_EQ(markdown(doc), c.after);
         EXPECT_EQ(reread_difference(doc), "");
         if (!c.range.is_empty() && markdown(doc) != "ab cd\n") {
-            EXPECT_EQ(doc.selection, c.range);
+            EXPECT_EQ(doc.view.selection, c.range);
         }
     }
     Doc closed = doc_of("x\n");
@@ -40,10 +40,10 @@ TEST(NoteLinks, PromptTargets)
 TEST(NoteLinks, AnEmptyRangeTypesTheTargetInTheCurrentStyle)
 {
     Doc doc = doc_of("**bold**\n");
-    doc.link_prompt = LinkPrompt { "https://a.b", DocSelection::at({ 0, 2 }) };
+    doc.view.link_prompt = LinkPrompt { "https://a.b", DocSelection::at({ 0, 2 }) };
     (void)doc.apply_link_prompt();
     EXPECT_EQ(markdown(doc), "**bo[https://a.b](https://a.b)ld**\n");
-    EXPECT_EQ(doc.selection, DocSelection::at({ 0, 13 }));
+    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 13 }));
 }
 
 TEST(NoteLinks, LinkingSkipsCodeAndUnlinkingMerges)

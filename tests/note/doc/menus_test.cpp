@@ -12,7 +12,7 @@ namespace {
 // character is not inserted.
 void type_char(Doc& doc, std::string_view ch, Instant now = {})
 {
-    if (doc.extra_selections.empty() && !doc.mode.is_source()) {
+    if (doc.view.extra_selections.empty() && !doc.mode.is_source()) {
         if (ch == "[" && caret_after_bracket(doc)) {
             doc.delete_backward();
             (void)doc.open_link_picker(true);
@@ -58,7 +58,7 @@ TEST(NoteMenus, TriggersOpenMenusOrType)
         doc.set_selection(DocSelection::at(c.caret));
         type_char(doc, c.typed);
         EXPECT_EQ(markdown(doc), c.after);
-        char const open = doc.tag_menu ? 't' : doc.due_menu ? 'd' : doc.link_picker ? 'l' : '-';
+        char const open = doc.view.tag_menu ? 't' : doc.view.due_menu ? 'd' : doc.view.link_picker ? 'l' : '-';
         EXPECT_EQ(open, c.menu);
     }
 }
@@ -67,9 +67,9 @@ TEST(NoteMenus, NoTriggerWithSeveralCarets)
 {
     Doc doc = doc_of("a \n");
     doc.set_selection(DocSelection::at({ 0, 2 }));
-    doc.extra_selections = { DocSelection::at({ 0, 0 }) };
+    doc.view.extra_selections = { DocSelection::at({ 0, 0 }) };
     type_char(doc, "#");
-    EXPECT_FALSE(doc.tag_menu);
+    EXPECT_FALSE(doc.view.tag_menu);
 }
 
 TEST(NoteMenus, BracketRemovalIsOneUndoStep)
@@ -77,9 +77,9 @@ TEST(NoteMenus, BracketRemovalIsOneUndoStep)
     Doc doc = doc_of("see [\n");
     doc.set_selection(DocSelection::at({ 0, 5 }));
     type_char(doc, "[");
-    ASSERT_TRUE(doc.link_picker);
-    EXPECT_TRUE(doc.link_picker->typed);
-    EXPECT_EQ(doc.link_picker->range, DocSelection::at({ 0, 4 }));
+    ASSERT_TRUE(doc.view.link_picker);
+    EXPECT_TRUE(doc.view.link_picker->typed);
+    EXPECT_EQ(doc.view.link_picker->range, DocSelection::at({ 0, 4 }));
     EXPECT_EQ(doc.undo_stack.size(), 1u);
     (void)doc.undo();
     EXPECT_EQ(markdown(doc), "see [\n");
@@ -89,29 +89,29 @@ TEST(NoteMenus, OpeningOneMenuClosesTheOthers)
 {
     Doc doc = doc_of("- [ ] a \n");
     doc.set_selection(DocSelection::at({ 0, 2 }));
-    doc.page_focused = true;
-    doc.style_menu_open = true;
-    doc.slash_menu = SlashMenu {};
-    doc.link_prompt = LinkPrompt {};
+    doc.view.page_focused = true;
+    doc.view.style_menu_open = true;
+    doc.view.slash_menu = SlashMenu {};
+    doc.view.link_prompt = LinkPrompt {};
     auto const today = dates::Date { std::chrono::year(2026), std::chrono::March, std::chrono::day(4) };
     EXPECT_FALSE(doc.open_due_menu(today).is_none());
-    ASSERT_TRUE(doc.due_menu);
-    EXPECT_EQ(doc.due_menu->menu.today, today);
-    EXPECT_TRUE(doc.due_menu->menu.query.empty());
-    EXPECT_FALSE(doc.due_menu->menu.choices.empty());
-    EXPECT_FALSE(doc.slash_menu || doc.link_prompt || doc.page_focused || doc.style_menu_open);
+    ASSERT_TRUE(doc.view.due_menu);
+    EXPECT_EQ(doc.view.due_menu->menu.today, today);
+    EXPECT_TRUE(doc.view.due_menu->menu.query.empty());
+    EXPECT_FALSE(doc.view.due_menu->menu.choices.empty());
+    EXPECT_FALSE(doc.view.slash_menu || doc.view.link_prompt || doc.view.page_focused || doc.view.style_menu_open);
 
     (void)doc.open_tag_menu();
-    EXPECT_FALSE(doc.due_menu);
-    ASSERT_TRUE(doc.tag_menu);
-    EXPECT_TRUE(doc.tag_menu->rows.empty());
-    EXPECT_EQ(doc.tag_menu->range, doc.selection);
+    EXPECT_FALSE(doc.view.due_menu);
+    ASSERT_TRUE(doc.view.tag_menu);
+    EXPECT_TRUE(doc.view.tag_menu->rows.empty());
+    EXPECT_EQ(doc.view.tag_menu->range, doc.view.selection);
 
     (void)doc.open_link_picker(false);
-    EXPECT_FALSE(doc.tag_menu);
-    ASSERT_TRUE(doc.link_picker);
-    EXPECT_FALSE(doc.link_picker->typed);
-    EXPECT_TRUE(doc.link_picker->list.rows.empty());
+    EXPECT_FALSE(doc.view.tag_menu);
+    ASSERT_TRUE(doc.view.link_picker);
+    EXPECT_FALSE(doc.view.link_picker->typed);
+    EXPECT_TRUE(doc.view.link_picker->list.rows.empty());
 }
 
 TEST(NoteMenus, SourceModeOpensNothing)
@@ -121,7 +121,7 @@ TEST(NoteMenus, SourceModeOpensNothing)
     EXPECT_TRUE(doc.open_tag_menu().is_none());
     EXPECT_TRUE(doc.open_due_menu().is_none());
     EXPECT_TRUE(doc.open_link_picker(true).is_none());
-    EXPECT_FALSE(doc.tag_menu || doc.due_menu || doc.link_picker);
+    EXPECT_FALSE(doc.view.tag_menu || doc.view.due_menu || doc.view.link_picker);
 }
 
 TEST(NoteMenus, DeleteBackwardAtTheStartChangesNothing)

@@ -26,56 +26,56 @@ NoteMessage range(DocPos from, DocPos to)
 TEST(NotePaneUpdate, SelectRangeAddsAndRemovesCarets)
 {
     Doc doc = doc_of("abcdef\n");
-    doc.selection = { { 0, 1 }, { 0, 3 } };
+    doc.view.selection = { { 0, 1 }, { 0, 3 } };
     (void)doc.update(range({ 0, 2 }, { 0, 2 }));
-    EXPECT_EQ(doc.selection, DocSelection::at({ 0, 2 }));
-    EXPECT_EQ(doc.extra_selections, (std::vector<DocSelection> { { { 0, 1 }, { 0, 3 } } }));
+    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 2 }));
+    EXPECT_EQ(doc.view.extra_selections, (std::vector<DocSelection> { { { 0, 1 }, { 0, 3 } } }));
 
     (void)doc.update(range({ 0, 5 }, { 0, 5 }));
-    EXPECT_EQ(doc.extra_selections.size(), 2u);
+    EXPECT_EQ(doc.view.extra_selections.size(), 2u);
     // On an extra caret, ends included: only that one goes.
     (void)doc.update(range({ 0, 3 }, { 0, 3 }));
-    EXPECT_EQ(doc.selection, DocSelection::at({ 0, 5 }));
-    EXPECT_EQ(doc.extra_selections, (std::vector { DocSelection::at({ 0, 2 }) }));
+    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 5 }));
+    EXPECT_EQ(doc.view.extra_selections, (std::vector { DocSelection::at({ 0, 2 }) }));
     // Inside the main selection with extras: the last extra becomes main.
     (void)doc.update(range({ 0, 5 }, { 0, 5 }));
-    EXPECT_EQ(doc.selection, DocSelection::at({ 0, 2 }));
-    EXPECT_TRUE(doc.extra_selections.empty());
+    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 2 }));
+    EXPECT_TRUE(doc.view.extra_selections.empty());
 }
 
 TEST(NotePaneUpdate, SelectNextOccurrence)
 {
     Doc doc = doc_of("ab x ab\n\nab\n");
-    doc.selection = DocSelection::at({ 0, 1 });
+    doc.view.selection = DocSelection::at({ 0, 1 });
     auto const next = NoteMessage::of(Tag::SelectNextOccurrence);
     (void)doc.update(next);
-    EXPECT_EQ(doc.selection, (DocSelection { { 0, 0 }, { 0, 2 } }));
+    EXPECT_EQ(doc.view.selection, (DocSelection { { 0, 0 }, { 0, 2 } }));
     (void)doc.update(next);
-    EXPECT_EQ(doc.selection, (DocSelection { { 0, 5 }, { 0, 7 } }));
+    EXPECT_EQ(doc.view.selection, (DocSelection { { 0, 5 }, { 0, 7 } }));
     (void)doc.update(next);
-    EXPECT_EQ(doc.selection, (DocSelection { { 1, 0 }, { 1, 2 } }));
-    EXPECT_EQ(doc.extra_selections.size(), 2u);
+    EXPECT_EQ(doc.view.selection, (DocSelection { { 1, 0 }, { 1, 2 } }));
+    EXPECT_EQ(doc.view.extra_selections.size(), 2u);
     (void)doc.update(next);
-    EXPECT_EQ(doc.selection, (DocSelection { { 1, 0 }, { 1, 2 } }));
-    EXPECT_EQ(doc.extra_selections.size(), 2u);
+    EXPECT_EQ(doc.view.selection, (DocSelection { { 1, 0 }, { 1, 2 } }));
+    EXPECT_EQ(doc.view.extra_selections.size(), 2u);
 
     Doc empty = doc_of("\n");
     (void)empty.update(next);
-    EXPECT_TRUE(empty.selection.is_empty());
+    EXPECT_TRUE(empty.view.selection.is_empty());
 
     Doc across = doc_of("ab\n\nab\n");
-    across.selection = { { 0, 1 }, { 1, 1 } };
+    across.view.selection = { { 0, 1 }, { 1, 1 } };
     (void)across.update(next);
-    EXPECT_EQ(across.selection, (DocSelection { { 0, 1 }, { 1, 1 } }));
-    EXPECT_TRUE(across.extra_selections.empty());
+    EXPECT_EQ(across.view.selection, (DocSelection { { 0, 1 }, { 1, 1 } }));
+    EXPECT_TRUE(across.view.extra_selections.empty());
 }
 
 TEST(NotePaneUpdate, ToggleTodo)
 {
     Doc doc = doc_of("- [ ] a\n\np\n");
-    doc.extra_selections = { DocSelection::at({ 1, 0 }) };
+    doc.view.extra_selections = { DocSelection::at({ 1, 0 }) };
     (void)doc.update(NoteMessage::with_index(Tag::ToggleTodo, 1));
-    EXPECT_TRUE(doc.extra_selections.empty());
+    EXPECT_TRUE(doc.view.extra_selections.empty());
     EXPECT_TRUE(doc.undo_stack.empty());
     // Beyond the blocks: nothing, and no fault.
     (void)doc.update(NoteMessage::with_index(Tag::ToggleTodo, 7));
@@ -89,10 +89,10 @@ TEST(NotePaneUpdate, ToggleTodo)
 TEST(NotePaneUpdate, SortTodos)
 {
     Doc doc = doc_of("- [x] a\n- [ ] b\n  - [x] c\n  - [ ] d\n- [ ] e\n");
-    doc.selection = DocSelection::at({ 0, 1 });
+    doc.view.selection = DocSelection::at({ 0, 1 });
     (void)doc.update(NoteMessage::with_flag(Tag::SortTodos, false));
     EXPECT_EQ(markdown(doc), "- [ ] b\n  - [ ] d\n  - [x] c\n- [ ] e\n- [x] a\n");
-    EXPECT_EQ(doc.selection, DocSelection::at({ 4, 1 }));
+    EXPECT_EQ(doc.view.selection, DocSelection::at({ 4, 1 }));
     ASSERT_TRUE(doc.moved_blocks);
     EXPECT_EQ(doc.moved_blocks->size(), 4u);
     EXPECT_EQ(doc.undo_stack.size(), 1u);
@@ -111,34 +111,34 @@ TEST(NotePaneUpdate, SortTodos)
 TEST(NotePaneUpdate, Folds)
 {
     Doc doc = doc_of("intro\n\n## A\n\n### B\n\nx\n\n## C\n\n## D\n");
-    doc.selection = DocSelection::at({ 3, 1 });
+    doc.view.selection = DocSelection::at({ 3, 1 });
     (void)doc.update(NoteMessage::with_index(Tag::ToggleFold, 1));
-    EXPECT_EQ(doc.folded.size(), 1u);
+    EXPECT_EQ(doc.view.folded.size(), 1u);
     // The caret hidden in the fold went to the end of the heading.
-    EXPECT_EQ(doc.selection, DocSelection::at({ 1, 1 }));
+    EXPECT_EQ(doc.view.selection, DocSelection::at({ 1, 1 }));
     (void)doc.update(NoteMessage::with_index(Tag::ToggleFold, 1));
-    EXPECT_TRUE(doc.folded.empty());
+    EXPECT_TRUE(doc.view.folded.empty());
     // Out of range and on other kinds: nothing.
     (void)doc.update(NoteMessage::with_index(Tag::ToggleFold, 99));
     (void)doc.update(NoteMessage::with_index(Tag::ToggleFold, 0));
-    EXPECT_TRUE(doc.folded.empty());
+    EXPECT_TRUE(doc.view.folded.empty());
 
     (void)doc.update(NoteMessage::with_flag(Tag::FoldAll, true));
     // A, B; C and D have empty sections.
-    EXPECT_EQ(doc.folded.size(), 2u);
+    EXPECT_EQ(doc.view.folded.size(), 2u);
     (void)doc.update(NoteMessage::with_flag(Tag::FoldAll, false));
-    EXPECT_TRUE(doc.folded.empty());
+    EXPECT_TRUE(doc.view.folded.empty());
 
     (void)doc.update(NoteMessage::with_selection(Tag::Select, DocSelection::at({ 0, 0 })));
     (void)doc.update(NoteMessage::of(Tag::ToggleFoldAtCaret));
-    EXPECT_TRUE(doc.folded.empty());
+    EXPECT_TRUE(doc.view.folded.empty());
     (void)doc.update(NoteMessage::with_selection(Tag::Select, DocSelection::at({ 3, 0 })));
     (void)doc.update(NoteMessage::of(Tag::ToggleFoldAtCaret));
-    EXPECT_EQ(doc.folded, (std::set { doc.model.blocks[2]->id }));
+    EXPECT_EQ(doc.view.folded, (std::set { doc.model.blocks[2]->id }));
 
     // An empty selection landing in a folded section unfolds it.
     (void)doc.update(NoteMessage::with_selection(Tag::Select, DocSelection::at({ 3, 0 })));
-    EXPECT_TRUE(doc.folded.empty());
+    EXPECT_TRUE(doc.view.folded.empty());
 }
 
 TEST(NotePaneUpdate, EnclosingHeading)

@@ -58,8 +58,8 @@ TEST(NotePaste, TextIntoBlocks)
         doc.set_selection(c.selection);
         doc.paste(c.pasted);
         EXPECT_EQ(markdown(doc), c.after);
-        EXPECT_EQ(caret_text(doc.selection), c.caret);
-        EXPECT_TRUE(doc.selection.is_empty());
+        EXPECT_EQ(caret_text(doc.view.selection), c.caret);
+        EXPECT_TRUE(doc.view.selection.is_empty());
         EXPECT_EQ(doc.undo_stack.size(), 1u);
         EXPECT_EQ(reread_difference(doc), "");
         undo_all(doc);
@@ -149,9 +149,9 @@ TEST(NoteImages, LinksBecomeBlocks)
         auto task = doc.insert_images(c.links);
         EXPECT_FALSE(task.is_none());
         EXPECT_EQ(markdown(doc), c.after);
-        EXPECT_EQ(caret_text(doc.selection), c.caret_after);
+        EXPECT_EQ(caret_text(doc.view.selection), c.caret_after);
         EXPECT_EQ(doc.undo_stack.size(), 1u);
-        EXPECT_TRUE(doc.page_focused);
+        EXPECT_TRUE(doc.view.page_focused);
     }
     Doc doc = doc_of("x\n");
     EXPECT_TRUE(doc.insert_images({}).is_none());

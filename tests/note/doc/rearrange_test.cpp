@@ -25,11 +25,11 @@ struct Case {
 void check(Case const& c)
 {
     Doc doc = doc_of(std::string(c.note));
-    doc.selection = c.selection;
+    doc.view.selection = c.selection;
     std::size_t const entries = doc.undo_stack.size();
     (void)doc.update(NoteMessage::of_edit(c.action));
     EXPECT_EQ(markdown(doc), c.markdown) << c.name;
-    EXPECT_EQ(doc.selection, c.after) << c.name;
+    EXPECT_EQ(doc.view.selection, c.after) << c.name;
     EXPECT_EQ(doc.undo_stack.size(), entries + (markdown(doc) == markdown(doc_of(std::string(c.note))) ? 0 : 1)) << c.name;
 }
 
@@ -123,16 +123,16 @@ TEST(NoteRearrange, MoveAndDuplicate)
 TEST(NoteRearrange, FoldedSectionsMoveAsOne)
 {
     Doc doc = doc_of("# A\n\nx\n\n# B\n");
-    doc.folded = { doc.model.blocks[0]->id };
-    doc.selection = DocSelection::at({ 2, 0 });
+    doc.view.folded = { doc.model.blocks[0]->id };
+    doc.view.selection = DocSelection::at({ 2, 0 });
     (void)doc.update(NoteMessage::of_edit(EditAction::move_lines_up()));
     EXPECT_EQ(markdown(doc), "# B\n\n# A\n\nx\n");
-    EXPECT_EQ(doc.selection, DocSelection::at({ 0, 0 }));
+    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 0 }));
 
     (void)doc.update(NoteMessage::with_selection(NoteMessage::Tag::Select, DocSelection::at({ 1, 0 })));
     (void)doc.update(NoteMessage::of_edit(EditAction::move_lines_up()));
     EXPECT_EQ(markdown(doc), "# A\n\nx\n\n# B\n");
-    EXPECT_EQ(doc.selection, DocSelection::at({ 0, 0 }));
+    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 0 }));
 
     Doc source = doc_of("a\n\nb\n");
     (void)source.toggle_source();
@@ -146,10 +146,10 @@ TEST(NoteRearrange, EmptyCellsTakeTypingAfterTheirPipe)
 {
     EXPECT_EQ(note::edit::table_cells("| 1 | 2 |\n|---|---|\n|   |   |\n")[1][1].start, 26u);
     Doc doc = doc_of("| 1 | 2 |\n|---|---|\n| a | b |\n");
-    doc.selection = at(0, 27);
+    doc.view.selection = at(0, 27);
     (void)doc.update(NoteMessage::of_edit(TAB));
     type(doc, "9", Instant {});
     EXPECT_EQ(markdown(doc), "| 1 | 2 |\n|---|---|\n| a | b |\n| 9  |   |\n");
     (void)doc.update(NoteMessage::of_edit(TAB));
-    EXPECT_EQ(doc.selection, at(0, 37));
+    EXPECT_EQ(doc.view.selection, at(0, 37));
 }

@@ -7,34 +7,34 @@ using namespace drive;
 TEST(NoteSelection, SetSelectionClampsAndResetsTyping)
 {
     Doc doc = doc_of("ab\n\nh\xC3\xA9llo\n");
-    doc.extra_selections = { DocSelection::at({ 0, 1 }) };
-    doc.pending_style = SpanStyle { {}, true };
+    doc.view.extra_selections = { DocSelection::at({ 0, 1 }) };
+    doc.view.pending_style = SpanStyle { {}, true };
     type(doc, "x", Instant {});
     ASSERT_TRUE(doc.edit_group);
     doc.set_selection({ { 9, 9 }, { 1, 2 } });
-    EXPECT_EQ(doc.selection, (DocSelection { { 1, 6 }, { 1, 1 } }));
-    EXPECT_TRUE(doc.extra_selections.empty());
-    EXPECT_FALSE(doc.pending_style);
+    EXPECT_EQ(doc.view.selection, (DocSelection { { 1, 6 }, { 1, 1 } }));
+    EXPECT_TRUE(doc.view.extra_selections.empty());
+    EXPECT_FALSE(doc.view.pending_style);
     EXPECT_FALSE(doc.edit_group);
 }
 
 TEST(NoteSelection, NormalizeDropsRepeatedCarets)
 {
     Doc doc = doc_of("abc\n");
-    doc.selection = DocSelection::at({ 0, 1 });
-    doc.extra_selections = { DocSelection::at({ 0, 1 }), { { 0, 0 }, { 0, 2 } }, DocSelection::at({ 0, 2 }), { { 0, 0 }, { 5, 9 } } };
+    doc.view.selection = DocSelection::at({ 0, 1 });
+    doc.view.extra_selections = { DocSelection::at({ 0, 1 }), { { 0, 0 }, { 0, 2 } }, DocSelection::at({ 0, 2 }), { { 0, 0 }, { 5, 9 } } };
     doc.normalize_selections();
-    EXPECT_EQ(doc.extra_selections, (std::vector<DocSelection> { { { 0, 0 }, { 0, 2 } }, { { 0, 0 }, { 0, 3 } } }));
+    EXPECT_EQ(doc.view.extra_selections, (std::vector<DocSelection> { { { 0, 0 }, { 0, 2 } }, { { 0, 0 }, { 0, 3 } } }));
 }
 
 TEST(NoteSelection, CurrentStyleIsPlainInCode)
 {
     Doc doc = doc_of("**bold**\n\n```\n`x`\n```\n");
-    doc.selection = DocSelection::at({ 0, 2 });
+    doc.view.selection = DocSelection::at({ 0, 2 });
     EXPECT_TRUE(doc.current_style().bold);
-    doc.selection = DocSelection::at({ 1, 1 });
+    doc.view.selection = DocSelection::at({ 1, 1 });
     EXPECT_EQ(doc.current_style(), SpanStyle {});
-    doc.pending_style = SpanStyle { {}, false, true };
+    doc.view.pending_style = SpanStyle { {}, false, true };
     EXPECT_TRUE(doc.current_style().italic);
 }
 
@@ -62,14 +62,14 @@ TEST(NoteSelection, SelectMatchingFindsWholeCharacters)
         Doc doc = doc_of(c.note);
         auto task = doc.select_matching(c.block, c.start, c.end, c.expected);
         EXPECT_FALSE(task.is_none());
-        EXPECT_EQ(doc.selection, c.selected);
-        EXPECT_TRUE(doc.page_focused);
+        EXPECT_EQ(doc.view.selection, c.selected);
+        EXPECT_TRUE(doc.view.page_focused);
     }
 
     Doc doc = doc_of("text\n");
-    doc.selection = DocSelection::at({ 0, 1 });
+    doc.view.selection = DocSelection::at({ 0, 1 });
     EXPECT_TRUE(doc.select_matching(0, 0, 2, "nowhere").is_none());
     EXPECT_TRUE(doc.select_matching(0, 0, 2, "").is_none());
-    EXPECT_EQ(doc.selection, DocSelection::at({ 0, 1 }));
-    EXPECT_FALSE(doc.page_focused);
+    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 1 }));
+    EXPECT_FALSE(doc.view.page_focused);
 }

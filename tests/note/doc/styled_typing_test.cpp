@@ -47,7 +47,7 @@ void run(Doc& doc, Step const& step)
     } else if (auto const* paste = std::get_if<Paste>(&step)) {
         (void)doc.update(NoteMessage::of_edit(EditAction::paste(std::string(paste->text))));
     } else if (auto const* back = std::get_if<SelectBack>(&step)) {
-        DocPos const caret = doc.selection.caret;
+        DocPos const caret = doc.view.selection.caret;
         doc.set_selection({ caret, { caret.block, caret.offset - back->chars } });
     }
 }
@@ -190,7 +190,7 @@ TEST(NoteStyledTyping, EveryRoadIntoEveryShapeChangesOnlyTheTypedWord)
                     continue;
                 SCOPED_TRACE(std::string(shape.name) + ", " + std::string(road.name) + (then == 0 ? "" : then == 1 ? ", then a letter" : ", saved, then a letter"));
                 Doc doc = doc_of(where.note);
-                doc.selection = DocSelection::at(where.caret);
+                doc.view.selection = DocSelection::at(where.caret);
                 for (auto const& step : road.steps)
                     run(doc, step);
                 if (then > 0) {

@@ -86,10 +86,10 @@ struct Typed {
 void check(Typed const& c)
 {
     Doc doc = doc_of(std::string(c.note));
-    doc.selection = DocSelection::at(c.caret);
+    doc.view.selection = DocSelection::at(c.caret);
     press(doc, c.keys);
     EXPECT_EQ(markdown(doc), c.markdown) << c.name;
-    EXPECT_EQ(doc.selection, DocSelection::at(c.after)) << c.name;
+    EXPECT_EQ(doc.view.selection, DocSelection::at(c.after)) << c.name;
 }
 
 }
@@ -178,7 +178,7 @@ TEST(NoteTyping, EmphasisKeepsItsDelimiter)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(std::string(c.note));
-        doc.selection = DocSelection::at(c.caret);
+        doc.view.selection = DocSelection::at(c.caret);
         for (std::string_view const step : c.steps)
             take_step(doc, step);
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.written));
@@ -320,7 +320,7 @@ TEST(NoteTyping, AHeadingStaysOneLineByEveryRoad)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(std::string(note));
-        doc.selection = c.selection;
+        doc.view.selection = c.selection;
         for (std::string_view const step : c.steps)
             take_step(doc, step);
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.written));
@@ -365,7 +365,7 @@ TEST(NoteTyping, TextIntoATableCellStaysInTheCell)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(std::string(table));
-        doc.selection = DocSelection::at({ 0, 23 });
+        doc.view.selection = DocSelection::at({ 0, 23 });
         for (std::string_view const step : c.steps)
             take_step(doc, step);
         std::string const written = "| k | v |\n|---|---|\n" + std::string(c.row) + "\nafter\n";
@@ -411,7 +411,7 @@ TEST(NoteTyping, AHashWrittenEscapedStaysEscapedByEveryEdit)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(std::string(note));
-        doc.selection = DocSelection::at(c.caret);
+        doc.view.selection = DocSelection::at(c.caret);
         for (std::string_view const step : c.steps)
             take_step(doc, step);
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.written));
@@ -450,25 +450,25 @@ TEST(NoteTyping, DeletionByUnit)
 TEST(NoteTyping, SeveralCarets)
 {
     Doc doc = doc_of("ab\n\ncd\n");
-    doc.selection = DocSelection::at({ 0, 1 });
-    doc.extra_selections = { DocSelection::at({ 1, 1 }), DocSelection::at({ 0, 2 }) };
+    doc.view.selection = DocSelection::at({ 0, 1 });
+    doc.view.extra_selections = { DocSelection::at({ 1, 1 }), DocSelection::at({ 0, 2 }) };
     press(doc, "x");
     EXPECT_EQ(markdown(doc), "axbx\n\ncxd\n");
-    EXPECT_EQ(doc.selection, DocSelection::at({ 0, 2 }));
-    EXPECT_EQ(doc.extra_selections, (std::vector { DocSelection::at({ 1, 2 }), DocSelection::at({ 0, 4 }) }));
+    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 2 }));
+    EXPECT_EQ(doc.view.extra_selections, (std::vector { DocSelection::at({ 1, 2 }), DocSelection::at({ 0, 4 }) }));
     EXPECT_EQ(doc.undo_stack.size(), 1u);
 
     // Enter splits at both carets of one block; closers stay text.
-    doc.extra_selections = { DocSelection::at({ 0, 4 }) };
-    doc.selection = DocSelection::at({ 0, 2 });
+    doc.view.extra_selections = { DocSelection::at({ 0, 4 }) };
+    doc.view.selection = DocSelection::at({ 0, 2 });
     press(doc, "\n");
     EXPECT_EQ(markdown(doc), "ax\n\nbx\n\n\ncxd\n");
-    EXPECT_EQ(doc.selection, DocSelection::at({ 1, 0 }));
-    EXPECT_EQ(doc.extra_selections, (std::vector { DocSelection::at({ 2, 0 }) }));
+    EXPECT_EQ(doc.view.selection, DocSelection::at({ 1, 0 }));
+    EXPECT_EQ(doc.view.extra_selections, (std::vector { DocSelection::at({ 2, 0 }) }));
 
     Doc stars = doc_of("*a\n\n*b\n");
-    stars.selection = DocSelection::at({ 0, 2 });
-    stars.extra_selections = { DocSelection::at({ 1, 2 }) };
+    stars.view.selection = DocSelection::at({ 0, 2 });
+    stars.view.extra_selections = { DocSelection::at({ 1, 2 }) };
     press(stars, "*");
     // The typed star is escaped; the one the note had stays as it was written.
     EXPECT_EQ(markdown(stars), "*a\\*\n\n*b\\*\n");
@@ -479,7 +479,7 @@ TEST(NoteTyping, UndoStepsOfShortcutsAndTyping)
     Doc doc = doc_of("");
     press(doc, "*a*");
     EXPECT_EQ(markdown(doc), "*a*\n");
-    EXPECT_EQ(doc.pending_style, SpanStyle {});
+    EXPECT_EQ(doc.view.pending_style, SpanStyle {});
     (void)doc.undo();
     EXPECT_EQ(markdown(doc), "\\*a\\*\n");
     (void)doc.undo();
@@ -496,48 +496,48 @@ TEST(NoteTyping, UndoStepsOfShortcutsAndTyping)
 TEST(NoteTyping, AHashTypedIntoALinksTextOpensNoTagMenu)
 {
     Doc doc = doc_of("see [[Guide|the guide]] now\n");
-    doc.selection = DocSelection::at({ 0, 8 });
+    doc.view.selection = DocSelection::at({ 0, 8 });
     press(doc, "#");
-    EXPECT_FALSE(doc.tag_menu);
+    EXPECT_FALSE(doc.view.tag_menu);
     EXPECT_EQ(doc.model.blocks[0]->text, "see the #guide now");
 
     Doc after = doc_of("see [[Guide|the guide]] now\n");
-    after.selection = DocSelection::at({ 0, 14 });
+    after.view.selection = DocSelection::at({ 0, 14 });
     press(after, "#");
-    EXPECT_TRUE(after.tag_menu) << "after the link";
+    EXPECT_TRUE(after.view.tag_menu) << "after the link";
 }
 
 TEST(NoteTyping, MenuTriggersKeepTheirKey)
 {
     Doc doc = doc_of("- [ ] a\n");
-    doc.selection = DocSelection::at({ 0, 1 });
+    doc.view.selection = DocSelection::at({ 0, 1 });
     press(doc, " @");
-    EXPECT_TRUE(doc.due_menu);
+    EXPECT_TRUE(doc.view.due_menu);
     EXPECT_EQ(markdown(doc), "- [ ] a \n");
 
     Doc para = doc_of("a\n");
-    para.selection = DocSelection::at({ 0, 1 });
+    para.view.selection = DocSelection::at({ 0, 1 });
     press(para, " @ #");
-    EXPECT_TRUE(para.tag_menu);
+    EXPECT_TRUE(para.view.tag_menu);
     EXPECT_EQ(markdown(para), "a @ \n");
 
     Doc bracket = doc_of("a\n");
-    bracket.selection = DocSelection::at({ 0, 1 });
+    bracket.view.selection = DocSelection::at({ 0, 1 });
     press(bracket, "[[");
-    EXPECT_TRUE(bracket.link_picker);
+    EXPECT_TRUE(bracket.view.link_picker);
     EXPECT_EQ(markdown(bracket), "a\n");
 }
 
 TEST(NoteTyping, DeleteSelectionOfWholeBlocks)
 {
     Doc items = doc_of("- a\n- b\n");
-    items.selection = { { 0, 0 }, { 1, 1 } };
+    items.view.selection = { { 0, 0 }, { 1, 1 } };
     (void)items.update(NoteMessage::of_edit(EditAction::of(EditAction::Kind::DeleteSelection)));
     EXPECT_EQ(markdown(items), "");
 
     Doc last = doc_of("a\n\n- b\n");
-    last.selection = { { 1, 0 }, { 1, 1 } };
+    last.view.selection = { { 1, 0 }, { 1, 1 } };
     (void)last.update(NoteMessage::of_edit(EditAction::of(EditAction::Kind::DeleteSelection)));
     EXPECT_EQ(markdown(last), "a\n");
-    EXPECT_EQ(last.selection, DocSelection::at({ 0, 1 }));
+    EXPECT_EQ(last.view.selection, DocSelection::at({ 0, 1 }));
 }

@@ -93,18 +93,18 @@ TEST(NoteUndo, EditSequencesUndoAndRedo)
         Instant now {};
         run(doc, c.ops, now);
         EXPECT_EQ(markdown(doc), c.after);
-        EXPECT_EQ(sel_text(doc.selection), c.selection_after);
+        EXPECT_EQ(sel_text(doc.view.selection), c.selection_after);
         EXPECT_EQ(doc.undo_stack.size(), c.entries);
         std::uint64_t const revision = doc.revision;
 
         undo_all(doc);
         EXPECT_EQ(markdown(doc), original);
-        EXPECT_EQ(sel_text(doc.selection), c.selection_undone);
+        EXPECT_EQ(sel_text(doc.view.selection), c.selection_undone);
         EXPECT_EQ(doc.redo_stack.size(), c.entries);
 
         redo_all(doc);
         EXPECT_EQ(markdown(doc), c.after);
-        EXPECT_EQ(sel_text(doc.selection), c.selection_after);
+        EXPECT_EQ(sel_text(doc.view.selection), c.selection_after);
         EXPECT_EQ(doc.revision, revision + 2 * c.entries);
         EXPECT_TRUE(c.entries == 0 || doc.has_unsaved_changes());
     }
@@ -446,7 +446,7 @@ void random_edit(Doc& doc, std::mt19937& random, Instant now)
         break;
     }
     case 7:
-        doc.set_selection(doc.selection);
+        doc.set_selection(doc.view.selection);
         break;
     case 8: {
         auto const code = static_cast<FormatCode>(std::uniform_int_distribution<int>(0, 12)(random));

@@ -10,19 +10,19 @@ TEST(NoteMenuResults, TypeTheirTextOverTheRange)
     Doc doc = doc_of("**ab** cd\n");
     doc.set_selection(DocSelection::at({ 0, 2 }));
     (void)doc.open_tag_menu();
-    doc.tag_menu->query = "work";
+    doc.view.tag_menu->query = "work";
     EXPECT_FALSE(doc.apply_tag_menu().is_none());
     EXPECT_EQ(markdown(doc), "**ab#work** cd\n");
-    EXPECT_EQ(doc.selection, DocSelection::at({ 0, 7 }));
-    EXPECT_TRUE(doc.page_focused);
-    EXPECT_FALSE(doc.tag_menu);
+    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 7 }));
+    EXPECT_TRUE(doc.view.page_focused);
+    EXPECT_FALSE(doc.view.tag_menu);
     (void)doc.undo();
     EXPECT_EQ(markdown(doc), "**ab** cd\n");
 
     Doc due = doc_of("- [ ] call bob\n");
     due.set_selection({ { 0, 5 }, { 0, 8 } });
     (void)due.open_due_menu();
-    due.due_menu->menu.query = "friday";
+    due.view.due_menu->menu.query = "friday";
     (void)due.apply_due_menu();
     EXPECT_EQ(markdown(due), "- [ ] call @friday\n");
     EXPECT_TRUE(due.apply_due_menu().is_none());
@@ -97,16 +97,16 @@ TEST(NoteViews, SetViewSwitchesPageBoardAndSource)
 TEST(NoteViews, CaretLeavesAFoldedSection)
 {
     Doc doc = doc_of("intro\n\n# A\n\nbody\n\n# B\n");
-    doc.selection = DocSelection::at({ 2, 2 });
-    doc.folded = { doc.model.blocks[1]->id };
+    doc.view.selection = DocSelection::at({ 2, 2 });
+    doc.view.folded = { doc.model.blocks[1]->id };
     doc.move_caret_out_of_fold();
-    EXPECT_EQ(doc.selection, DocSelection::at({ 1, 1 }));
+    EXPECT_EQ(doc.view.selection, DocSelection::at({ 1, 1 }));
 
     Doc first = doc_of("# A\n\nbody\n");
-    first.selection = DocSelection::at({ 1, 2 });
-    first.folded = { first.model.blocks[0]->id };
+    first.view.selection = DocSelection::at({ 1, 2 });
+    first.view.folded = { first.model.blocks[0]->id };
     first.move_caret_out_of_fold();
-    EXPECT_EQ(first.selection, DocSelection::at({ 0, 1 }));
+    EXPECT_EQ(first.view.selection, DocSelection::at({ 0, 1 }));
 }
 
 TEST(NoteSourceEdits, TypingCoalescesOtherEditsDoNot)

@@ -62,10 +62,10 @@ struct Session {
     kit::Element view()
     {
         note::page::Page page(doc.model);
-        page.anchor = doc.selection.anchor;
-        page.caret = doc.selection.caret;
-        page.extra_selections = doc.extra_selections;
-        page.id = doc.page_id;
+        page.anchor = doc.view.selection.anchor;
+        page.caret = doc.view.selection.caret;
+        page.extra_selections = doc.view.extra_selections;
+        page.id = doc.view.page_id;
         return kit::Element(std::move(page));
     }
 
@@ -92,7 +92,7 @@ struct Session {
             apply_edit(m.edit);
             break;
         case Kind::FocusChanged:
-            doc.page_focused = m.focused;
+            doc.view.page_focused = m.focused;
             break;
         default:
             break;
@@ -102,20 +102,20 @@ struct Session {
     void apply_edit(PageEdit const& e)
     {
         auto before = doc.begin_edit();
-        DocSelection s = doc.selection;
+        DocSelection s = doc.view.selection;
         switch (e.kind) {
         case PageEdit::Kind::Insert: {
             doc.model.delete_range(s.start(), s.end());
             DocPos const at = doc.model.insert_text(s.start().block, s.start().offset, e.text, doc.current_style());
-            doc.selection = DocSelection::at(at);
+            doc.view.selection = DocSelection::at(at);
             break;
         }
         case PageEdit::Kind::Enter:
-            doc.selection = DocSelection::at(doc.model.split_block(s.caret.block, s.caret.offset));
+            doc.view.selection = DocSelection::at(doc.model.split_block(s.caret.block, s.caret.offset));
             break;
         case PageEdit::Kind::DeleteSelection:
             doc.model.delete_range(s.start(), s.end());
-            doc.selection = DocSelection::at(s.start());
+            doc.view.selection = DocSelection::at(s.start());
             break;
         case PageEdit::Kind::Backspace:
             doc.delete_backward();
@@ -349,7 +349,7 @@ TEST_F(PageInput, APressOnATableRowKeepsTheCaretInThatRow)
         s.sim.move_to(at);
         s.sim.release(kit::mouse::Button::Left);
         s.pump();
-        EXPECT_EQ(s.doc.selection.caret.block, 0u);
+        EXPECT_EQ(s.doc.view.selection.caret.block, 0u);
         s.key(Named::End);
         s.type("Z");
         s.pump();
@@ -375,10 +375,10 @@ TEST_F(PageInput, EscapeAndTheInputMethod)
     ASSERT_EQ(s.sim.redraw_request().kind, kit::RedrawRequest::Kind::At);
     EXPECT_EQ(s.sim.redraw_request().at, s.sim.now() + std::chrono::milliseconds(500));
 
-    s.doc.extra_selections = { DocSelection::at({ 1, 1 }) };
+    s.doc.view.extra_selections = { DocSelection::at({ 1, 1 }) };
     s.key(Named::Escape);
     EXPECT_EQ(s.last().kind, Kind::ClearExtraSelections);
-    s.doc.extra_selections.clear();
+    s.doc.view.extra_selections.clear();
     s.key(Named::Escape);
     EXPECT_EQ(s.last(), PageMessage::focus_changed(false));
     EXPECT_FALSE(s.state().is_focused());
@@ -387,7 +387,7 @@ TEST_F(PageInput, EscapeAndTheInputMethod)
 TEST_F(PageInput, FocusOperationAndWindowFocus)
 {
     Session s("abc\n");
-    auto focus = kit::core::operation::focus(s.doc.page_id);
+    auto focus = kit::core::operation::focus(s.doc.view.page_id);
     s.sim.operate(*focus);
     EXPECT_TRUE(s.state().is_focused());
     s.sim.event(kit::core::window_event::Unfocused {});

@@ -52,7 +52,7 @@ struct Pane {
     void focus_page()
     {
         (void)doc.focus();
-        sim.operate(*kit::core::operation::focus(doc.page_id));
+        sim.operate(*kit::core::operation::focus(doc.view.page_id));
         sim.render();
     }
     void type(std::string text)
@@ -164,7 +164,7 @@ TEST_F(NoteView, TheSourceEditorIsAsWideAsItsColumnFromTheStart)
             if (of == id)
                 bounds = b;
         }
-    } editor(pane.doc.source_id);
+    } editor(pane.doc.view.source_id);
     pane.sim.operate(editor);
     ASSERT_TRUE(editor.bounds);
     // 700 wide less the 40 on each side.
@@ -182,9 +182,9 @@ TEST_F(NoteView, BackdropClosesPopupsAndKeepsTheCaret)
         SCOPED_TRACE(c.name);
         Pane pane("first line\n\nsecond line\n");
         if (c.style_menu)
-            pane.doc.style_menu_open = true;
+            pane.doc.view.style_menu_open = true;
         else
-            pane.doc.slash_menu = note::doc::SlashMenu {};
+            pane.doc.view.slash_menu = note::doc::SlashMenu {};
         pane.sim.render();
         pane.sim.click({ 350, 40 });
         auto const out = pane.sim.take<NoteMessage>();
@@ -282,7 +282,7 @@ TEST_F(NoteView, PageRecordFollowsTheNote)
 
     // Find highlights reach the page only while the bar is open with a query.
     auto doc = note::doc::Doc::create({ "/notes/a.md", "alpha\n", {} });
-    auto& find = doc.find.text;
+    auto& find = doc.view.find.text;
     find.matches = { { 0, 0, 2 } };
     find.has_current = true;
     find.query = find::fold_query("al");
@@ -292,7 +292,7 @@ TEST_F(NoteView, PageRecordFollowsTheNote)
     ASSERT_TRUE(page.find);
     EXPECT_EQ(page.find->matches, (std::vector<note::doc::FindMatch> { { 0, 0, 2 } }));
     EXPECT_EQ(page.find->current, 0u);
-    EXPECT_EQ(page.find_target, doc.find_target_id);
+    EXPECT_EQ(page.find_target, doc.view.find_target_id);
     find.query.reset();
     EXPECT_FALSE(note::view::page_for(doc, note::view::NoteFont::Sans, false).find);
 }

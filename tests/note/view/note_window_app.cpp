@@ -68,7 +68,7 @@ kit::core::Task<Message> update(State& state, Message message)
         bool const finds = m->tag == note::NoteMessage::Tag::Find;
         auto task = pane_task(state.doc.update(std::move(*m)));
         if (finds)
-            say("find " + state.doc.find.query);
+            say("find " + state.doc.view.find.query);
         return task;
     }
     if (std::holds_alternative<Save>(message)) {

@@ -70,7 +70,7 @@ struct Pane {
         NoteMessage open { Tag::Find };
         open.find = { note::FindMessage::Kind::Open };
         send(open);
-        focus(doc.find_input_id);
+        focus(doc.view.find_input_id);
         type(std::move(query));
     }
     void enter()
@@ -87,12 +87,12 @@ TEST_F(NotePopups, SlashMenuSearchesAndRunsARow)
 {
     Pane pane("plain\n");
     pane.send(NoteMessage::run(note::MenuCode::OpenSlashMenu));
-    ASSERT_TRUE(pane.doc.slash_menu);
-    pane.focus(pane.doc.slash_menu_id);
+    ASSERT_TRUE(pane.doc.view.slash_menu);
+    pane.focus(pane.doc.view.slash_menu_id);
     pane.type("sub");
-    EXPECT_EQ(pane.doc.slash_menu->query, "sub");
+    EXPECT_EQ(pane.doc.view.slash_menu->query, "sub");
     pane.enter();
-    EXPECT_FALSE(pane.doc.slash_menu);
+    EXPECT_FALSE(pane.doc.view.slash_menu);
     EXPECT_EQ(pane.doc.current_text(), "### plain\n");
 }
 
@@ -100,10 +100,10 @@ TEST_F(NotePopups, FindBarTypesItsQuery)
 {
     Pane pane("one x\n\ntwo x\n");
     pane.find("x");
-    EXPECT_EQ(pane.doc.find.query, "x");
-    EXPECT_EQ(pane.doc.find.text.status, "1 of 2");
+    EXPECT_EQ(pane.doc.view.find.query, "x");
+    EXPECT_EQ(pane.doc.view.find.text.status, "1 of 2");
     pane.enter();
-    EXPECT_EQ(pane.doc.find.text.status, "2 of 2");
+    EXPECT_EQ(pane.doc.view.find.text.status, "2 of 2");
 }
 
 // Find over the Markdown source marks its matches in the source text, as the page
@@ -151,10 +151,10 @@ TEST_F(NotePopups, TagMenuTakesATypedTag)
     pane.doc.set_selection(note::doc::DocSelection::at({ 0, 4 }));
     pane.send(NoteMessage::of_edit(note::edit::EditAction::insert(" ")));
     pane.send(NoteMessage::of_edit(note::edit::EditAction::insert("#")));
-    ASSERT_TRUE(pane.doc.tag_menu);
-    pane.focus(pane.doc.tag_menu_id);
+    ASSERT_TRUE(pane.doc.view.tag_menu);
+    pane.focus(pane.doc.view.tag_menu_id);
     pane.type("idea ");
-    EXPECT_FALSE(pane.doc.tag_menu);
+    EXPECT_FALSE(pane.doc.view.tag_menu);
     EXPECT_EQ(pane.doc.model.blocks[0]->text, "Note #idea ");
 }
 
@@ -194,15 +194,15 @@ TEST_F(NotePopups, TheDueCalendarIsAsTallInEveryMonth)
     pane.doc.set_selection(note::doc::DocSelection::at({ 0, 4 }));
     pane.send(NoteMessage::of_edit(note::edit::EditAction::insert(" ")));
     (void)pane.doc.open_due_menu(dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(25) });
-    ASSERT_TRUE(pane.doc.due_menu);
-    pane.doc.due_menu->menu.week_start = std::chrono::Monday;
+    ASSERT_TRUE(pane.doc.view.due_menu);
+    pane.doc.view.due_menu->menu.week_start = std::chrono::Monday;
     std::vector<float> heights;
     // December 2026 (five weeks), January 2027 (six), February 2027 (four).
     for (int month = 0; month < 3; ++month) {
         kit::Tree tree;
         kit::UserInterface ui(*note::view::due_picker_view(pane.doc), tree, { 300, 900 });
         heights.push_back(ui.root_layout().size.height);
-        pane.doc.due_menu->shown_month += std::chrono::months(1);
+        pane.doc.view.due_menu->shown_month += std::chrono::months(1);
     }
     EXPECT_EQ(heights[1], heights[0]);
     EXPECT_EQ(heights[2], heights[0]);
@@ -214,9 +214,9 @@ TEST_F(NotePopups, DuePickerAndItsCalendarDraw)
     pane.doc.set_selection(note::doc::DocSelection::at({ 0, 4 }));
     pane.send(NoteMessage::of_edit(note::edit::EditAction::insert(" ")));
     (void)pane.doc.open_due_menu(dates::Date { std::chrono::year(2026), std::chrono::February, std::chrono::day(2) });
-    ASSERT_TRUE(pane.doc.due_menu);
-    pane.doc.due_menu->menu.week_start = std::chrono::Monday;
-    pane.doc.style_menu_open = true;
+    ASSERT_TRUE(pane.doc.view.due_menu);
+    pane.doc.view.due_menu->menu.week_start = std::chrono::Monday;
+    pane.doc.view.style_menu_open = true;
     QImage const image = pane.sim.render();
     EXPECT_FALSE(image.isNull());
 
@@ -266,7 +266,7 @@ TEST_F(NotePopups, DuePickerAndItsCalendarDraw)
         EXPECT_EQ(differing, 0);
     }
 
-    pane.focus(pane.doc.due_menu_id);
+    pane.focus(pane.doc.view.due_menu_id);
     pane.type("tom");
     pane.enter();
     EXPECT_EQ(pane.doc.model.blocks[0]->text, "call @due(2026-02-03) ");
@@ -364,7 +364,7 @@ TEST_F(NotePopups, FormatAtTheCaret)
 TEST_F(NotePopups, TextStyleMenuDividersSpanTheMenu)
 {
     Pane pane("plain\n");
-    pane.doc.style_menu_open = true;
+    pane.doc.view.style_menu_open = true;
     QImage const image = pane.sim.render();
     auto const runs = test::longest_runs(image, test::role_rgb(theme::ColorRole::SurfaceHi));
     std::vector<int> lines;
@@ -454,7 +454,7 @@ TEST_F(NotePopups, FindArrowTipsTouchTheirButtons)
 TEST_F(NotePopups, TheTextStyleTipHidesWhileItsMenuIsOpen)
 {
     Pane pane("plain\n");
-    pane.doc.style_menu_open = true;
+    pane.doc.view.style_menu_open = true;
     QImage const before = pane.sim.render();
     // The open menu gives "Aa" the selection colour, in the toolbar at the bottom.
     QRect const button = test::patch_of(before, test::role_rgb(theme::ColorRole::Selection), { 0, 500, 800, 100 }).bounds;
@@ -480,8 +480,8 @@ TEST_F(NotePopups, AToolbarTipHidesWhileWhatItOpenedIsOpen)
     NoteMessage const commands = NoteMessage::run(note::MenuCode::OpenSlashMenu);
     NoteMessage const link = NoteMessage::format(note::doc::FormatCode::Link);
     Case const cases[] = {
-        { "Commands", commands, [](note::doc::Doc const& d) { return d.slash_menu.has_value(); } },
-        { "Link", link, [](note::doc::Doc const& d) { return d.link_prompt.has_value(); } },
+        { "Commands", commands, [](note::doc::Doc const& d) { return d.view.slash_menu.has_value(); } },
+        { "Link", link, [](note::doc::Doc const& d) { return d.view.link_prompt.has_value(); } },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -244,7 +244,7 @@ kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, set
         bool const lane = place->kind == L::BoardTitleKind::Lane;
         bool const card = place->kind == L::BoardTitleKind::Card;
         auto field = w::text_input(PLACEHOLDERS[static_cast<std::size_t>(place->kind)], board.title_edit->text)
-                         .id(doc.card_editor_id)
+                         .id(doc.view.card_editor_id)
                          .font(inter(card ? text::WEIGHT_NORMAL : text::WEIGHT_SEMIBOLD))
                          .size(lane ? 20 : 14)
                          .line_height(text::LineHeight::relative(1.4f))
