@@ -26,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -58,13 +59,29 @@ struct Keys {
     std::size_t shown { 0 };
     std::vector<double> idle_ms;
     std::vector<double> reading_ms;
-    // Where a key's wait goes: the longest updates while reading, with their messages' kinds.
-    std::vector<std::pair<double, std::string_view>> updates;
+    // Where a key's wait goes: the longest updates while reading (wall clock, then the
+    // main thread's own processor time: the rest is time the thread waited for one),
+    // with their messages' kinds.
+    struct Update {
+        double ms;
+        double cpu_ms;
+        std::string_view kind;
+        auto operator<=>(Update const&) const = default;
+    };
+    std::vector<Update> updates;
     std::optional<Clock::time_point> reading_started;
     std::optional<Clock::time_point> reading_ended;
 
     bool reading() const { return reading_started && !reading_ended; }
 };
+
+// The calling thread's processor time.
+double thread_cpu_ms()
+{
+    timespec at {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+    return double(at.tv_sec) * 1e3 + double(at.tv_nsec) / 1e6;
+}
 
 std::size_t typed_in_note(app::App const& app)
 {
@@ -159,10 +176,11 @@ int main(int argc, char** argv)
     application.update = [keys, count, &notebooks, started](app::App& app, app::Message message) {
         auto const kind = update_name(message);
         auto const before = Clock::now();
+        auto const cpu_before = thread_cpu_ms();
         auto task = app.update(std::move(message));
         auto now = Clock::now();
         if (keys->reading())
-            keys->updates.emplace_back(std::chrono::duration<double, std::milli>(now - before).count(), kind);
+            keys->updates.push_back({ std::chrono::duration<double, std::milli>(now - before).count(), thread_cpu_ms() - cpu_before, kind });
         // The first half second is the window's own start.
         keys->yardstick = !keys->reading_started && now - started > std::chrono::milliseconds(500);
         if (!keys->reading_started && now - started > std::chrono::milliseconds(1500)) {
@@ -229,7 +247,7 @@ int main(int argc, char** argv)
     std::sort(keys->updates.begin(), keys->updates.end(), std::greater<>());
     fmt::print("longest updates while reading:");
     for (std::size_t i = 0; i < std::min<std::size_t>(8, keys->updates.size()); ++i)
-        fmt::print(" {:.1f} ms ({})", keys->updates[i].first, keys->updates[i].second);
+        fmt::print(" {:.1f} ms (cpu {:.1f}, {})", keys->updates[i].ms, keys->updates[i].cpu_ms, keys->updates[i].kind);
     fmt::print("\n");
     return 0;
 }

@@ -133,7 +133,7 @@ void BM_ChooserFromLibrary(benchmark::State& bench)
     auto& f = fixture();
     for (auto _ : bench) {
         auto chooser = app::command_palette::from_library(&f.library, {}, f.settings, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::Chooser));
-        benchmark::DoNotOptimize(chooser.entries.data());
+        benchmark::DoNotOptimize(&chooser.entries);
     }
 }
 BENCHMARK(BM_ChooserFromLibrary)->Unit(benchmark::kMillisecond);
@@ -154,7 +154,7 @@ void BM_ChooserAfterReread(benchmark::State& bench)
     std::size_t n = 0;
     for (auto _ : bench) {
         app::command_palette::update_library_entries(kept, &reread[n++ % 2], {}, f.settings);
-        benchmark::DoNotOptimize(kept.entries.data());
+        benchmark::DoNotOptimize(&kept.entries);
     }
     bench.counters["entries"] = static_cast<double>(kept.entries.size());
 }

@@ -195,7 +195,8 @@ void refresh(App& app)
     auto const inputs = chooser_inputs(app);
     if (std::exchange(app.chooser.inputs, inputs) == inputs)
         return;
-    update_library_entries(app.chooser.entries, app.library ? &*app.library : nullptr, board_lookup(app.todo_index), app.settings, app.saving.unsaved_documents());
+    update_library_entries(app.chooser.entries, app.library ? &*app.library : nullptr, board_lookup(app.todo_index), app.settings, app.saving.unsaved_documents(),
+        app.board_changes);
     auto const& fresh = app.chooser.entries;
     app.for_each_pane([&](PaneAddress, Pane& pane) {
         if (pane.chooser)

@@ -165,10 +165,15 @@ TEST(PaletteDocumentEntries, UpdatedEntriesEqualFreshOnes)
     auto const office = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { "/nb/Work", work({})->tree, 0, "Office" });
     auto const inner = notebook("/nb/Work/Projects", { file("/nb/Work/Projects/q1.md", "q1"), file("/nb/Work/Projects/q2.md", "q2") });
     auto const outside = recent({ "/elsewhere/loose.md", "/nb/Work/Projects/q2.md" });
+    // Notebooks not read again between steps: their lists are kept whole.
+    auto const still = work({});
+    auto const home_todo = notebook("/nb/Home", { file("/nb/Home/list.md", "list"), file("/nb/Home/todo.md", "todo") });
     struct Step {
         std::vector<SharedNotebook> notebooks;
         app::sidebar::BoardLookup is_board;
         settings::Settings settings;
+        // The caller's count of board changes.
+        std::size_t boards { 0 };
     };
     struct Case {
         char const* name;
@@ -187,6 +192,14 @@ TEST(PaletteDocumentEntries, UpdatedEntriesEqualFreshOnes)
                 { { office, garden }, no_boards, {} } } },
         { "a notebook opened in another's folder and closed", { { { work({}), home }, no_boards, {} }, { { work({}), home, inner }, no_boards, {} },
             { { work({}), home }, no_boards, {} } } },
+        { "a note became a board and back in a notebook not read again",
+            { { { still, home }, no_boards, {}, 0 }, { { still, home }, q1_board, {}, 1 }, { { still, home }, no_boards, {}, 2 } } },
+        { "two notebooks read again at once beside one not read", { { { still, home, garden }, no_boards, {} },
+            { { still, home_todo, notebook("/nb/Garden", { file("/nb/Garden/todo.md", "todo"), file("/nb/Garden/list.md", "list") }) }, no_boards, {} } } },
+        { "a notebook closed and opened again", { { { still, home }, no_boards, {} }, { { home }, no_boards, {} }, { { still, home }, no_boards, {} } } },
+        { "a name at the top of a notebook not read again shared by a recent file outside it and no longer",
+            { { { still }, no_boards, {} }, { { still }, no_boards, recent({ "/elsewhere/todo.md" }) }, { { still }, no_boards, {} } } },
+        { "a notebook renamed in the settings beside one not read", { { { still, home }, no_boards, {} }, { { office, home }, no_boards, {} } } },
         { "recent files in and outside the notebooks", { { { work({}) }, no_boards, {} }, { { work({}) }, no_boards, outside },
             { { renamed }, no_boards, outside } } },
     };
@@ -195,7 +208,7 @@ TEST(PaletteDocumentEntries, UpdatedEntriesEqualFreshOnes)
         for (auto const& step : c.steps) {
             LibraryModel library;
             library.notebooks = step.notebooks;
-            update_library_entries(kept, &library, step.is_board, step.settings);
+            update_library_entries(kept, &library, step.is_board, step.settings, {}, step.boards);
             auto fresh = from_library(&library, step.is_board, step.settings, MODE);
             ASSERT_EQ(kept.entries.size(), fresh.base_count) << c.name;
             for (std::size_t i = 0; i < kept.entries.size(); ++i) {

@@ -570,7 +570,7 @@ TEST_F(FilesFixture, WithNoNotebookTheRecentDocumentsAreListedEverywhere)
         (void)send(Message(msg::OpenPaths { path, first }));
     ASSERT_EQ(app.settings.recent.size(), 2u);
     app::refresh_sidebar(app, std::chrono::steady_clock::now());
-    auto titles = [](std::vector<app::command_palette::PaletteEntry> const& entries) {
+    auto titles = [](app::command_palette::PaletteEntries const& entries) {
         std::vector<std::string> out;
         for (auto const& entry : entries)
             if (std::holds_alternative<app::command_palette::OpenDocument>(entry.action))

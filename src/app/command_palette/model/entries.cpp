@@ -73,25 +73,6 @@ PaletteEntry entry_in_folder(FolderDetail const& folder, bool board, Path const&
     return entry;
 }
 
-// A row at a notebook's top says its kind, unless another row shows its name: then the
-// sidebar's rule tells them apart, by the notebook's name. Rows below the top already
-// name their folder as the sidebar does.
-void tell_shared_names_apart(std::vector<SharedNotebook> const& notebooks, std::vector<PaletteEntry>& entries)
-{
-    std::vector<std::string_view> names;
-    names.reserve(entries.size());
-    for (auto const& entry : entries)
-        names.push_back(entry.title);
-    auto const shared = base::shared_names(names);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        auto& entry = entries[i];
-        auto const& path = std::get<OpenDocument>(entry.action).path;
-        bool const at_top = entry.detail_key.empty() && notebook_for_path(notebooks, path);
-        if (at_top)
-            entry.detail = shared[i] ? sidebar::shared_name_folder(notebooks, path) : kind_text(entry.icon.value_or(Icon::Note));
-    }
-}
-
 bool is_board_note(sidebar::BoardLookup const& is_board, Path const& path, DocumentKind kind)
 {
     return kind == DocumentKind::Note && is_board && is_board(path);
@@ -123,43 +104,133 @@ bool nested(std::vector<SharedNotebook> const& notebooks)
     return false;
 }
 
-// The entries of the files, in their order, taking over the earlier entry of a file
-// whose title, kind and board flag are unchanged; the details of one folder are worked
-// out once.
-// Of each file, whether its earlier entry may be kept.
-std::vector<PaletteEntry> file_entries(std::vector<SharedNotebook> const& notebooks, sidebar::BoardLookup const& is_board,
-    std::vector<library::TreeEntry::File const*> const& files, std::vector<bool> const& keep, std::vector<PaletteEntry> earlier)
+// The notebook's entries replaced, with their look-ups.
+void set_entries(NotebookEntries& list, PaletteEntries::List entries)
 {
-    std::unordered_map<std::string_view, std::size_t> by_path(earlier.size());
-    for (std::size_t i = 0; i < earlier.size(); ++i)
-        if (auto const* open = std::get_if<OpenDocument>(&earlier[i].action))
-            by_path.emplace(open->path.native(), i);
+    list.by_path.clear();
+    list.tops.clear();
+    list.by_path.reserve(entries->size());
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+        auto const& entry = (*entries)[i];
+        list.by_path.emplace(std::get<OpenDocument>(entry.action).path.native(), i);
+        if (entry.detail_key.empty())
+            list.tops.push_back(i);
+    }
+    list.entries = std::move(entries);
+}
+
+// The entries of a notebook's files, in their order, taking over the earlier entry of a
+// file whose title, kind and board flag are unchanged; the details of one folder are
+// worked out once.
+std::vector<PaletteEntry> notebook_entries(std::vector<SharedNotebook> const& notebooks, std::size_t which, sidebar::BoardLookup const& is_board,
+    NotebookEntries const* earlier)
+{
+    std::vector<library::TreeEntry::File const*> files;
+    sidebar::collect_files(notebooks[which]->tree, files);
     std::vector<PaletteEntry> entries;
     entries.reserve(files.size());
-    std::optional<Path> folder;
+    // The folder's text, compared without making each file's parent path.
+    std::optional<std::string_view> folder;
     FolderDetail detail;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        auto const* file = files[i];
+    for (auto const* file : files) {
         bool const board = is_board_note(is_board, file->path, file->kind);
         auto const title = file_title(*file);
-        if (auto found = keep[i] ? by_path.find(file->path.native()) : by_path.end(); found != by_path.end()) {
-            auto& entry = earlier[found->second];
-            by_path.erase(found); // a file listed twice, in nested notebooks, gets a second entry
-            if (entry.icon == ui::icons::document_icon(file->kind == DocumentKind::Map, board) && entry.title == title) {
-                entries.push_back(std::move(entry));
-                continue;
+        if (earlier) {
+            if (auto found = earlier->by_path.find(file->path.native()); found != earlier->by_path.end()) {
+                auto const& entry = (*earlier->entries)[found->second];
+                if (entry.icon == ui::icons::document_icon(file->kind == DocumentKind::Map, board) && entry.title == title) {
+                    entries.push_back(entry);
+                    continue;
+                }
             }
         }
-        auto parent = file->path.parent_path();
-        if (!folder || folder->native() != parent.native()) {
+        std::string_view const text = file->path.native();
+        auto const parent = text.substr(0, std::min(text.size(), text.rfind('/')));
+        if (!folder || *folder != parent) {
             detail = folder_detail(notebooks, file->path);
-            folder = std::move(parent);
+            folder = parent;
         }
         entries.push_back(entry_in_folder(detail, board, file->path, file->kind, title));
     }
     return entries;
 }
 
+// A notebook's list on its way: kept from before, or made (`made`, not yet shared).
+struct Pending {
+    NotebookEntries list {};
+    std::optional<std::vector<PaletteEntry>> made {};
+
+    std::vector<PaletteEntry> const& entries() const { return made ? *made : *list.entries; }
+};
+
+// What a row at a notebook's top says: its kind, unless another row shows its name; then
+// the sidebar's rule tells them apart, by the notebook's name. Rows below the top already
+// name their folder as the sidebar does.
+std::string top_detail(std::vector<SharedNotebook> const& notebooks, PaletteEntry const& entry, bool shared)
+{
+    return shared ? sidebar::shared_name_folder(notebooks, std::get<OpenDocument>(entry.action).path) : kind_text(entry.icon.value_or(Icon::Note));
+}
+
+// Gives the rows at a notebook's top the detail the names of every list call for; a
+// list shared with earlier palettes is copied only when one of its rows changes. The
+// lists made are shared from here on.
+void tell_shared_names_apart(std::vector<SharedNotebook> const& notebooks, std::vector<Pending>& lists, std::vector<PaletteEntry>& outside)
+{
+    std::vector<std::string_view> names;
+    for (auto const& list : lists)
+        for (auto const& entry : list.entries())
+            names.push_back(entry.title);
+    for (auto const& entry : outside)
+        names.push_back(entry.title);
+    auto const shared = base::shared_names(names);
+    auto const at_top = [&](PaletteEntry const& entry) {
+        return entry.detail_key.empty() && notebook_for_path(notebooks, std::get<OpenDocument>(entry.action).path);
+    };
+    std::size_t start = 0;
+    for (auto& pending : lists) {
+        auto const count = pending.entries().size();
+        if (pending.made) {
+            for (std::size_t i = 0; i < count; ++i)
+                if (auto& entry = (*pending.made)[i]; at_top(entry))
+                    entry.detail = top_detail(notebooks, entry, shared[start + i]);
+            set_entries(pending.list, std::make_shared<std::vector<PaletteEntry> const>(std::move(*pending.made)));
+            pending.made.reset();
+        } else {
+            std::shared_ptr<std::vector<PaletteEntry>> changed;
+            for (auto i : pending.list.tops) {
+                auto const& entry = (*pending.list.entries)[i];
+                if (!at_top(entry))
+                    continue;
+                auto detail = top_detail(notebooks, entry, shared[start + i]);
+                if (detail == entry.detail)
+                    continue;
+                if (!changed)
+                    changed = std::make_shared<std::vector<PaletteEntry>>(*pending.list.entries);
+                (*changed)[i].detail = std::move(detail);
+            }
+            if (changed)
+                set_entries(pending.list, std::move(changed));
+        }
+        start += count;
+    }
+    for (std::size_t i = 0; i < outside.size(); ++i)
+        if (auto& entry = outside[i]; at_top(entry))
+            entry.detail = top_detail(notebooks, entry, shared[start + i]);
+}
+
+// The notebook's list made before from the same details, if it may be kept.
+NotebookEntries* earlier_list(LibraryEntries& before, std::string const& details, bool may_keep, std::vector<bool>& used)
+{
+    if (!may_keep)
+        return nullptr;
+    for (std::size_t j = 0; j < before.notebooks.size(); ++j) {
+        if (!used[j] && before.notebooks[j].details == details) {
+            used[j] = true;
+            return &before.notebooks[j];
+        }
+    }
+    return nullptr;
+}
 }
 
 }
@@ -177,7 +248,7 @@ command_palette::PaletteEntry document_entry(std::vector<SharedNotebook> const& 
 namespace command_palette {
 
 void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,
-    settings::Settings const& settings, sidebar::UnsavedDocuments const& unsaved)
+    settings::Settings const& settings, sidebar::UnsavedDocuments const& unsaved, std::size_t board_changes)
 {
     if (!library) {
         library_entries = {};
@@ -186,17 +257,24 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
     auto const& notebooks = library->notebooks;
     auto details = notebook_details(notebooks);
     bool const nesting = nested(notebooks);
-    auto const same_set = details == library_entries.notebooks && nesting == library_entries.nested;
-    std::vector<library::TreeEntry::File const*> files;
-    std::vector<bool> keep;
+    auto& before = library_entries;
+    std::vector<std::string> details_before;
+    for (auto const& list : before.notebooks)
+        details_before.push_back(list.details);
+    bool const same_set = details == details_before && nesting == before.nested;
+    bool const may_keep = same_set || (!nesting && !before.nested);
+    std::vector<bool> used(before.notebooks.size(), false);
+    std::vector<Pending> pending(notebooks.size());
     for (std::size_t i = 0; i < notebooks.size(); ++i) {
-        auto const& before = library_entries.notebooks;
-        bool const kept = same_set
-            || (!nesting && !library_entries.nested && std::find(before.begin(), before.end(), details[i]) != before.end());
-        sidebar::collect_files(notebooks[i]->tree, files);
-        keep.resize(files.size(), kept);
+        auto* earlier = earlier_list(before, details[i], may_keep, used);
+        if (earlier && earlier->notebook == notebooks[i] && earlier->board_changes == board_changes)
+            pending[i].list = std::move(*earlier);
+        else
+            pending[i].made = notebook_entries(notebooks, i, is_board, earlier);
+        pending[i].list.notebook = notebooks[i];
+        pending[i].list.details = std::move(details[i]);
+        pending[i].list.board_changes = board_changes;
     }
-    auto entries = file_entries(notebooks, is_board, files, keep, std::move(library_entries.entries));
 
     // The notebooks' files have their entries above; a recent document no tree lists
     // (outside every notebook, or kept with unsaved changes where its file went) gets
@@ -206,26 +284,40 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
         return notebook && sidebar::find_tree_entry(path, notebook->tree);
     };
     auto const model = sidebar::build_model(settings, *library, unsaved);
+    std::vector<PaletteEntry> outside;
     for (auto const& recent : model) {
         if (listed(*recent.path))
             continue;
         auto stem = library::shown_title(*recent.path);
-        entries.push_back(sidebar::document_entry(notebooks, is_board, *recent.path, recent.kind, stem.empty() ? "Untitled" : stem));
+        outside.push_back(sidebar::document_entry(notebooks, is_board, *recent.path, recent.kind, stem.empty() ? "Untitled" : stem));
     }
-    tell_shared_names_apart(notebooks, entries);
+    tell_shared_names_apart(notebooks, pending, outside);
+    std::vector<NotebookEntries> lists;
+    lists.reserve(pending.size());
+    for (auto& made : pending)
+        lists.push_back(std::move(made.list));
 
     // The later of two entries of one path is the one a recent row points at.
-    std::unordered_map<Path, std::size_t, base::paths::Hash, base::paths::Equal> recent_entry;
-    for (auto const& recent : model)
-        recent_entry.emplace(*recent.path, entries.size());
-    for (std::size_t i = 0; i < entries.size() && !recent_entry.empty(); ++i)
-        if (auto found = recent_entry.find(std::get<OpenDocument>(entries[i].action).path); found != recent_entry.end())
-            found->second = i;
     std::vector<std::size_t> recents;
-    for (auto const& recent : model)
-        if (auto index = recent_entry.at(*recent.path); index < entries.size())
-            recents.push_back(index);
-    library_entries = { std::move(entries), std::move(recents), std::move(details), nesting };
+    for (auto const& recent : model) {
+        std::optional<std::size_t> index;
+        std::size_t start = 0;
+        for (auto const& list : lists) {
+            if (auto found = list.by_path.find(recent.path->native()); found != list.by_path.end())
+                index = start + found->second;
+            start += list.entries->size();
+        }
+        for (std::size_t i = 0; i < outside.size(); ++i)
+            if (base::paths::same(std::get<OpenDocument>(outside[i].action).path, *recent.path))
+                index = start + i;
+        if (index)
+            recents.push_back(*index);
+    }
+    std::vector<PaletteEntries::List> shared;
+    for (auto const& list : lists)
+        shared.push_back(list.entries);
+    shared.push_back(std::make_shared<std::vector<PaletteEntry> const>(std::move(outside)));
+    library_entries = { PaletteEntries(std::move(shared)), std::move(recents), std::move(lists), nesting };
 }
 
 CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace app::sidebar {
@@ -28,13 +29,30 @@ command_palette::PaletteEntry document_entry(std::vector<SharedNotebook> const& 
 
 namespace app::command_palette {
 
-// The entries of every document of the open notebooks, then of the recent documents
-// outside them, and the entry indices of the recent documents, most recent first.
+// The entries of one notebook's files, in the order of its tree, and what they were
+// made from.
+struct NotebookEntries {
+    // The notebook read (its tree is replaced when it is read again) and the count of
+    // board changes when they were made.
+    SharedNotebook notebook {};
+    std::size_t board_changes { 0 };
+    // What the details of its files were made from (`notebook_details`).
+    std::string details {};
+    PaletteEntries::List entries {};
+    // Each entry by its path, as the tree spells it.
+    std::unordered_map<std::string_view, std::size_t> by_path {};
+    // The entries at the notebook's top, whose detail depends on the names of every
+    // notebook's files.
+    std::vector<std::size_t> tops {};
+};
+
+// The entries of every document of the open notebooks, a list per notebook, then of the
+// recent documents outside them, and the entry indices of the recent documents, most
+// recent first.
 struct LibraryEntries {
-    std::vector<PaletteEntry> entries {};
+    PaletteEntries entries {};
     std::vector<std::size_t> recents {};
-    // What the details of each notebook's files were made from (`notebook_details`).
-    std::vector<std::string> notebooks {};
+    std::vector<NotebookEntries> notebooks {};
     // Whether a notebook of those lay in another's folder.
     bool nested { false };
 };
@@ -46,14 +64,16 @@ struct ChooserCache {
     LibraryEntries entries {};
 };
 
-// Brings the entries up to the library, file by file: an entry of the same file under
-// the same title, kind and board flag is kept where its notebook's details were made
-// from the same (its folder and name, and whether several notebooks are open, with no
-// notebook in another's folder), the others are made. Without a library
-// there are none. The recent rows are the sidebar's (`sidebar::build_model`): a document
-// with unsaved changes (`unsaved`) has its entry though no notebook lists it.
+// Brings the entries up to the library, notebook by notebook: a notebook's list is
+// kept whole while its tree and the boards (`board_changes`, counted by the caller) are
+// the same, and its details were made from the same (its folder and name, and whether
+// several notebooks are open, with no notebook in another's folder); a notebook read
+// again keeps the entries of the files whose title, kind and board flag are unchanged,
+// and the others are made. Without a library there are none. The recent rows are the
+// sidebar's (`sidebar::build_model`): a document with unsaved changes (`unsaved`) has
+// its entry though no notebook lists it.
 void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,
-    settings::Settings const& settings, sidebar::UnsavedDocuments const& unsaved = {});
+    settings::Settings const& settings, sidebar::UnsavedDocuments const& unsaved = {}, std::size_t board_changes = 0);
 
 // A palette in the mode over every document of the open notebooks, then the recent
 // documents outside them, with the recent rows leading an empty query. Without a

@@ -112,7 +112,7 @@ std::string_view section_caption(SectionKind kind)
     return "In Maps and Notes";
 }
 
-CommandPalette make_palette(PaletteMode mode, std::vector<PaletteEntry> entries, std::vector<std::size_t> recents)
+CommandPalette make_palette(PaletteMode mode, PaletteEntries entries, std::vector<std::size_t> recents)
 {
     CommandPalette palette;
     palette.mode = mode;
@@ -136,7 +136,7 @@ void filter(CommandPalette& palette, std::string query)
             rank_entries(palette, query);
     }
     if (unicode::chars::trim(query).empty()) {
-        palette.entries.resize(palette.base_count);
+        palette.entries.truncate(palette.base_count);
     } else if (palette.entries.size() > palette.base_count) {
         if (!palette.rows.empty())
             palette.sections.push_back({ palette.rows.size(), SectionKind::InContents });
@@ -157,10 +157,9 @@ void keep_selection_in_view(CommandPalette& palette)
         palette.first_visible = palette.selected - (VISIBLE_ROWS - 1);
 }
 
-void refresh_entries(CommandPalette& palette, std::vector<PaletteEntry> fresh, std::vector<std::size_t> recents)
+void refresh_entries(CommandPalette& palette, PaletteEntries fresh, std::vector<std::size_t> recents)
 {
-    std::vector<PaletteEntry> hits(std::make_move_iterator(palette.entries.begin() + static_cast<std::ptrdiff_t>(palette.base_count)),
-        std::make_move_iterator(palette.entries.end()));
+    auto hits = palette.entries.take_own_from(palette.base_count);
     palette.base_count = fresh.size();
     palette.entries = std::move(fresh);
     palette.narrowing.reset();
@@ -184,7 +183,7 @@ void merge_hits(CommandPalette& palette, std::vector<PaletteEntry> hits)
 {
     auto selected = palette.selected;
     auto first_visible = palette.first_visible;
-    palette.entries.resize(palette.base_count);
+    palette.entries.truncate(palette.base_count);
     for (auto& hit : hits)
         palette.entries.push_back(std::move(hit));
     filter(palette, std::move(palette.query));

@@ -4,6 +4,7 @@
 // chooser: its entries, the rows a query leaves of them and their sections.
 
 #include "app/base/pane_address.hpp"
+#include "app/command_palette/model/entry_lists.hpp"
 #include "command/command.hpp"
 #include "kit/core/id.hpp"
 #include "library/search.hpp"
@@ -103,7 +104,7 @@ struct Narrowing {
 
 struct CommandPalette {
     std::string query {};
-    std::vector<PaletteEntry> entries {};
+    PaletteEntries entries {};
     // Entry indices of the recent documents, most recent first.
     std::vector<std::size_t> recents {};
     // Entry indices, in the order shown.
@@ -123,7 +124,7 @@ struct CommandPalette {
 };
 
 // A fresh palette in a mode over the given entries, filtered with the empty query.
-CommandPalette make_palette(PaletteMode mode, std::vector<PaletteEntry> entries, std::vector<std::size_t> recents = {});
+CommandPalette make_palette(PaletteMode mode, PaletteEntries entries, std::vector<std::size_t> recents = {});
 
 // Rebuilds rows and sections for the query, stores it and resets selection and scroll.
 void filter(CommandPalette& palette, std::string query);
@@ -133,7 +134,7 @@ void keep_selection_in_view(CommandPalette& palette);
 
 // Replaces the entries built with the palette by fresh ones, keeping its search hits,
 // query, selection and scroll where the rows allow.
-void refresh_entries(CommandPalette& palette, std::vector<PaletteEntry> fresh, std::vector<std::size_t> recents);
+void refresh_entries(CommandPalette& palette, PaletteEntries fresh, std::vector<std::size_t> recents);
 
 // Replaces earlier search hits by these, filtering again with the palette's query and
 // keeping the selection where the rows allow. The caller checks the query still holds.
