@@ -257,10 +257,10 @@ TEST_F(PaletteSearch, TypingAtAFoundPlaceKeepsWhatWasFound)
         auto* pane = app.pane(at);
         ASSERT_TRUE(pane && pane->note);
         EXPECT_NE(at_caret(at), "<a selection>");
-        (void)pane->note->update(note::NoteMessage::of_edit(note::edit::EditAction::insert("Z")));
+        (void)pane->note->update(pane->note->view, note::NoteMessage::of_edit(note::edit::EditAction::insert("Z")));
         auto const& blocks = pane->note->model.blocks;
         EXPECT_TRUE(std::ranges::any_of(blocks, [&](auto const& block) { return block->text == c.line; })) << pane->note->current_text();
         // Put back as it was, so the next road meets the note as written.
-        (void)pane->note->update(note::NoteMessage::of_edit(note::edit::EditAction::backspace()));
+        (void)pane->note->update(pane->note->view, note::NoteMessage::of_edit(note::edit::EditAction::backspace()));
     }
 }
