@@ -256,35 +256,63 @@ void rename(Screen& screen, int n)
     screen.send({ MapMessage::CommitRename {} });
 }
 
+// An input's answer and its frame, with the editor's share of the time and the tiles
+// the frame drew again, averaged over the iterations: which of the two a goal misses by.
+struct EditFrames {
+    double editor_ms = 0;
+    double tiles = 0;
+
+    template <typename Edit>
+    void run(Screen& screen, Edit&& edit)
+    {
+        auto const t = std::chrono::steady_clock::now();
+        edit();
+        editor_ms += ms_since(t);
+        auto const drawn = screen.tiles_drawn();
+        screen.frame();
+        tiles += double(screen.tiles_drawn() - drawn);
+    }
+
+    void report(benchmark::State& state) const
+    {
+        state.counters["editor_ms"] = benchmark::Counter(editor_ms, benchmark::Counter::kAvgIterations);
+        state.counters["tiles_drawn"] = benchmark::Counter(tiles, benchmark::Counter::kAvgIterations);
+    }
+};
+
+// Each rename is to "Renamed topic N": after the first, the width changes little.
 void BM_RenameFrame(benchmark::State& state)
 {
     Screen screen(std::size_t(state.range(0)));
     settled(screen);
     auto const builds = screen.scene_builds();
     int n = 0;
-    for (auto _ : state) {
-        rename(screen, ++n);
-        screen.frame();
-    }
+    EditFrames frames;
+    for (auto _ : state)
+        frames.run(screen, [&] { rename(screen, ++n); });
+    frames.report(state);
     state.counters["scene_builds"] = benchmark::Counter(double(screen.scene_builds() - builds), benchmark::Counter::kAvgIterations);
     state.SetLabel("goal within 8x BM_RelayoutAlone");
 }
 BENCHMARK(BM_RenameFrame)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
+// Each undo takes back a rename from the node's first text, whose width differs: the
+// node's subtree moves back.
 void BM_UndoFrame(benchmark::State& state)
 {
     Screen screen(std::size_t(state.range(0)));
     settled(screen);
     auto const builds = screen.scene_builds();
     int n = 0;
+    EditFrames frames;
     for (auto _ : state) {
         state.PauseTiming();
         rename(screen, ++n);
         screen.frame();
         state.ResumeTiming();
-        screen.command(Kind::Undo);
-        screen.frame();
+        frames.run(screen, [&] { screen.command(Kind::Undo); });
     }
+    frames.report(state);
     state.counters["scene_builds"] = benchmark::Counter(double(screen.scene_builds() - builds), benchmark::Counter::kAvgIterations);
     state.SetLabel("goal within 8x BM_RelayoutAlone");
 }
