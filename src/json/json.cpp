@@ -233,6 +233,13 @@ private:
 
 }
 
+Value Value::container(Kind kind, std::size_t offset, std::size_t end)
+{
+    if (kind == Kind::Object)
+        return Value(Object {}, offset, end);
+    return Value(Array {}, offset, end);
+}
+
 std::optional<bool> Value::as_bool() const
 {
     if (auto const* value = std::get_if<bool>(&m_data))

@@ -93,6 +93,10 @@ public:
     std::size_t offset() const { return m_offset; }
     std::size_t end() const { return m_end; }
 
+    // An empty array or object at the offsets of one a reader of events was handed
+    // (`Handler`), for the Document's messages about it.
+    static Value container(Kind kind, std::size_t offset, std::size_t end);
+
 private:
     friend class Events;
 

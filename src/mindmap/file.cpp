@@ -46,181 +46,373 @@ constexpr std::array<std::string_view, 4> FILE_FIELDS { "version", "shape", "lin
 constexpr std::array<std::string_view, 10> NODE_FIELDS { "id", "parent", "text", "side", "color", "bold", "x", "y", "note", "connections" };
 constexpr std::array<std::string_view, 2> CONNECTION_FIELDS { "to", "heads" };
 
-// Turns the JSON tree into the records, with the JSON reader's messages for
-// every key that is missing or holds the wrong thing.
-class Decoder {
+// What a value of the file fills, by where it stands.
+enum class Slot : std::uint8_t {
+    File,
+    Version,
+    Shape,
+    Lines,
+    Nodes,
+    Node,
+    Id,
+    Parent,
+    Text,
+    Side,
+    Color,
+    Bold,
+    X,
+    Y,
+    Note,
+    Connections,
+    Connection,
+    To,
+    Heads,
+    // A key the format does not name: its value is skipped, whatever it holds.
+    Skipped,
+};
+
+constexpr std::array<Slot, FILE_FIELDS.size()> FILE_SLOTS { Slot::Version, Slot::Shape, Slot::Lines, Slot::Nodes };
+constexpr std::array<Slot, NODE_FIELDS.size()> NODE_SLOTS { Slot::Id, Slot::Parent, Slot::Text, Slot::Side, Slot::Color, Slot::Bold, Slot::X,
+    Slot::Y, Slot::Note, Slot::Connections };
+constexpr std::array<Slot, CONNECTION_FIELDS.size()> CONNECTION_SLOTS { Slot::To, Slot::Heads };
+
+// Reads the records straight from the JSON reader's events, with the JSON reader's
+// messages for every key that is missing or holds the wrong thing. The text is read to
+// its end after a fault in the records, so that a fault of the JSON itself, which
+// makes the text no JSON at all, is the one reported wherever it stands.
+class Decoder final : public json::Handler {
 public:
-    explicit Decoder(json::Document const& doc)
-        : m_doc(doc)
+    explicit Decoder(std::string_view text)
+        : m_doc { text, {} }
     {
     }
 
     template<typename T>
     using Decoded = base::Result<T, json::Error>;
 
-    Decoded<File> file(json::Value& value)
+    // The faults of the records are kept, not given, for the reading to go on.
+    std::optional<json::Error> scalar(json::Value&& value) override
     {
-        auto* members = value.as_object();
-        if (!members)
-            return base::Err { m_doc.invalid_type(value, "struct File") };
-        File file;
-        bool has_version = false;
-        bool has_nodes = false;
-        json::FieldsSeen seen(FILE_FIELDS);
-        for (auto& member : *members) {
-            if (auto repeated = seen.check(m_doc, member))
-                return base::Err { std::move(*repeated) };
-            auto const& key = member.key;
-            auto& field = member.value;
-            if (key == "version") {
-                auto version = unsigned_of(field, std::numeric_limits<std::uint32_t>::max(), "u32");
-                if (!version)
-                    return base::Err { std::move(version).error() };
-                file.version = std::uint32_t(*version);
-                has_version = true;
-            } else if (key == "shape") {
-                auto shape = word_of<NodeShape>(field, NODE_SHAPE_WORDS, "NodeShape");
-                if (!shape)
-                    return base::Err { std::move(shape).error() };
-                file.shape = *shape;
-            } else if (key == "lines") {
-                auto lines = word_of<LineStyle>(field, LINE_STYLE_WORDS, "LineStyle");
-                if (!lines)
-                    return base::Err { std::move(lines).error() };
-                file.lines = *lines;
-            } else if (key == "nodes") {
-                auto* items = field.as_array();
-                if (!items)
-                    return base::Err { m_doc.invalid_type(field, "a sequence") };
-                file.nodes.reserve(items->size());
-                for (auto& item : *items) {
-                    auto decoded = node(item);
-                    if (!decoded)
-                        return base::Err { std::move(decoded).error() };
-                    file.nodes.push_back(std::move(*decoded));
-                }
-                has_nodes = true;
-            }
-        }
-        if (!has_version)
-            return base::Err { m_doc.missing_field(value, "version") };
-        if (!has_nodes)
-            return base::Err { m_doc.missing_field(value, "nodes") };
-        return file;
+        if (!m_fault && m_skipping == 0)
+            fail(value_of(expected(), std::move(value)));
+        return std::nullopt;
+    }
+
+    std::optional<json::Error> key(std::string&& key, std::size_t key_end) override
+    {
+        if (!m_fault && m_skipping == 0)
+            named_key(json::Member { std::move(key), key_end, {} });
+        return std::nullopt;
+    }
+
+    std::optional<json::Error> open(json::Kind kind, std::size_t offset) override
+    {
+        if (m_fault)
+            return std::nullopt;
+        if (m_skipping > 0)
+            ++m_skipping;
+        else
+            opened(kind, offset);
+        return std::nullopt;
+    }
+
+    std::optional<json::Error> close(std::size_t end) override
+    {
+        if (m_fault)
+            return std::nullopt;
+        if (m_skipping > 0)
+            --m_skipping;
+        else
+            closed(end);
+        return std::nullopt;
+    }
+
+    // After the reading: the records, or the first fault in them.
+    Decoded<File> take()
+    {
+        if (m_fault)
+            return base::Err { std::move(*m_fault) };
+        return std::move(m_file);
     }
 
 private:
-    Decoded<FileNode> node(json::Value& value)
+    struct Frame {
+        Slot slot;
+        std::size_t offset;
+        json::FieldsSeen seen;
+        // What the next value fills: an array's element, the field of an object's last key.
+        Slot next;
+    };
+
+    void named_key(json::Member const& member)
     {
-        auto* members = value.as_object();
-        if (!members)
-            return base::Err { m_doc.invalid_type(value, "struct FileNode") };
-        FileNode node;
-        bool has_id = false;
-        bool has_text = false;
-        json::FieldsSeen seen(NODE_FIELDS);
-        for (auto& member : *members) {
-            if (auto repeated = seen.check(m_doc, member))
-                return base::Err { std::move(*repeated) };
-            auto const& key = member.key;
-            auto& field = member.value;
-            if (key == "id") {
-                auto id = key_of(field);
-                if (!id)
-                    return base::Err { std::move(id).error() };
-                node.id = *id;
-                has_id = true;
-            } else if (key == "parent") {
-                if (field.is_null())
-                    continue;
-                auto parent = key_of(field);
-                if (!parent)
-                    return base::Err { std::move(parent).error() };
-                node.parent = *parent;
-            } else if (key == "text") {
-                auto* text = field.as_string();
-                if (!text)
-                    return base::Err { m_doc.invalid_type(field, "a string") };
-                node.text = std::move(*text);
-                has_text = true;
-            } else if (key == "side") {
-                auto side = word_of<Side>(field, SIDE_WORDS, "Side");
-                if (!side)
-                    return base::Err { std::move(side).error() };
-                node.side = *side;
-            } else if (key == "color") {
-                if (field.is_null())
-                    continue;
-                auto color = unsigned_of(field, std::numeric_limits<std::uint64_t>::max(), "u64");
-                if (!color)
-                    return base::Err { std::move(color).error() };
-                node.color = *color;
-            } else if (key == "bold") {
-                auto bold = field.as_bool();
-                if (!bold)
-                    return base::Err { m_doc.invalid_type(field, "a boolean") };
-                node.bold = *bold;
-            } else if (key == "x" || key == "y") {
-                auto number = field.as_double();
-                if (!number)
-                    return base::Err { m_doc.invalid_type(field, "f32") };
-                (key == "x" ? node.x : node.y) = base::to_float(*number);
-            } else if (key == "note") {
-                if (field.is_null())
-                    continue;
-                auto* note = field.as_string();
-                if (!note)
-                    return base::Err { m_doc.invalid_type(field, "a string") };
-                node.note = std::move(*note);
-            } else if (key == "connections") {
-                auto* items = field.as_array();
-                if (!items)
-                    return base::Err { m_doc.invalid_type(field, "a sequence") };
-                node.connections.reserve(items->size());
-                for (auto& item : *items) {
-                    auto connection = this->connection(item);
-                    if (!connection)
-                        return base::Err { std::move(connection).error() };
-                    node.connections.push_back(*connection);
-                }
-            }
-        }
-        if (!has_id)
-            return base::Err { m_doc.missing_field(value, "id") };
-        if (!has_text)
-            return base::Err { m_doc.missing_field(value, "text") };
-        return node;
+        auto& frame = m_frames.back();
+        if (auto repeated = frame.seen.check(m_doc, member))
+            return fail(std::move(*repeated));
+        frame.next = slot_of(frame.slot, member.key);
     }
 
-    Decoded<FileConnection> connection(json::Value const& value)
+    void opened(json::Kind kind, std::size_t offset)
     {
-        auto const* members = value.as_object();
-        if (!members)
-            return base::Err { m_doc.invalid_type(value, "struct FileConnection") };
-        FileConnection connection;
-        bool has_to = false;
-        json::FieldsSeen seen(CONNECTION_FIELDS);
-        for (auto const& member : *members) {
-            if (auto repeated = seen.check(m_doc, member))
-                return base::Err { std::move(*repeated) };
-            if (member.key == "to") {
-                auto to = key_of(member.value);
-                if (!to)
-                    return base::Err { std::move(to).error() };
-                connection.to = *to;
-                has_to = true;
-            } else if (member.key == "heads") {
-                if (member.value.is_null())
-                    return base::Err { m_doc.invalid_type(member.value, "enum Heads") };
-                auto heads = word_of<Heads>(member.value, HEADS_WORDS, "Heads");
-                if (!heads)
-                    return base::Err { std::move(heads).error() };
-                connection.heads = **heads;
-            }
+        Slot const slot = expected();
+        bool const object = kind == json::Kind::Object;
+        json::Value const as_value = json::Value::container(kind, offset, offset);
+        switch (slot) {
+        case Slot::Skipped:
+            ++m_skipping;
+            return;
+        case Slot::File:
+            if (!object)
+                return fail(m_doc.invalid_type(as_value, "struct File"));
+            break;
+        case Slot::Node:
+            if (!object)
+                return fail(m_doc.invalid_type(as_value, "struct FileNode"));
+            m_file.nodes.emplace_back();
+            break;
+        case Slot::Connection:
+            if (!object)
+                return fail(m_doc.invalid_type(as_value, "struct FileConnection"));
+            m_file.nodes.back().connections.emplace_back();
+            break;
+        case Slot::Nodes:
+        case Slot::Connections:
+            if (object)
+                return fail(m_doc.invalid_type(as_value, "a sequence"));
+            break;
+        default:
+            // A field of one value refuses an array or object as it refuses a wrong scalar.
+            return fail(value_of(slot, as_value));
         }
-        if (!has_to)
-            return base::Err { m_doc.missing_field(value, "to") };
-        return connection;
+        m_frames.push_back(Frame { slot, offset, fields_of(slot), element_of(slot) });
+    }
+
+    void closed(std::size_t end)
+    {
+        Frame const frame = m_frames.back();
+        m_frames.pop_back();
+        auto const missing = [&](std::string_view key) { fail(m_doc.missing_field(json::Value::container(json::Kind::Object, frame.offset, end), key)); };
+        switch (frame.slot) {
+        case Slot::File:
+            if (!m_has_version)
+                missing("version");
+            else if (!m_has_nodes)
+                missing("nodes");
+            break;
+        case Slot::Nodes:
+            m_has_nodes = true;
+            break;
+        case Slot::Node:
+            if (!m_has_id)
+                missing("id");
+            else if (!m_has_text)
+                missing("text");
+            m_has_id = m_has_text = false;
+            break;
+        case Slot::Connection:
+            if (!m_has_to)
+                missing("to");
+            m_has_to = false;
+            break;
+        default:
+            break;
+        }
+    }
+
+    static json::FieldsSeen fields_of(Slot slot)
+    {
+        switch (slot) {
+        case Slot::File:
+            return json::FieldsSeen(FILE_FIELDS);
+        case Slot::Node:
+            return json::FieldsSeen(NODE_FIELDS);
+        case Slot::Connection:
+            return json::FieldsSeen(CONNECTION_FIELDS);
+        default:
+            return json::FieldsSeen({});
+        }
+    }
+
+    static Slot element_of(Slot slot)
+    {
+        switch (slot) {
+        case Slot::Nodes:
+            return Slot::Node;
+        case Slot::Connections:
+            return Slot::Connection;
+        default:
+            return Slot::Skipped;
+        }
+    }
+
+    template<std::size_t N>
+    static Slot named(std::array<std::string_view, N> const& names, std::array<Slot, N> const& slots, std::string_view key)
+    {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (names[i] == key)
+                return slots[i];
+        }
+        return Slot::Skipped;
+    }
+
+    static Slot slot_of(Slot object, std::string_view key)
+    {
+        switch (object) {
+        case Slot::File:
+            return named(FILE_FIELDS, FILE_SLOTS, key);
+        case Slot::Node:
+            return named(NODE_FIELDS, NODE_SLOTS, key);
+        case Slot::Connection:
+            return named(CONNECTION_FIELDS, CONNECTION_SLOTS, key);
+        default:
+            return Slot::Skipped;
+        }
+    }
+
+    Slot expected() const { return m_frames.empty() ? Slot::File : m_frames.back().next; }
+
+    void fail(json::Error error)
+    {
+        if (!m_fault)
+            m_fault = std::move(error);
+    }
+
+    void fail(std::optional<json::Error> error)
+    {
+        if (error)
+            fail(std::move(*error));
+    }
+
+    // Takes one value into the field it fills, or gives the field's fault.
+    std::optional<json::Error> value_of(Slot slot, json::Value value)
+    {
+        switch (slot) {
+        case Slot::File:
+            return m_doc.invalid_type(value, "struct File");
+        case Slot::Version: {
+            auto version = unsigned_of(value, std::numeric_limits<std::uint32_t>::max(), "u32");
+            if (!version)
+                return std::move(version).error();
+            m_file.version = std::uint32_t(*version);
+            m_has_version = true;
+            return std::nullopt;
+        }
+        case Slot::Shape: {
+            auto shape = word_of<NodeShape>(value, NODE_SHAPE_WORDS, "NodeShape");
+            if (!shape)
+                return std::move(shape).error();
+            m_file.shape = *shape;
+            return std::nullopt;
+        }
+        case Slot::Lines: {
+            auto lines = word_of<LineStyle>(value, LINE_STYLE_WORDS, "LineStyle");
+            if (!lines)
+                return std::move(lines).error();
+            m_file.lines = *lines;
+            return std::nullopt;
+        }
+        case Slot::Nodes:
+        case Slot::Connections:
+            return m_doc.invalid_type(value, "a sequence");
+        case Slot::Node:
+            return m_doc.invalid_type(value, "struct FileNode");
+        case Slot::Connection:
+            return m_doc.invalid_type(value, "struct FileConnection");
+        case Slot::Skipped:
+            return std::nullopt;
+        case Slot::To: {
+            auto to = key_of(value);
+            if (!to)
+                return std::move(to).error();
+            m_file.nodes.back().connections.back().to = *to;
+            m_has_to = true;
+            return std::nullopt;
+        }
+        case Slot::Heads: {
+            if (value.is_null())
+                return m_doc.invalid_type(value, "enum Heads");
+            auto heads = word_of<Heads>(value, HEADS_WORDS, "Heads");
+            if (!heads)
+                return std::move(heads).error();
+            m_file.nodes.back().connections.back().heads = **heads;
+            return std::nullopt;
+        }
+        default:
+            return node_value(slot, value, m_file.nodes.back());
+        }
+    }
+
+    std::optional<json::Error> node_value(Slot slot, json::Value& value, FileNode& node)
+    {
+        switch (slot) {
+        case Slot::Id: {
+            auto id = key_of(value);
+            if (!id)
+                return std::move(id).error();
+            node.id = *id;
+            m_has_id = true;
+            return std::nullopt;
+        }
+        case Slot::Parent: {
+            if (value.is_null())
+                return std::nullopt;
+            auto parent = key_of(value);
+            if (!parent)
+                return std::move(parent).error();
+            node.parent = *parent;
+            return std::nullopt;
+        }
+        case Slot::Text: {
+            auto* text = value.as_string();
+            if (!text)
+                return m_doc.invalid_type(value, "a string");
+            node.text = std::move(*text);
+            m_has_text = true;
+            return std::nullopt;
+        }
+        case Slot::Side: {
+            auto side = word_of<Side>(value, SIDE_WORDS, "Side");
+            if (!side)
+                return std::move(side).error();
+            node.side = *side;
+            return std::nullopt;
+        }
+        case Slot::Color: {
+            if (value.is_null())
+                return std::nullopt;
+            auto color = unsigned_of(value, std::numeric_limits<std::uint64_t>::max(), "u64");
+            if (!color)
+                return std::move(color).error();
+            node.color = *color;
+            return std::nullopt;
+        }
+        case Slot::Bold: {
+            auto bold = value.as_bool();
+            if (!bold)
+                return m_doc.invalid_type(value, "a boolean");
+            node.bold = *bold;
+            return std::nullopt;
+        }
+        case Slot::X:
+        case Slot::Y: {
+            auto number = value.as_double();
+            if (!number)
+                return m_doc.invalid_type(value, "f32");
+            (slot == Slot::X ? node.x : node.y) = base::to_float(*number);
+            return std::nullopt;
+        }
+        case Slot::Note: {
+            if (value.is_null())
+                return std::nullopt;
+            auto* note = value.as_string();
+            if (!note)
+                return m_doc.invalid_type(value, "a string");
+            node.note = std::move(*note);
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
+        }
     }
 
     Decoded<NodeKey> key_of(json::Value const& value)
@@ -262,7 +454,19 @@ private:
         return base::Err { m_doc.unknown_variant(value, words) };
     }
 
-    json::Document const& m_doc;
+    json::Document m_doc;
+    File m_file;
+    std::vector<Frame> m_frames;
+    // Open arrays and objects inside a skipped value, or after a fault.
+    std::size_t m_skipping { 0 };
+    std::optional<json::Error> m_fault;
+    // Of the file, and of the node and connection being read: nodes and connections do
+    // not nest, so one of each serves.
+    bool m_has_version { false };
+    bool m_has_nodes { false };
+    bool m_has_id { false };
+    bool m_has_text { false };
+    bool m_has_to { false };
 };
 
 // Makes the connections once every node is in, merging a pair given both ways.
@@ -392,10 +596,10 @@ std::string MapFileError::message() const
 
 base::Result<Map, MapFileError> read_map(std::string_view text)
 {
-    auto parsed = json::parse(text);
-    if (!parsed)
-        return base::Err { MapFileError::invalid(parsed.error()) };
-    auto decoded = Decoder(*parsed).file(parsed->root);
+    Decoder decoder(text);
+    if (auto error = json::read_events(text, decoder))
+        return base::Err { MapFileError::invalid(*error) };
+    auto decoded = decoder.take();
     if (!decoded)
         return base::Err { MapFileError::invalid(decoded.error()) };
     auto& file = *decoded;

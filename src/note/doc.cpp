@@ -154,6 +154,26 @@ std::vector<tags::TextRange> untagged_ranges(Block const& block)
     return ranges;
 }
 
+std::vector<Span> spans_between(Block const& block, std::uint64_t begin, std::uint64_t end)
+{
+    std::vector<Span> out;
+    std::uint64_t at = 0;
+    for (auto const& span : block.spans) {
+        std::uint64_t const span_end = at + span.len;
+        std::uint64_t const from = std::max(at, begin);
+        std::uint64_t const to = std::min(span_end, end);
+        if (from < to) {
+            Span cut = span;
+            cut.len = to - from;
+            out.push_back(std::move(cut));
+        }
+        if (span_end >= end)
+            break;
+        at = span_end;
+    }
+    return out;
+}
+
 bool Span::same_style(Span const& other) const
 {
     return style() == other.style();

@@ -322,6 +322,9 @@ SharedBlock share(Block block);
 // The parts of the block's text that its links and code spans cover, in order: a "#"
 // there opens no tag.
 std::vector<tags::TextRange> untagged_ranges(Block const& block);
+// The spans of the block's text between two offsets, in order, each cut to that
+// range, styles and links kept.
+std::vector<Span> spans_between(Block const& block, std::uint64_t begin, std::uint64_t end);
 
 // Copy-on-write access: a block shared with snapshots or other documents is first
 // replaced by a private copy. Either way it gets a new revision (its id stays) and

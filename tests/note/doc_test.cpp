@@ -90,6 +90,32 @@ TEST(NoteSpan, NormalizeDropsEmptySpansAndMergesEqualNeighbours)
     }
 }
 
+TEST(NoteSpan, SpansBetweenCutTheSpansToTheRange)
+{
+    struct Case {
+        char const* name;
+        std::uint64_t begin;
+        std::uint64_t end;
+        std::vector<Span> expected;
+    };
+    auto const link = share("[[x");
+    // "aaabbbbcc": plain, bold, a link.
+    auto const block = Block::make(BlockKind::paragraph(), "aaabbbbcc", { span(3), span(4, true), span(2, false, false, link) });
+    std::vector<Case> const cases {
+        { "the whole text", 0, 9, { span(3), span(4, true), span(2, false, false, link) } },
+        { "inside one span", 4, 6, { span(2, true) } },
+        { "across a boundary", 2, 5, { span(1), span(2, true) } },
+        { "on the boundaries", 3, 7, { span(4, true) } },
+        { "the last span's tail, its link kept", 8, 9, { span(1, false, false, link) } },
+        { "an empty range", 5, 5, {} },
+        { "past the text", 9, 12, {} },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(spans_between(block, c.begin, c.end), c.expected);
+    }
+}
+
 TEST(NoteDocModel, IsNeverEmpty)
 {
     DocModel const fresh;

@@ -2,7 +2,6 @@
 // so blocks that undo snapshots still hold stay as they were.
 #include "note/doc.hpp"
 #include "commonmark/scan.hpp"
-#include "note/edit/spans.hpp"
 #include "note/edit/table.hpp"
 
 #include <algorithm>
@@ -297,7 +296,7 @@ void DocModel::delete_range(DocPos start, DocPos end)
     }
     SharedBlock const last = blocks[end.block];
     std::string_view const tail = std::string_view(last->text).substr(end.offset);
-    std::vector<Span> const tail_spans = edit::spans_in_range(last->spans, end.offset, last->text.size());
+    std::vector<Span> const tail_spans = spans_between(*last, end.offset, last->text.size());
 
     Block& first = block_mut(blocks, start.block);
     first.delete_text(start.offset, first.text.size());

@@ -3,7 +3,6 @@
 #include "note/doc/editable.hpp"
 
 #include "base/heap.hpp"
-#include "note/edit/spans.hpp"
 #include "note/markdown.hpp"
 
 #include <algorithm>
@@ -198,7 +197,7 @@ Block copy_block_part(DocModel const& model, DocPos start, DocPos end, std::size
     std::uint64_t const cut_start = index == start.block ? start.offset : 0;
     std::uint64_t const cut_end = std::max(cut_start, index == end.block ? end.offset : from.text.size());
     Block block = Block::make(from.kind, from.text.substr(cut_start, cut_end - cut_start),
-        edit::spans_in_range(from.spans, cut_start, cut_end));
+        spans_between(from, cut_start, cut_end));
     block.depth = from.depth;
     block.info = from.info;
     return block;

@@ -2,7 +2,6 @@
 
 #include "base/ascii.hpp"
 #include "note/doc/styleable.hpp"
-#include "note/edit/spans.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
@@ -86,7 +85,7 @@ bool only_white_space(std::string_view text)
 
 bool has_code_or_raw(Block const& block, std::uint64_t start, std::uint64_t end, bool or_link)
 {
-    auto const spans = spans_in_range(block.spans, start, end);
+    auto const spans = spans_between(block, start, end);
     return std::any_of(spans.begin(), spans.end(), [&](Span const& s) { return s.code || s.raw || (or_link && s.link); });
 }
 

@@ -7,6 +7,7 @@
 #include "note/markdown/text_edits.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 #include <vector>
 
@@ -369,32 +370,24 @@ Block typed_block(Block const& block, std::size_t from, std::size_t to, Span con
     Block typed;
     typed.kind = BlockKind::paragraph();
     typed.text = block.text.substr(from, to - from);
-    std::size_t at = 0;
-    for (auto const& span : block.spans) {
-        std::size_t const begin = std::max(at, from);
-        std::size_t const end = std::min<std::size_t>(at + span.len, to);
-        if (begin < end) {
-            Span part = span;
-            part.len = end - begin;
-            auto const shared = [&](bool Span::*flag) {
-                switch (inside) {
-                case Inside::Both:
-                    return left->*flag && right->*flag;
-                case Inside::Left:
-                    return left->*flag;
-                case Inside::Right:
-                    return right->*flag;
-                case Inside::Neither:
-                    return false;
-                }
-                return false;
-            };
-            part.bold = part.bold && !shared(&Span::bold);
-            part.italic = part.italic && !shared(&Span::italic);
-            part.strikethrough = part.strikethrough && !shared(&Span::strikethrough);
-            typed.spans.push_back(std::move(part));
+    auto const shared = [&](bool Span::*flag) {
+        switch (inside) {
+        case Inside::Both:
+            return left->*flag && right->*flag;
+        case Inside::Left:
+            return left->*flag;
+        case Inside::Right:
+            return right->*flag;
+        case Inside::Neither:
+            return false;
         }
-        at += span.len;
+        return false;
+    };
+    typed.spans = spans_between(block, from, to);
+    for (Span& part : typed.spans) {
+        part.bold = part.bold && !shared(&Span::bold);
+        part.italic = part.italic && !shared(&Span::italic);
+        part.strikethrough = part.strikethrough && !shared(&Span::strikethrough);
     }
     Span::normalize(typed);
     return typed;
@@ -655,21 +648,8 @@ Block joined(Block const& a, std::size_t a_end, Block const& b, std::size_t b_fr
     out.info = a.info;
     out.text = a.text.substr(0, a_end);
     out.text += std::string_view(b.text).substr(b_from);
-    auto const take = [&](Block const& from, std::size_t begin, std::size_t end) {
-        std::size_t at = 0;
-        for (auto const& span : from.spans) {
-            std::size_t const lo = std::max(at, begin);
-            std::size_t const hi = std::min<std::size_t>(at + span.len, end);
-            if (lo < hi) {
-                Span part = span;
-                part.len = hi - lo;
-                out.spans.push_back(std::move(part));
-            }
-            at += span.len;
-        }
-    };
-    take(a, 0, a_end);
-    take(b, b_from, b.text.size());
+    out.spans = spans_between(a, 0, a_end);
+    std::ranges::move(spans_between(b, b_from, b.text.size()), std::back_inserter(out.spans));
     Span::normalize(out);
     return out;
 }
