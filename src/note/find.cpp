@@ -140,13 +140,15 @@ DocTask close(Doc& doc)
     t.block_cache.clear();
     t.source_revision.reset();
     t.status = t.query ? "No matches" : "";
+    // The caret stays at the match it was shown, selecting nothing that typing would
+    // replace.
     if (auto& editor = doc.mode.source) {
         if (chosen)
-            editor->select({ chosen->index, chosen->start }, { chosen->index, chosen->end });
+            editor->select({ chosen->index, chosen->start }, { chosen->index, chosen->start });
         return kit::core::focus(doc.view.source_id);
     }
     if (chosen)
-        doc.set_selection({ { chosen->index, chosen->start }, { chosen->index, chosen->end } });
+        return doc.place_at_hit({ chosen->index, chosen->start });
     return DocTask::batch(doc.focus(), doc.scroll_to_caret());
 }
 

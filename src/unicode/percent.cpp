@@ -53,6 +53,31 @@ std::optional<std::string> percent_decode_bytes(std::string_view text, PercentSi
     return out;
 }
 
+std::string percent_encode_ill_formed(std::string_view bytes)
+{
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size());
+    auto escape = [&](unsigned char c) {
+        out.push_back('%');
+        out.push_back(HEX[c >> 4]);
+        out.push_back(HEX[c & 15]);
+    };
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t next = at;
+        decode_utf8(bytes, next);
+        auto const piece = bytes.substr(at, next - at);
+        if (piece == "%" || !is_valid_utf8(piece))
+            for (unsigned char c : piece)
+                escape(c);
+        else
+            out.append(piece);
+        at = next;
+    }
+    return out;
+}
+
 std::optional<std::string> percent_decode(std::string_view text, PercentSign sign)
 {
     auto out = percent_decode_bytes(text, sign);

@@ -20,6 +20,11 @@ std::optional<std::string> percent_decode(std::string_view text, PercentSign sig
 // the decoded bytes hold a NUL.
 std::optional<std::string> percent_decode_bytes(std::string_view text, PercentSign sign);
 
+// Bytes as a UTF-8 text that `percent_decode_bytes` turns back into them: each "%" and
+// each byte that is not part of well-formed UTF-8 as "%XX", the rest as it is, so a name
+// that is mostly UTF-8 stays readable where it is kept in a text.
+std::string percent_encode_ill_formed(std::string_view bytes);
+
 // A "file:" URL for a path: "%XX" for every byte but letters, digits and "-./:_~", so
 // every road that hands a file on by URL (an export's links, the file manager) names
 // that file also when its name is not UTF-8.

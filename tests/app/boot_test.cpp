@@ -18,6 +18,8 @@
 #include "keymap/keymap.hpp"
 #include "mindmap/writer.hpp"
 #include "settings/settings.hpp"
+#include "unicode/percent.hpp"
+#include "unicode/utf8.hpp"
 
 #include <nlohmann/json.hpp>
 #include "storage/storage.hpp"
@@ -598,6 +600,63 @@ TEST_F(BootFixture, AKeptNoteWhosePathBecameAFolderStaysWithinReach)
     auto const at_start = test::settle(started, std::move(first));
     EXPECT_EQ(at_start.dialogs, 0u);
     EXPECT_TRUE(shows_fold(started)) << "the start argument opens the kept note";
+}
+
+// The note records of unsaved.json come back as one kept note per path, under the
+// path's own bytes: two records of one path (as older runs could write) lose neither
+// text, and a copy is made only of words the kept one does not hold.
+TEST_F(BootFixture, KeptNoteRecordsComeBackOncePerPathUnderTheirBytes)
+{
+    struct Record {
+        std::string text;
+        bool as_bytes { false };
+    };
+    struct Case {
+        char const* name;
+        std::string file_name;
+        std::vector<Record> records;
+        std::string kept;
+        // The text of the copy beside the note, if one is made.
+        std::optional<std::string> copy;
+    };
+    std::string const base = "# Note\n\nbody\n";
+    std::vector<Case> const cases {
+        { "one record", "Note.md", { { "# Note\n\nbody x\n" } }, "# Note\n\nbody x\n", std::nullopt },
+        { "the same text twice", "Note.md", { { "# Note\n\nbody x\n" }, { "# Note\n\nbody x\n" } }, "# Note\n\nbody x\n", std::nullopt },
+        { "two texts", "Note.md", { { "# Note\n\nbody x\n" }, { "# Note\n\nbody y\n" } }, "# Note\n\nbody y\n", "# Note\n\nbody x\n" },
+        { "an unchanged record, then a changed one", "Note.md", { { base }, { "# Note\n\nbody y\n" } }, "# Note\n\nbody y\n", std::nullopt },
+        { "a changed record, then an unchanged one", "Note.md", { { "# Note\n\nbody x\n" }, { base } }, "# Note\n\nbody x\n", std::nullopt },
+        { "a name that is not UTF-8", "Nu\xe9.md", { { "# Note\n\nbody x\n", true } }, "# Note\n\nbody x\n", std::nullopt },
+        { "the same name that is not UTF-8 twice", "Nu\xe9.md", { { "# Note\n\nbody x\n", true }, { "# Note\n\nbody y\n", true } },
+            "# Note\n\nbody y\n", "# Note\n\nbody x\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const folder = dir / "nb";
+        std::filesystem::remove_all(folder);
+        auto const note = folder / c.file_name;
+        write(note, base);
+        nlohmann::json notes = nlohmann::json::array();
+        for (auto const& record : c.records) {
+            nlohmann::json value { { "path", unicode::from_utf8_lossy(note.native()) }, { "base", base }, { "text", record.text } };
+            if (record.as_bytes)
+                value["path_bytes"] = unicode::percent_encode_ill_formed(note.native());
+            notes.push_back(value);
+        }
+        write(unsaved, nlohmann::json { { "notes", notes } }.dump());
+
+        auto [app, task] = App::boot({ config, unsaved, std::nullopt, {} });
+        (void)test::settle(app, std::move(task));
+        ASSERT_EQ(app.saving.kept_notes.size(), 1u);
+        EXPECT_EQ(app.saving.kept_notes[0].path, note);
+        EXPECT_EQ(app.saving.kept_notes[0].current_text(), c.kept);
+        std::vector<std::string> copies;
+        for (auto const& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path() != note)
+                copies.push_back(read(entry.path()));
+        EXPECT_EQ(copies, c.copy ? std::vector { *c.copy } : std::vector<std::string> {});
+        EXPECT_EQ(read(note), base);
+    }
 }
 
 // A note with unsaved changes keeps its row in Recent, in the palette's documents and

@@ -12,7 +12,9 @@
 #   on a full disk, as root) leaves the typing that goes on to the page and is not
 #   answered by it;
 # - Move to Trash of a note kept with edits asks first; Cancel leaves all as it was,
-#   and going on puts the edits into the trashed file.
+#   and going on puts the edits into the trashed file;
+# - work typed into a note whose name is not UTF-8 comes back after the instance is
+#   killed, under that name.
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -33,21 +35,21 @@ sleep 1
 instances() { pgrep -x -f "$tovra.*" | wc -l; }
 
 # Case 1: a row per road a path takes to the running instance. Each second start ends
-# at once with 0, its note opens in a window of the running instance, and no other
-# instance runs.
+# at once with 0, its note opens in a window of the running instance showing the
+# file's text, nothing else opens (no error), and no other instance runs.
 long="$notes"
 for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do long+="/$(printf 'd%.0s' $(seq 200))"; done
 mkdir -p "$long" "$home/elsewhere"
 roads=(
   "not UTF-8|$notes/Nu"$'\xe9'".md|Nu.*|"
-  "newline and tab|$notes/Line"$'\n'"break"$'\t'"tab.md|Line.break.tab|"
+  "newline and tab|$notes/Line"$'\n'"break"$'\t'"tab.md|Line"$'\n'"break"$'\t'"tab|"
   "very long path|$long/Deep.md|Deep|"
   "relative from another folder|../notes/Rel.md|Rel|$home/elsewhere"
   "file link, UTF-8 escapes|file://$notes/Caf%C3%A9%20au%20lait.md|Café au lait|"
   "file link, a byte escape|file://$notes/Byte%E9.md|Byte.*|"
 )
 for row in "${roads[@]}"; do
-  IFS='|' read -r road argument title folder <<<"$row"
+  row_fields "$row" road argument title folder
   case $argument in
     file://*) file="$(python3 -c 'import sys, urllib.parse; sys.stdout.buffer.write(urllib.parse.unquote_to_bytes(sys.argv[1][7:]))' "$argument")" ;;
     /*) file="$argument" ;;
@@ -56,7 +58,10 @@ for row in "${roads[@]}"; do
   printf '# Heading\n\nText of %s\n' "$road" >"$file"
   (cd "${folder:-$notes}" && exec "$tovra" "$argument") & second=$!
   ends_with "$second" 0
-  window_named "$title" >/dev/null || fail "road \"$road\": the note did not open"
+  opened="$(window_named "$title")" || fail "road \"$road\": the note did not open"
+  shown="$(page_text "$opened")"
+  [[ $shown == "# Heading"$'\n\n'"Text of $road" ]] || fail "road \"$road\": the page shows \"$shown\""
+  [[ -z "$(xdotool search --name '^Could not' 2>/dev/null || true)" ]] || fail "road \"$road\": an error came up"
   [[ $(instances) == 1 ]] || fail "road \"$road\": $(instances) instances run"
   shot "second-start-${road// /-}"
 done
@@ -79,7 +84,7 @@ new_note_roads=(
   "Ctrl+click on a link to a missing note|Fresh idea|link"
 )
 for row in "${new_note_roads[@]}"; do
-  IFS='|' read -r road title how <<<"$row"
+  row_fields "$row" road title how
   if [[ $how == link ]]; then
     # The link is the first word of the paragraph under the heading.
     xdotool mousemove --window "$links" 470 176 keydown ctrl click 1 keyup ctrl
@@ -106,7 +111,7 @@ close_roads=(
   "Ctrl+W twice in the other window|ctrl+w"
 )
 for row in "${close_roads[@]}"; do
-  IFS='|' read -r road how <<<"$row"
+  row_fields "$row" road how
   before="$( (xdotool search --name '^[0-9]{4}-[0-9]{2}-[0-9]{2} ' 2>/dev/null || true) | sort)"
   focus "$fresh"
   sleep 0.5
@@ -149,7 +154,7 @@ if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=64k tmpfs "$data" 2>/dev/null; 
     "typing on in a note|$fresh|$notes/Fresh idea.md|# Fresh idea|$expected"
   )
   for row in "${notice_roads[@]}"; do
-    IFS='|' read -r road window file heading before <<<"$row"
+    row_fields "$row" road window file heading before
     head -c 65536 /dev/zero >"$data/filler" 2>/dev/null || true
     focus "$window"
     sleep 0.5
@@ -215,3 +220,18 @@ eventually "[[ ! -e \"$notes/Trip.md\" ]]" "the note did not go to the Trash"
 lines_are "$home/data/Trash/files/Trip.md" "# Trip" "" "Packed kept"
 eventually "! grep -q 'Packed kept' \"$store\" 2>/dev/null" "the trashed edits stayed in unsaved.json"
 shot trashed
+
+# Work typed into the note whose name is not UTF-8 is kept under the name's bytes: the
+# instance is killed, and the next start opens that note with the typed words.
+nu="$notes/Nu"$'\xe9'".md"
+nu_window="$(window_named "Nu.*")"
+page_text "$nu_window" >/dev/null
+xdotool type --delay 40 " kept"
+holds "$store" "Text of not UTF-8 kept"
+kill -9 "$run"
+wait "$run" 2>/dev/null || true
+"$tovra" "$nu" & pids+=($!)
+shown="$(page_text "$(window_named "Nu.*")")"
+[[ $shown == "# Heading"$'\n\n'"Text of not UTF-8 kept" ]] || fail "after a restart the note shows \"$shown\""
+lines_are "$nu" "# Heading" "" "Text of not UTF-8"
+shot restart-kept-not-utf8

@@ -225,6 +225,23 @@ titled() {
   fail "the window is titled \"$(xdotool getwindowname "$1")\", not \"$2\""
 }
 
+# Splits the table row $1 at each "|" into the variables named after it, the last
+# taking the rest. Unlike `read`, a field may hold a newline.
+row_fields() {
+  local row_rest="$1" row_name
+  shift
+  for row_name in "$@"; do
+    if (($# > 1)) && [[ $row_rest == *"|"* ]]; then
+      printf -v "$row_name" '%s' "${row_rest%%|*}"
+      row_rest="${row_rest#*|}"
+    else
+      printf -v "$row_name" '%s' "$row_rest"
+      row_rest=""
+    fi
+    shift
+  done
+}
+
 # No window of that title, after waiting a little for it to go.
 gone() {
   for _ in $(seq 50); do
@@ -287,6 +304,18 @@ colour_at() { pixels "$shots/$1.png" "$((left + $2)),$((top + $3))"; }
 
 # A one-node map named $1.
 map() { printf '{"version":1,"nodes":[{"id":"00000001","text":"%s"}]}' "$1"; }
+
+# The text of the page of the window $1, as a user copies it: Ctrl+A and Ctrl+C,
+# then Ctrl+End, so typing goes on at the end and replaces nothing.
+page_text() {
+  focus "$1"
+  sleep 0.3
+  printf '' | xclip -selection clipboard -i
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  xdotool key ctrl+End
+  xclip -selection clipboard -o 2>/dev/null || true
+}
 
 # The text of the message box titled $1, as a user copies it: a click on the text,
 # Ctrl+A and Ctrl+C.

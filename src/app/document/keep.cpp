@@ -46,13 +46,18 @@ Task remove_draft(Path path)
 
 // The older unsaved copy of a note goes to a numbered file beside it, so that neither
 // set of edits is lost when a newer copy of the same note is kept; a copy that cannot
-// be written is reported, the newer copy stays kept.
-Task save_conflict_copy(note::doc::Doc const& older)
+// be written is reported, the newer copy stays kept. An older copy with the newer one's
+// words makes no file: it would only be clutter. Both are written on the blocking pool,
+// as a large note takes long to write.
+Task save_conflict_copy(note::doc::Doc const& older, note::doc::Doc const& newer)
 {
     auto const stem = library::name_on_disk(older.path).stem;
     return Task::from_node({ kit::core::task::Blocking {
-        [path = older.path, content = older.content(), stem]() -> std::optional<kit::core::AnyMessage> {
-            auto saved = library::save_to_unique_path(path, content.text(), stem, "md");
+        [path = older.path, content = older.content(), kept = newer.content(), stem]() -> std::optional<kit::core::AnyMessage> {
+            auto const text = content.text();
+            if (text == kept.text())
+                return std::nullopt;
+            auto saved = library::save_to_unique_path(path, text, stem, "md");
             if (saved.has_value())
                 return std::nullopt;
             return kit::core::AnyMessage(Message(msg::ConflictCopyFailed { path, saved.error().message() }));
@@ -90,7 +95,7 @@ void keep_note(App& app, note::doc::Doc note)
     app.side_tasks.push_back(weigh_kept_note(note));
     for (auto it = app.saving.kept_notes.begin(); it != app.saving.kept_notes.end();) {
         if (same_path(it->path, note.path)) {
-            app.side_tasks.push_back(save_conflict_copy(*it));
+            app.side_tasks.push_back(save_conflict_copy(*it, note));
             it = app.saving.kept_notes.erase(it);
         } else {
             ++it;

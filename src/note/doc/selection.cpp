@@ -82,7 +82,14 @@ void Doc::normalize_selections()
         extra = clamp(model, extra);
 }
 
-DocTask Doc::select_matching(std::uint64_t block, std::uint64_t start, std::uint64_t end, std::string_view expected)
+DocTask Doc::place_at_hit(DocPos start)
+{
+    // Through the selection setter, so the sections folded around the place open.
+    set_selection(DocSelection::at(start));
+    return focus().chain(scroll_to_caret());
+}
+
+DocTask Doc::place_at_match(std::uint64_t block, std::uint64_t start, std::uint64_t end, std::string_view expected)
 {
     if (expected.empty() || mode.is_source())
         return {};
@@ -98,11 +105,7 @@ DocTask Doc::select_matching(std::uint64_t block, std::uint64_t start, std::uint
         range = find_lowered(model, block, expected);
     if (!range)
         return {};
-    set_selection(DocSelection::at({ range->block, range->start }));
-    view.selection.anchor = { range->block, range->start };
-    view.selection.caret = { range->block, range->end };
-    view.page_focused = true;
-    return DocTask(kit::core::focus(view.page_id)).chain(scroll_to_caret());
+    return place_at_hit({ range->block, range->start });
 }
 
 SpanStyle Doc::current_style() const

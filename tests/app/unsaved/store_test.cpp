@@ -10,6 +10,7 @@
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
 #include "note/doc/editable.hpp"
+#include "unicode/utf8.hpp"
 #include "../../support/disk_faults.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
@@ -39,9 +40,47 @@ TEST(UnsavedWrite, TheTextAsWritten)
     auto back = app::unsaved::read_backup(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(back.value().notes, escaped.notes);
-    // A path that is not UTF-8 leaves out its record alone.
+    // A path that is not UTF-8 keeps its bytes beside the name as it shows; a window
+    // path, which brings no work back, is left out.
     Backup bad { { { "/\xff.md", "a", "b" }, { "/ok.md", "a", "b" } }, {}, { "/\xff.md" } };
-    EXPECT_EQ(app::unsaved::write_text(bad), R"({"notes":[{"path":"/ok.md","base":"a","text":"b"}],"maps":[],"windows":[]})");
+    EXPECT_EQ(app::unsaved::write_text(bad),
+        "{\"notes\":[{\"path\":\"/\uFFFD.md\",\"path_bytes\":\"/%FF.md\",\"base\":\"a\",\"text\":\"b\"},"
+        "{\"path\":\"/ok.md\",\"base\":\"a\",\"text\":\"b\"}],\"maps\":[],\"windows\":[]}");
+}
+
+// Every name a file may have comes back from the file as the bytes it was kept under,
+// for a note and for a map, and what an older reader takes as the path is UTF-8.
+TEST(UnsavedWrite, EveryPathComesBackAsItsBytes)
+{
+    struct Case {
+        char const* name;
+        std::string path;
+        bool kept_as_bytes;
+    };
+    std::vector<Case> const cases {
+        { "UTF-8", "/notes/Caf\u00E9 \u65E5\u8A18.md", false },
+        { "a per cent sign in UTF-8", "/notes/100% done.md", false },
+        { "a newline and a tab", "/notes/Line\nbreak\ttab.md", false },
+        { "a Latin-1 byte", "/notes/Nu\xe9.md", true },
+        { "a lone continuation byte", "/notes/\x80.md", true },
+        { "a Latin-1 byte beside a per cent sign", "/notes/50%\xe9 %25.md", true },
+        { "an overlong form", "/notes/\xc0\xaf.md", true },
+        { "an encoded surrogate", "/notes/\xed\xa0\x80.md", true },
+        { "a sequence cut short before UTF-8", "/notes/\xe6\x97\u00E9.md", true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Backup const backup { { { c.path, "base", "text" } }, { { c.path + ".tovra", 3, "{}" } }, {} };
+        auto const text = app::unsaved::write_text(backup);
+        EXPECT_EQ(text.find("path_bytes") != std::string::npos, c.kept_as_bytes) << text;
+        EXPECT_TRUE(unicode::is_valid_utf8(text)) << text;
+        auto const back = app::unsaved::read_backup(text);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_EQ(back.value().notes, backup.notes);
+        EXPECT_EQ(back.value().maps, backup.maps);
+        // Written again, it is the same file.
+        EXPECT_EQ(app::unsaved::write_text(back.value()), text);
+    }
 }
 
 TEST(UnsavedWrite, WritesOrDeletesTheFile)
@@ -52,27 +91,19 @@ TEST(UnsavedWrite, WritesOrDeletesTheFile)
         char const* name;
         Backup backup;
         bool exists;
-        // Why some of the work is not kept; none: all of it is.
-        std::optional<std::string> fault {};
     };
-    std::string const not_utf8 = "the changes of \u201C\uFFFD.md\u201D cannot be kept: its name is not UTF-8";
     std::vector<Case> const cases {
         { "a note makes the folder and the file", { { { "/n.md", "a", "b" } }, {}, {} }, true },
         { "window paths alone delete it", { {}, {}, { "/n.md" } }, false },
         { "deleting a missing file is silent", { {}, {}, {} }, false },
-        // The file cannot hold a path that is not UTF-8: the rest is kept, and the
-        // store fails so that the user is told.
-        { "a path that is not UTF-8 beside a note", { { { "/\xff.md", "a", "b" }, { "/n.md", "a", "b" } }, {}, {} }, true, not_utf8 },
-        { "only paths that are not UTF-8", { { { "/\xff.md", "a", "b" } }, {}, {} }, false, not_utf8 },
-        { "a map's path that is not UTF-8", { {}, { { "/\xff.md", std::nullopt, "{}" } }, {} }, false, not_utf8 },
+        // A path that is not UTF-8 is kept as its bytes: all the work is written.
+        { "a path that is not UTF-8 beside a note", { { { "/\xff.md", "a", "b" }, { "/n.md", "a", "b" } }, {}, {} }, true },
+        { "only paths that are not UTF-8", { { { "/\xff.md", "a", "b" } }, {}, {} }, true },
+        { "a map's path that is not UTF-8", { {}, { { "/\xff.md", std::nullopt, "{}" } }, {} }, true },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto const written = app::unsaved::write_backup(file, c.backup);
-        EXPECT_EQ(written.has_error(), c.fault.has_value());
-        if (c.fault && written.has_error()) {
-            EXPECT_EQ(written.error().error.text, *c.fault);
-        }
+        EXPECT_TRUE(app::unsaved::write_backup(file, c.backup));
         EXPECT_EQ(std::filesystem::exists(file), c.exists);
     }
     // A later collection is not overwritten by an earlier one that finishes after it.

@@ -56,6 +56,10 @@ TEST(UnsavedRead, AnyFaultFailsTheWholeFile)
              R"({"notes":[],"other":{"notes":1}})",
              R"({"maps":[{"known":7,"map":"{}","path":"/m.tovra","x":[1]}]})",
              R"({"notes":[{"path":"/n.md","base":"b","text":"t","pinned":true}]})",
+             // The exact bytes of a path must be a string that names a file.
+             R"({"notes":[{"path":"/n.md","path_bytes":5,"base":"b","text":"t"}]})",
+             R"({"maps":[{"path":"/m","path_bytes":"/m%00","map":""}]})",
+             R"({"notes":[{"path_bytes":"/n.md","base":"b","text":"t"}]})",
          })
         EXPECT_FALSE(read_backup(text)) << text;
     EXPECT_EQ(read_backup(R"({"notes":[],"later":1})").error(), "unknown field `later`, expected one of `notes`, `maps`, `windows`");

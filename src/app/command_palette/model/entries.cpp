@@ -231,6 +231,7 @@ NotebookEntries* earlier_list(LibraryEntries& before, std::string const& details
     }
     return nullptr;
 }
+
 }
 
 }

@@ -5,7 +5,8 @@
 #include "storage/private_file.hpp"
 #include "storage/storage.hpp"
 #include "storage/text_faults.hpp"
-#include "unicode/shown_name.hpp"
+#include "unicode/percent.hpp"
+#include "unicode/utf8.hpp"
 
 #include <algorithm>
 #include <array>
@@ -30,12 +31,17 @@ std::optional<std::string> take_string(Value& value)
 // Each member of the object into its slot by name. A member of another name is one a
 // later version wrote, or a misspelt one: written back without it, the file would lose
 // it, so the file is not taken.
-base::Result<void, std::string> named_members(json::Object& object, std::array<std::string_view, 3> names, std::array<Value*, 3>& out)
+template <std::size_t N>
+base::Result<void, std::string> named_members(json::Object& object, std::array<std::string_view, N> names, std::array<Value*, N>& out)
 {
     for (auto& member : object) {
         auto const slot = std::find(names.begin(), names.end(), member.key);
-        if (slot == names.end())
-            return Fail { fmt::format("unknown field `{}`, expected one of `{}`, `{}`, `{}`", member.key, names[0], names[1], names[2]) };
+        if (slot == names.end()) {
+            std::string expected;
+            for (auto name : names)
+                expected += fmt::format("{}`{}`", expected.empty() ? "" : ", ", name);
+            return Fail { fmt::format("unknown field `{}`, expected one of {}", member.key, expected) };
+        }
         auto& value = out[static_cast<std::size_t>(slot - names.begin())];
         if (value)
             return Fail { fmt::format("duplicate field `{}`", member.key) };
@@ -44,12 +50,18 @@ base::Result<void, std::string> named_members(json::Object& object, std::array<s
     return base::Ok {};
 }
 
+// A record's exact path bytes, kept beside its "path" when they are not UTF-8, which
+// JSON text cannot hold: "path" is then what the name shows as, for readers that know
+// no more.
+constexpr std::string_view PATH_BYTES = "path_bytes";
+
 // The record's values in their order, from an object (named members, each at most
-// once, others skipped) or from an array of exactly as many elements.
-base::Result<std::array<Value*, 3>, std::string> fields(Value& value, std::array<std::string_view, 3> names,
+// once) or from an array of the first three in order. Only the fourth member and the
+// one at `optional_index` may be missing.
+base::Result<std::array<Value*, 4>, std::string> fields(Value& value, std::array<std::string_view, 4> names,
     std::string_view what, std::size_t optional_index)
 {
-    std::array<Value*, 3> out {};
+    std::array<Value*, 4> out {};
     if (auto* array = value.as_array()) {
         if (array->size() != 3)
             return Fail { fmt::format("invalid length {}, expected {} with 3 elements", array->size(), what) };
@@ -68,6 +80,23 @@ base::Result<std::array<Value*, 3>, std::string> fields(Value& value, std::array
     return out;
 }
 
+// The path of a record: its exact bytes when it kept them, else its "path".
+base::Result<std::filesystem::path, std::string> record_path(Value& path, Value* bytes)
+{
+    auto shown = take_string(path);
+    if (!shown)
+        return Fail { "invalid type, expected a string" };
+    if (!bytes)
+        return std::filesystem::path(*shown);
+    auto escaped = take_string(*bytes);
+    if (!escaped)
+        return Fail { "invalid type, expected a string" };
+    auto exact = unicode::percent_decode_bytes(*escaped, unicode::PercentSign::Rejected);
+    if (!exact)
+        return Fail { fmt::format("invalid value for `{}`", PATH_BYTES) };
+    return std::filesystem::path(std::move(*exact));
+}
+
 base::Result<std::vector<KeptNote>, std::string> read_notes(Value& value)
 {
     auto* array = value.as_array();
@@ -75,15 +104,17 @@ base::Result<std::vector<KeptNote>, std::string> read_notes(Value& value)
         return Fail { "invalid type: " + value.describe() + ", expected a sequence" };
     std::vector<KeptNote> notes;
     for (auto& item : *array) {
-        auto f = fields(item, { "path", "base", "text" }, "struct KeptNote", 3);
+        auto f = fields(item, { "path", "base", "text", PATH_BYTES }, "struct KeptNote", 3);
         if (!f)
             return Fail { std::move(f).error() };
-        auto path = take_string(*f.value()[0]);
+        auto path = record_path(*f.value()[0], f.value()[3]);
+        if (!path)
+            return Fail { std::move(path).error() };
         auto base = take_string(*f.value()[1]);
         auto text = take_string(*f.value()[2]);
-        if (!path || !base || !text)
+        if (!base || !text)
             return Fail { "invalid type, expected a string" };
-        notes.push_back({ std::filesystem::path(*path), std::move(*base), std::move(*text) });
+        notes.push_back({ std::move(path).value(), std::move(*base), std::move(*text) });
     }
     return notes;
 }
@@ -96,12 +127,14 @@ base::Result<std::vector<KeptMap>, std::string> read_maps(Value& value)
     std::vector<KeptMap> maps;
     for (auto& item : *array) {
         // The array form gives path, known, map; the object form names them.
-        auto f = fields(item, { "path", "known", "map" }, "struct KeptMap", 1);
+        auto f = fields(item, { "path", "known", "map", PATH_BYTES }, "struct KeptMap", 1);
         if (!f)
             return Fail { std::move(f).error() };
-        auto path = take_string(*f.value()[0]);
+        auto path = record_path(*f.value()[0], f.value()[3]);
+        if (!path)
+            return Fail { std::move(path).error() };
         auto map = take_string(*f.value()[2]);
-        if (!path || !map)
+        if (!map)
             return Fail { "invalid type, expected a string" };
         std::optional<std::uint64_t> known;
         if (Value* k = f.value()[1]; k && !k->is_null()) {
@@ -109,7 +142,7 @@ base::Result<std::vector<KeptMap>, std::string> read_maps(Value& value)
             if (!known)
                 return Fail { "invalid value: " + k->describe() + ", expected u64" };
         }
-        maps.push_back({ std::filesystem::path(*path), known, std::move(*map) });
+        maps.push_back({ std::move(path).value(), known, std::move(*map) });
     }
     return maps;
 }
@@ -144,7 +177,7 @@ base::Result<Backup, std::string> read_backup(std::string_view text)
         for (std::size_t i = 0; i < array->size(); ++i)
             parts[i] = &(*array)[i];
     } else if (auto* object = root.as_object()) {
-        if (auto named = named_members(*object, { "notes", "maps", "windows" }, parts); !named)
+        if (auto named = named_members<3>(*object, { "notes", "maps", "windows" }, parts); !named)
             return Fail { std::move(named).error() };
     } else {
         return Fail { "invalid type: " + root.describe() + ", expected struct Backup" };
@@ -191,20 +224,19 @@ namespace app::unsaved {
 
 namespace {
 
-bool is_utf8(std::string const& text)
+bool is_utf8(std::filesystem::path const& path) { return unicode::is_valid_utf8(path.native()); }
+
+// "path", and after it the exact bytes when they are not UTF-8.
+void write_path(std::filesystem::path const& path, std::string& out)
 {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto const c = static_cast<unsigned char>(text[i]);
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > text.size())
-            return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2)
-                return false;
-        i += n;
+    out += "{\"path\":";
+    if (is_utf8(path)) {
+        json::write_string(path.native(), out);
+        return;
     }
-    return true;
+    json::write_string(unicode::from_utf8_lossy(path.native()), out);
+    out += fmt::format(",\"{}\":", PATH_BYTES);
+    json::write_string(unicode::percent_encode_ill_formed(path.native()), out);
 }
 
 }
@@ -214,11 +246,10 @@ std::string write_text(Backup const& backup)
     std::string out = "{\"notes\":[";
     bool first = true;
     for (auto const& note : backup.notes) {
-        if (!is_utf8(note.path.string()))
-            continue;
-        out += first ? "{\"path\":" : ",{\"path\":";
+        if (!first)
+            out += ",";
         first = false;
-        json::write_string(note.path.string(), out);
+        write_path(note.path, out);
         out += ",\"base\":";
         json::write_string(note.base, out);
         out += ",\"text\":";
@@ -228,11 +259,10 @@ std::string write_text(Backup const& backup)
     out += "],\"maps\":[";
     first = true;
     for (auto const& map : backup.maps) {
-        if (!is_utf8(map.path.string()))
-            continue;
-        out += first ? "{\"path\":" : ",{\"path\":";
+        if (!first)
+            out += ",";
         first = false;
-        json::write_string(map.path.string(), out);
+        write_path(map.path, out);
         if (map.known)
             out += fmt::format(",\"known\":{}", *map.known);
         out += ",\"map\":";
@@ -241,39 +271,20 @@ std::string write_text(Backup const& backup)
     }
     out += "],\"windows\":[";
     first = true;
+    // A window brings no work back: one whose path JSON cannot hold is left out.
     for (auto const& path : backup.windows) {
-        if (!is_utf8(path.string()))
+        if (!is_utf8(path))
             continue;
         if (!first)
             out += ",";
         first = false;
-        json::write_string(path.string(), out);
+        json::write_string(path.native(), out);
     }
     out += "]}";
     return out;
 }
 
-bool holds_work(Backup const& backup)
-{
-    auto writable = [](auto const& record) { return is_utf8(record.path.string()); };
-    return std::ranges::any_of(backup.notes, writable) || std::ranges::any_of(backup.maps, writable);
-}
-
-namespace {
-
-// The first document whose path the file cannot hold: JSON text is UTF-8.
-std::optional<std::filesystem::path> first_unwritable(Backup const& backup)
-{
-    for (auto const& note : backup.notes)
-        if (!is_utf8(note.path.string()))
-            return note.path;
-    for (auto const& map : backup.maps)
-        if (!is_utf8(map.path.string()))
-            return map.path;
-    return std::nullopt;
-}
-
-}
+bool holds_work(Backup const& backup) { return !backup.notes.empty() || !backup.maps.empty(); }
 
 StoreResult write_backup(std::filesystem::path const& file, Backup const& backup)
 {
@@ -289,12 +300,6 @@ StoreResult write_backup(std::filesystem::path const& file, Backup const& backup
             return base::Err { storage::FailedWrite {
                 storage::file_fault(std::move(written).error(), file), text.size(), storage::write_place(file) } };
     }
-    // The rest is kept; work that is not is a failure the user is told of, never a
-    // store that worked.
-    if (auto const left = first_unwritable(backup))
-        return base::Err { storage::FailedWrite {
-            base::IoError::invalid_data(fmt::format("the changes of “{}” cannot be kept: its name is not UTF-8", unicode::shown_name(left->filename().native()))),
-            0, storage::write_place(file) } };
     return base::Ok {};
 }
 
