@@ -143,7 +143,7 @@ TEST(ContextMenu, EntriesStandForTheCommandsWhoseShortcutsTheyShow)
     using ::command::Command;
     using ::command::Kind;
     EXPECT_EQ(action_command(std::uint8_t(A::AddChild)), Command::of(Kind::AddChild));
-    EXPECT_EQ(action_command(std::uint8_t(A::ArrowsBothWays)), Command::arrowheads(mindmap::Heads::Both));
+    EXPECT_EQ(action_command(std::uint8_t(A::ArrowsBothWays)), Command::arrowheads(map_style::Heads::Both));
     EXPECT_EQ(action_command(std::uint8_t(A::Delete)), Command::of(Kind::Delete));
     EXPECT_EQ(action_command(std::uint8_t(A::ZoomToFit)), Command::of(Kind::FitView));
     EXPECT_EQ(action_command(std::uint8_t(A::Archive)), Command::of(Kind::ArchiveCard));

@@ -513,8 +513,8 @@ namespace {
 TEST(PaneReveal, SelectAndRevealMovesTheCameraToTheNode)
 {
     auto map = mindmap::Map::from_main_topic("Start");
-    auto child = map.add_node("Far", mindmap::Side::Right);
-    map.attach(child, map.main_topic(), std::nullopt, mindmap::Side::Right);
+    auto child = map.add_node("Far", map_style::Side::Right);
+    map.attach(child, map.main_topic(), std::nullopt, map_style::Side::Right);
     auto const key = map.node(child).key;
     auto pane = app::Pane::of_map(std::move(map), std::nullopt, std::nullopt);
     auto& camera = pane.map.camera;
