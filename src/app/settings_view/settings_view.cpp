@@ -418,7 +418,7 @@ kit::Element journal(settings::Settings const& s, kit::core::editor::Content con
                       .padding(kit::Padding(8, 10))
                       .font(family_font(std::string(text::MONOSPACE)))
                       .size(13)
-                      .style(note::view::plain_editor_style)
+                      .style(note::view::board::plain_editor_style)
                       .on_action([](kit::core::editor::Action action) {
                           return message(Message(msg::JournalTemplateEdited { std::make_shared<kit::core::editor::Action const>(std::move(action)) }));
                       });
