@@ -109,7 +109,7 @@ struct App {
     command_palette::ChooserCache chooser {};
     KeysState keys {};
     // Each pane's visited documents, for going back and forward.
-    std::map<PaneAddress, Trail> trails {};
+    std::map<PaneAddress, trail::Trail> trails {};
     // The one modal dialog, over one window.
     std::optional<whats_new::WhatsNew> modal {};
     todos::Reminders reminders {};
