@@ -63,7 +63,7 @@ PickList::Style note_picker_style(kit::Theme const&, PickList::Status status)
     s.placeholder = colour(ColorRole::Comment);
     s.handle = colour(ColorRole::Comment);
     s.background = colour(status == PickList::Status::Hovered ? ColorRole::SurfaceHi : ColorRole::Surface);
-    s.border = { status == PickList::Status::Opened ? colour(ColorRole::Accent) : kit::Color { 0, 0, 0, 0 }, 1, 6 };
+    s.border = { .color = status == PickList::Status::Opened ? colour(ColorRole::Accent) : kit::Color { 0, 0, 0, 0 }, .width = 1, .radius = 6 };
     return s;
 }
 
@@ -71,11 +71,11 @@ Menu::Style note_picker_menu_style(kit::Theme const&)
 {
     Menu::Style s;
     s.background = colour(ColorRole::Surface);
-    s.border = { colour(ColorRole::Border), 1, 6 };
+    s.border = { .color = colour(ColorRole::Border), .width = 1, .radius = 6 };
     s.text = colour(ColorRole::Text);
     s.highlighted_text = colour(ColorRole::Text);
     s.highlighted_background = colour(ColorRole::SurfaceHi);
-    s.shadow = { { 0, 0, 0, 0.35f }, { 0, 6 }, 18 };
+    s.shadow = { .color = { 0, 0, 0, 0.35f }, .offset = { 0, 6 }, .blur = 18 };
     return s;
 }
 
@@ -229,7 +229,12 @@ kit::Element tag_chip(std::string const& tag)
         .style([](kit::Theme const&, ButtonStatus status) {
             bool touched = status == ButtonStatus::Hovered || status == ButtonStatus::Pressed;
             auto background = colour(touched ? ColorRole::Border : ColorRole::SurfaceHi);
-            return Button::Style { background, colour(ColorRole::Muted), { kit::Color { 0, 0, 0, 0 }, 0, 8 }, {}, false };
+            return Button::Style {
+                .background = background,
+                .text_color = colour(ColorRole::Muted),
+                .border = { .color = kit::Color { 0, 0, 0, 0 }, .width = 0, .radius = 8 },
+                .snap = false,
+            };
         })
         .on_press(publish(TodosMessage { TodosMessage::ShowTag { tag } }));
 }

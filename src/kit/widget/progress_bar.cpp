@@ -10,7 +10,7 @@ namespace kit::widget {
 ProgressBar::Style ProgressBar::standard(Theme const& theme)
 {
     auto const& p = theme.extended();
-    return { p.background.strong.color, p.primary.base.color, Radius(2), {} };
+    return { .track = p.background.strong.color, .bar = p.primary.base.color, .radius = Radius(2), .border = {} };
 }
 
 layout::Node ProgressBar::layout(Tree&, Limits const& limits) const

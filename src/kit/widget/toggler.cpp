@@ -11,7 +11,13 @@ namespace kit::widget {
 Toggler::Style Toggler::standard(Theme const& theme, Status status, bool is_on)
 {
     auto const& p = theme.extended();
-    Style s { is_on ? p.primary.base.color : p.background.strong.color, {}, 0, is_on ? p.primary.base.text : p.background.base.color, 0.2f };
+    Style s {
+        .track = is_on ? p.primary.base.color : p.background.strong.color,
+        .track_border = {},
+        .track_border_width = 0,
+        .knob = is_on ? p.primary.base.text : p.background.base.color,
+        .knob_inset = 0.2f,
+    };
     if (status == Status::Hovered)
         s.track = is_on ? p.primary.strong.color : p.background.strongest.color;
     return s;
