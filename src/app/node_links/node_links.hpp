@@ -52,9 +52,9 @@ struct LinkCandidate {
 // the query matches the label too.
 fuzzy::FilterEntry filter_entry(LinkCandidate candidate);
 
-// The folder of a document within its open notebook, after the notebook folder's own
-// name when `with_notebook_name`; empty outside every open notebook.
-std::string note_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name);
+// The folder of a document within its open notebook, after the notebook's name as
+// `name` asks; empty outside every open notebook.
+std::string note_label(std::vector<SharedNotebook> const& notebooks, Path const& path, sidebar::NotebookName name);
 
 // What `link-to-note` offers: every note of the open notebooks, and the link text a
 // node stores for each (its name, with its folders when another note shares the name).

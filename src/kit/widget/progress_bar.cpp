@@ -28,7 +28,7 @@ void ProgressBar::draw(Tree const&, Renderer& renderer, Theme const& theme, kit:
     // Not-a-number counts as empty.
     float const value = std::isnan(m_value) ? 0.0f : std::clamp(m_value, 0.0f, 1.0f);
     if (value > 0)
-        renderer.fill_quad({ { b.x, b.y, b.width * value, b.height }, { {}, 0, style.radius }, {}, false }, style.bar);
+        renderer.fill_quad({ { b.x, b.y, b.width * value, b.height }, { .color = {}, .width = 0, .radius = style.radius }, {}, false }, style.bar);
 }
 
 }

@@ -58,7 +58,7 @@ MapTask MapEditor::run_command(Command command)
         return add_sibling(focused.value_or(map.main_topic()));
     case MapKind::Rename:
         if (focused)
-            return start_rename(*focused, false);
+            return start_rename(*focused, RenameOf::Existing);
         break;
     case MapKind::ToggleBold:
         toggle_bold();

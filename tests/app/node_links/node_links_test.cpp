@@ -79,11 +79,11 @@ TEST_F(NodeLinksTest, LabelsCarryTheNotebookFolderNameWhenSeveralAreOpen)
     read_notebooks();
     auto const& one = app.library->notebooks;
     std::string const sep(1, static_cast<char>(Path::preferred_separator));
-    EXPECT_EQ(app::node_links::note_label(one, notes / "A/B/Ideas.md", false), "A" + sep + "B");
-    EXPECT_EQ(app::node_links::note_label(one, notes / "Top.md", false), "");
-    EXPECT_EQ(app::node_links::note_label(one, notes / "A/B/Ideas.md", true), "Notes / A" + sep + "B");
-    EXPECT_EQ(app::node_links::note_label(one, notes / "Top.md", true), "Notes");
-    EXPECT_EQ(app::node_links::note_label(one, dir / "Elsewhere.md", true), "");
+    EXPECT_EQ(app::node_links::note_label(one, notes / "A/B/Ideas.md", app::sidebar::NotebookName::Left), "A" + sep + "B");
+    EXPECT_EQ(app::node_links::note_label(one, notes / "Top.md", app::sidebar::NotebookName::Left), "");
+    EXPECT_EQ(app::node_links::note_label(one, notes / "A/B/Ideas.md", app::sidebar::NotebookName::Shown), "Notes / A" + sep + "B");
+    EXPECT_EQ(app::node_links::note_label(one, notes / "Top.md", app::sidebar::NotebookName::Shown), "Notes");
+    EXPECT_EQ(app::node_links::note_label(one, dir / "Elsewhere.md", app::sidebar::NotebookName::Shown), "");
 }
 
 TEST_F(NodeLinksTest, TheNotesLinkPickerListsMapsAndNotesAndItself)
