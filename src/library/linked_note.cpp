@@ -56,9 +56,9 @@ struct LinkQuery {
 // Keeps the nearest of the candidates the link names.
 class Nearest {
 public:
-    Nearest(LinkQuery const& query, bool notes_only)
+    Nearest(LinkQuery const& query, LinkTargets targets)
         : m_query(query)
-        , m_notes_only(notes_only)
+        , m_notes_only(targets == LinkTargets::NotesOnly)
     {
     }
 
@@ -118,10 +118,10 @@ std::optional<Path> relative_link_path(std::string_view link)
 }
 
 library::TreeEntry::File const* resolve_note_link(std::vector<std::vector<library::TreeEntry> const*> const& trees,
-    std::optional<Path> const& map_path, std::string_view link, bool notes_only)
+    std::optional<Path> const& map_path, std::string_view link, LinkTargets targets)
 {
     LinkQuery const query(map_path, link);
-    Nearest nearest(query, notes_only);
+    Nearest nearest(query, targets);
     for (auto const* tree : trees) {
         std::vector<library::TreeEntry const*> stack;
         for (auto entry = tree->rbegin(); entry != tree->rend(); ++entry)
@@ -151,13 +151,13 @@ void LinkResolver::add(library::TreeEntry::File const* file)
     m_by_name[file->name_lower].push_back(file);
 }
 
-library::TreeEntry::File const* LinkResolver::resolve(std::optional<Path> const& from, std::string_view link, bool notes_only) const
+library::TreeEntry::File const* LinkResolver::resolve(std::optional<Path> const& from, std::string_view link, LinkTargets targets) const
 {
     LinkQuery const query(from, link);
     auto found = m_by_name.find(query.name);
     if (found == m_by_name.end())
         return nullptr;
-    Nearest nearest(query, notes_only);
+    Nearest nearest(query, targets);
     for (auto const* file : found->second)
         nearest.consider(*file);
     return nearest.best();
@@ -169,7 +169,7 @@ bool LinkResolver::opens_alone(std::optional<Path> const& from, std::string_view
     auto found = m_by_name.find(query.name);
     if (found == m_by_name.end())
         return false;
-    Nearest nearest(query, false);
+    Nearest nearest(query, LinkTargets::AnyDocument);
     for (auto const* candidate : found->second)
         nearest.consider(*candidate);
     return nearest.best() == &file && !nearest.tied();
@@ -180,7 +180,7 @@ LinkedNote linked_note(std::optional<std::vector<std::vector<library::TreeEntry>
     std::string_view link)
 {
     if (trees) {
-        if (auto const* file = resolve_note_link(*trees, map_path, link, true))
+        if (auto const* file = resolve_note_link(*trees, map_path, link, LinkTargets::NotesOnly))
             return OpenLinkedNote { file->path };
     }
     std::optional<Path> folder;

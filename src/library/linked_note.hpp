@@ -7,6 +7,7 @@
 
 #include "library/tree.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,12 +25,15 @@ using Path = std::filesystem::path;
 // "\") that is ".." or holds ":".
 std::optional<Path> relative_link_path(std::string_view link);
 
+// Which documents a link may open: any, or notes only (a map node's link).
+enum class LinkTargets : std::uint8_t { AnyDocument, NotesOnly };
+
 // The file of the trees that the link names, nearest to the map's folder by
 // folder steps; a note before a map at equal distance, else the first in tree
 // order. With a folder part only files in folders ending with those folders
 // (names compared lower-cased, as the note's name is).
 library::TreeEntry::File const* resolve_note_link(std::vector<std::vector<library::TreeEntry> const*> const& trees,
-    std::optional<Path> const& map_path, std::string_view link, bool notes_only);
+    std::optional<Path> const& map_path, std::string_view link, LinkTargets targets);
 
 // The same resolution over files listed once by name, for the many links of the
 // backlinks and the graph: each link looks only at the files of its name.
@@ -40,7 +44,7 @@ public:
     explicit LinkResolver(std::vector<library::TreeEntry::File const*> const& files);
     // The next file in tree order; it must outlive the resolver.
     void add(library::TreeEntry::File const* file);
-    library::TreeEntry::File const* resolve(std::optional<Path> const& from, std::string_view link, bool notes_only) const;
+    library::TreeEntry::File const* resolve(std::optional<Path> const& from, std::string_view link, LinkTargets targets) const;
     // Whether the link opens `file` from `from` as the one nearest file it names, not
     // by tree order among files as near.
     bool opens_alone(std::optional<Path> const& from, std::string_view link, library::TreeEntry::File const& file) const;

@@ -140,15 +140,13 @@ DocTask close(Doc& doc)
     t.block_cache.clear();
     t.source_revision.reset();
     t.status = t.query ? "No matches" : "";
-    // The caret stays at the match it was shown, selecting nothing that typing would
-    // replace.
     if (auto& editor = doc.mode.source) {
         if (chosen)
-            editor->select({ chosen->index, chosen->start }, { chosen->index, chosen->start });
+            editor->select({ chosen->index, chosen->start }, { chosen->index, chosen->end });
         return kit::core::focus(doc.view.source_id);
     }
     if (chosen)
-        return doc.place_at_hit(doc.view, { chosen->index, chosen->start });
+        return doc.select_hit(doc.view, { chosen->index, chosen->start }, { chosen->index, chosen->end });
     return DocTask::batch(doc.focus(doc.view), doc.scroll_to_caret(doc.view));
 }
 

@@ -30,14 +30,19 @@ Color const BLACK { 0, 0, 0, 1 };
 
 kit::Border radius_only(float radius)
 {
-    return { TRANSPARENT, 0, kit::Radius(radius) };
+    return { .color = TRANSPARENT, .width = 0, .radius = kit::Radius(radius) };
 }
 
 }
 
 kit::widget::Button::Style primary_button(kit::Theme const&, ButtonStatus status)
 {
-    kit::widget::Button::Style const base { role(ColorRole::Accent), role(ColorRole::Bg), radius_only(8), {}, SNAP };
+    kit::widget::Button::Style const base {
+        .background = role(ColorRole::Accent),
+        .text_color = role(ColorRole::Bg),
+        .border = radius_only(8),
+        .snap = SNAP,
+    };
     kit::widget::Button::Style s = base;
     switch (status) {
     case ButtonStatus::Active:
@@ -57,7 +62,12 @@ kit::widget::Button::Style primary_button(kit::Theme const&, ButtonStatus status
 
 kit::widget::Button::Style secondary_button(kit::Theme const&, ButtonStatus status)
 {
-    kit::widget::Button::Style s { std::nullopt, role(ColorRole::Text), { role(ColorRole::Border), 1, kit::Radius(8) }, {}, SNAP };
+    kit::widget::Button::Style s {
+        .background = std::nullopt,
+        .text_color = role(ColorRole::Text),
+        .border = { .color = role(ColorRole::Border), .width = 1, .radius = kit::Radius(8) },
+        .snap = SNAP,
+    };
     switch (status) {
     case ButtonStatus::Active:
         break;
@@ -74,7 +84,12 @@ kit::widget::Button::Style secondary_button(kit::Theme const&, ButtonStatus stat
 
 kit::widget::Button::Style ghost_button(kit::Theme const&, ButtonStatus status)
 {
-    kit::widget::Button::Style s { std::nullopt, role(ColorRole::Muted), radius_only(6), {}, SNAP };
+    kit::widget::Button::Style s {
+        .background = std::nullopt,
+        .text_color = role(ColorRole::Muted),
+        .border = radius_only(6),
+        .snap = SNAP,
+    };
     switch (status) {
     case ButtonStatus::Active:
         break;
@@ -96,7 +111,11 @@ kit::widget::Button::Style ghost_button(kit::Theme const&, ButtonStatus status)
 kit::widget::Button::Style caption_button(CaptionButtonKind kind, ButtonStatus status, bool focused, CaptionRole role_of_button)
 {
     bool const touched = status == ButtonStatus::Hovered || status == ButtonStatus::Pressed;
-    kit::widget::Button::Style s { std::nullopt, role(focused || touched ? ColorRole::Text : ColorRole::Muted), {}, {}, SNAP };
+    kit::widget::Button::Style s {
+        .background = std::nullopt,
+        .text_color = role(focused || touched ? ColorRole::Text : ColorRole::Muted),
+        .snap = SNAP,
+    };
     // Hovered and pressed tints of the text colour; the square and the small round
     // kinds turn their close button red instead.
     auto const under_pointer = [&](float hovered, float pressed, std::uint32_t close_red, float close_pressed) {
@@ -129,8 +148,12 @@ kit::widget::Button::Style caption_button(CaptionButtonKind kind, ButtonStatus s
 
 kit::widget::Container::Style list_row(ListRowFlags flags)
 {
-    kit::widget::Container::Style s { role(flags.dim ? ColorRole::Comment : ColorRole::Text), std::nullopt,
-        { TRANSPARENT, 1, kit::Radius(6) }, {}, SNAP };
+    kit::widget::Container::Style s {
+        .text_color = role(flags.dim ? ColorRole::Comment : ColorRole::Text),
+        .background = std::nullopt,
+        .border = { .color = TRANSPARENT, .width = 1, .radius = kit::Radius(6) },
+        .snap = SNAP,
+    };
     if (flags.selected) {
         s.background = role(ColorRole::Selection);
         s.border.color = role(ColorRole::Accent);
@@ -145,18 +168,33 @@ kit::widget::Container::Style list_row(ListRowFlags flags)
 kit::widget::Button::Style list_row_button(ListRowFlags flags)
 {
     auto const row = list_row(flags);
-    return { row.background, row.text_color.value_or(role(ColorRole::Text)), row.border, {}, row.snap };
+    return {
+        .background = row.background,
+        .text_color = row.text_color.value_or(role(ColorRole::Text)),
+        .border = row.border,
+        .snap = row.snap,
+    };
 }
 
 kit::widget::Container::Style panel(kit::Theme const&)
 {
-    return { role(ColorRole::Muted), role(ColorRole::SurfaceHi), { role(ColorRole::Border), 1, kit::Radius(4) }, {}, SNAP };
+    return {
+        .text_color = role(ColorRole::Muted),
+        .background = role(ColorRole::SurfaceHi),
+        .border = { .color = role(ColorRole::Border), .width = 1, .radius = kit::Radius(4) },
+        .snap = SNAP,
+    };
 }
 
 kit::widget::Container::Style popup(kit::Theme const&)
 {
-    return { role(ColorRole::Muted), role(ColorRole::Surface, 0.92f), { role(ColorRole::Border), 1, kit::Radius(10) },
-        { BLACK.with_alpha(0.35f), { 0, 6 }, 18 }, SNAP };
+    return {
+        .text_color = role(ColorRole::Muted),
+        .background = role(ColorRole::Surface, 0.92f),
+        .border = { .color = role(ColorRole::Border), .width = 1, .radius = kit::Radius(10) },
+        .shadow = { .color = BLACK.with_alpha(0.35f), .offset = { 0, 6 }, .blur = 18 },
+        .snap = SNAP,
+    };
 }
 
 kit::widget::Container::Style opaque_popup(kit::Theme const& theme)
@@ -168,17 +206,22 @@ kit::widget::Container::Style opaque_popup(kit::Theme const& theme)
 
 kit::widget::Container::Style bar(kit::Theme const&)
 {
-    return { std::nullopt, role(ColorRole::BgDark), {}, {}, SNAP };
+    return { .text_color = std::nullopt, .background = role(ColorRole::BgDark), .snap = SNAP };
 }
 
 kit::widget::Container::Style scrim(kit::Theme const&)
 {
-    return { std::nullopt, BLACK.with_alpha(0.2f), {}, {}, SNAP };
+    return { .text_color = std::nullopt, .background = BLACK.with_alpha(0.2f), .snap = SNAP };
 }
 
 kit::widget::Container::Style error_notice(kit::Theme const&)
 {
-    return { role(ColorRole::Error), role(ColorRole::Error, 0.1f), radius_only(8), {}, SNAP };
+    return {
+        .text_color = role(ColorRole::Error),
+        .background = role(ColorRole::Error, 0.1f),
+        .border = radius_only(8),
+        .snap = SNAP,
+    };
 }
 
 kit::widget::TextInput::Style text_input(kit::Theme const&, TextInputStatus status, bool)
@@ -186,7 +229,7 @@ kit::widget::TextInput::Style text_input(kit::Theme const&, TextInputStatus stat
     bool const focused = status == TextInputStatus::Focused;
     return {
         .background = role(ColorRole::Surface),
-        .border = { focused ? role(ColorRole::Accent) : TRANSPARENT, 1, kit::Radius(6) },
+        .border = { .color = focused ? role(ColorRole::Accent) : TRANSPARENT, .width = 1, .radius = kit::Radius(6) },
         .icon = role(ColorRole::Comment),
         .placeholder = role(ColorRole::Comment),
         .value = role(ColorRole::Text),

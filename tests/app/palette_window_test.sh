@@ -3,8 +3,8 @@
 # start pane's chooser finds a map of the notebook by typing, Ctrl+P opens the command
 # palette, "split" and Enter run Split Right, whose palette opens the chosen map in a
 # new pane beside the first; Ctrl+Shift+F searches the notebook's text, and Enter on
-# the hit opens the note scrolled to the found words with the caret before them, so that
-# typing goes in there and replaces none of them in the saved file. Screenshots are left in $TOVRA_SCREENSHOTS (default: a folder
+# the hit opens the note scrolled to the found words, selected, so that typing replaces
+# them in the saved file. Screenshots are left in $TOVRA_SCREENSHOTS (default: a folder
 # beside the test's temporary files, printed). Exit 77 skips when the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/../support/window_harness.sh"
@@ -59,9 +59,9 @@ shot search-typed
 xdotool key Return
 titled "$start" "Garden"
 shot search-opened
-# The caret is before the found words, and nothing is selected: what is typed at once
-# goes in there, and the found words stay.
-xdotool type --delay 8 "peppers and "
+# The found words are the selection: typed over and saved, they alone are replaced.
+xdotool type --delay 8 "peppers"
 xdotool key ctrl+s
-holds "$home/notes/Garden.md" "Last of all, water the peppers and tomatoes at dawn."
+holds "$home/notes/Garden.md" "Last of all, water the peppers at dawn."
+grep -q tomatoes "$home/notes/Garden.md" && fail "tomatoes are still in the note: $(tail -n 2 "$home/notes/Garden.md")"
 echo "palette window test: ok, screenshots in $shots"

@@ -29,7 +29,7 @@ kit::Theme test_theme()
 
 kit::widget::Container::Style red_box(kit::Theme const&)
 {
-    return { std::nullopt, kit::Color { 1, 0, 0, 1 }, {}, {} };
+    return { .text_color = std::nullopt, .background = kit::Color { 1, 0, 0, 1 } };
 }
 
 kit::Element filled_box(float w, float h, kit::widget::Container::StyleFn style = red_box)
@@ -133,8 +133,12 @@ TEST(KitRender, QuadsLieUnderGeometryWithinALayer)
 TEST(KitRender, BordersRadiiAndShadows)
 {
     auto const style = [](kit::Theme const&) {
-        return kit::widget::Container::Style { std::nullopt, kit::Color { 1, 0, 0, 1 }, { kit::Color { 0, 1, 0, 1 }, 2, kit::Radius(8, 0, 0, 0) },
-            { kit::Color { 1, 1, 1, 1 }, { 0, 6 }, 6 } };
+        return kit::widget::Container::Style {
+            .text_color = std::nullopt,
+            .background = kit::Color { 1, 0, 0, 1 },
+            .border = { .color = kit::Color { 0, 1, 0, 1 }, .width = 2, .radius = kit::Radius(8, 0, 0, 0) },
+            .shadow = { .color = kit::Color { 1, 1, 1, 1 }, .offset = { 0, 6 }, .blur = 6 },
+        };
     };
     kit::Tree tree;
     QImage const image = kit::render_offscreen(kit::widget::container(filled_box(40, 40, style)).padding(20), tree, { 80, 90 }, test_theme());
@@ -240,7 +244,7 @@ TEST_F(KitRenderText, OneLineIsSizeTimesFactorHigh)
 
 TEST_F(KitRenderText, TextTakesTheInheritedColourAndStaysInItsBox)
 {
-    auto const style = [](kit::Theme const&) { return kit::widget::Container::Style { kit::Color { 1, 0, 0, 1 }, std::nullopt, {}, {} }; };
+    auto const style = [](kit::Theme const&) { return kit::widget::Container::Style { .text_color = kit::Color { 1, 0, 0, 1 }, .background = std::nullopt }; };
     kit::Tree tree;
     QImage const image = kit::render_offscreen(kit::widget::container(kit::widget::text("Hello").size(20)).padding(10).style(style), tree, { 120, 60 }, test_theme());
     EXPECT_GT(pixels_of(image, QRect(10, 10, 60, 26), reddish), 20);
@@ -304,7 +308,7 @@ TEST_F(KitRenderText, RichTextSpansTakeTheParagraphFontWhateverTheOrder)
 
 TEST_F(KitRenderText, EmojiAreDrawnInTheirOwnColours)
 {
-    auto const style = [](kit::Theme const&) { return kit::widget::Container::Style { kit::Color { 1, 1, 1, 1 }, std::nullopt, {}, {} }; };
+    auto const style = [](kit::Theme const&) { return kit::widget::Container::Style { .text_color = kit::Color { 1, 1, 1, 1 }, .background = std::nullopt }; };
     kit::Tree tree;
     QImage const image = kit::render_offscreen(kit::widget::container(kit::widget::text("\xF0\x9F\x99\x82\xF0\x9F\x9A\x80").size(24)).padding(8).style(style), tree, { 100, 50 }, test_theme());
     EXPECT_GT(pixels_of(image, QRect(0, 0, 100, 50), test::colourful), 100);

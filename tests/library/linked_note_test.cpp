@@ -79,26 +79,28 @@ TEST(LinkedNotes, ResolveByNameFolderAndDistance)
 {
     auto tree = notebook();
     std::vector<std::vector<TreeEntry> const*> trees { &tree };
+    auto const Notes = library::LinkTargets::NotesOnly;
+    auto const Any = library::LinkTargets::AnyDocument;
     struct Case {
         char const* link;
         std::optional<Path> map;
-        bool notes_only;
+        library::LinkTargets targets;
         char const* found; // nullptr: none
     };
     Case const cases[] = {
-        { "IDEAS", Path("/nb/Map.tovra"), true, "/nb/Ideas.md" },
-        { "ideas", Path("/nb/Projects/Deep/Map.tovra"), true, "/nb/Projects/Ideas.md" }, // the nearer one
-        { "Ideas", std::nullopt, true, "/nb/Ideas.md" }, // untitled: the first in tree order
-        { "Projects/Ideas", Path("/elsewhere/Map.tovra"), true, "/nb/Projects/Ideas.md" },
-        { "Deep/Ideas", Path("/nb/Map.tovra"), true, nullptr },
-        { "Projects/Deep/Goals#Soon", Path("/nb/Map.tovra"), true, "/nb/Projects/Deep/Goals.md" },
-        { "Plans", Path("/nb/Map.tovra"), false, "/nb/Plans.md" }, // a note before a map
-        { "Plans.md", Path("/nb/Map.tovra"), true, "/nb/Plans.md" },
-        { "Missing", Path("/nb/Map.tovra"), false, nullptr },
+        { "IDEAS", Path("/nb/Map.tovra"), Notes, "/nb/Ideas.md" },
+        { "ideas", Path("/nb/Projects/Deep/Map.tovra"), Notes, "/nb/Projects/Ideas.md" }, // the nearer one
+        { "Ideas", std::nullopt, Notes, "/nb/Ideas.md" }, // untitled: the first in tree order
+        { "Projects/Ideas", Path("/elsewhere/Map.tovra"), Notes, "/nb/Projects/Ideas.md" },
+        { "Deep/Ideas", Path("/nb/Map.tovra"), Notes, nullptr },
+        { "Projects/Deep/Goals#Soon", Path("/nb/Map.tovra"), Notes, "/nb/Projects/Deep/Goals.md" },
+        { "Plans", Path("/nb/Map.tovra"), Any, "/nb/Plans.md" }, // a note before a map
+        { "Plans.md", Path("/nb/Map.tovra"), Notes, "/nb/Plans.md" },
+        { "Missing", Path("/nb/Map.tovra"), Any, nullptr },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.link);
-        auto const* found = library::resolve_note_link(trees, c.map, c.link, c.notes_only);
+        auto const* found = library::resolve_note_link(trees, c.map, c.link, c.targets);
         if (!c.found) {
             EXPECT_FALSE(found);
             continue;

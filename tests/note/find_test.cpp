@@ -124,9 +124,7 @@ TEST(NoteFind, RevealingOpensOnlyTheEnclosingFolds)
     EXPECT_EQ(doc.view.folded, std::set<std::uint64_t> { doc.model.blocks[3]->id });
 }
 
-// Closing leaves the caret at the match shown, with nothing selected that the next
-// key would replace.
-TEST(NoteFind, ClosingPutsTheCaretAtTheMatchUnlessTheCaretMoved)
+TEST(NoteFind, ClosingSelectsTheMatchUnlessTheCaretMoved)
 {
     auto doc = open("one x\n\ntwo x\n");
     find(doc, FindMessage::Kind::Open);
@@ -134,7 +132,7 @@ TEST(NoteFind, ClosingPutsTheCaretAtTheMatchUnlessTheCaretMoved)
     find(doc, FindMessage::Kind::Next);
     find(doc, FindMessage::Kind::Close);
     EXPECT_FALSE(doc.view.find.text.open);
-    EXPECT_EQ(doc.view.selection, note::doc::DocSelection::at({ 1, 4 }));
+    EXPECT_EQ(doc.view.selection, (note::doc::DocSelection { { 1, 4 }, { 1, 5 } }));
     EXPECT_TRUE(doc.view.page_focused);
     EXPECT_EQ(doc.view.find.query, "x");
 
@@ -154,8 +152,8 @@ TEST(NoteFind, SourceModeSearchesLines)
     EXPECT_EQ(doc.view.find.text.matches, (std::vector<TextMatch> { { 0, 6, 7 }, { 2, 4, 5 } }));
     find(doc, FindMessage::Kind::Next);
     find(doc, FindMessage::Kind::Close);
-    EXPECT_EQ(doc.mode.source->selection(), std::nullopt);
-    EXPECT_EQ(doc.mode.source->cursor(), (kit::core::editor::Position { 2, 4 }));
+    EXPECT_EQ(doc.mode.source->selection(), "x");
+    EXPECT_EQ(doc.mode.source->cursor().line, 2u);
 }
 
 }

@@ -38,13 +38,13 @@ kit::widget::Container::Style guide_line_style(bool highlighted)
 
 kit::widget::Button::Style link_button_style(kit::Theme const&, ButtonStatus status)
 {
-    return { std::nullopt, role(is_touched(status) ? ColorRole::Text : ColorRole::Comment), {}, {}, false };
+    return { .background = std::nullopt, .text_color = role(is_touched(status) ? ColorRole::Text : ColorRole::Comment), .snap = false };
 }
 
 kit::widget::Button::Style todo_text_button_style(bool checked, ButtonStatus status)
 {
     auto colour = checked ? ColorRole::Comment : is_touched(status) ? ColorRole::Text : ColorRole::Muted;
-    return { std::nullopt, role(colour), {}, {}, false };
+    return { .background = std::nullopt, .text_color = role(colour), .snap = false };
 }
 
 kit::widget::Container::Style row_frame_style(ListRowFlags flags)

@@ -11,7 +11,9 @@
 
 namespace app::view_parts {
 
-inline kit::Color role(theme::ColorRole r)
+using theme::ColorRole;
+
+inline kit::Color role(ColorRole r)
 {
     return theme::current_palette()[r];
 }

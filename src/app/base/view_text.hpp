@@ -1,21 +1,13 @@
 #pragma once
 
-// The texts and colours the sidebar's rows and the views beside it share.
+// The texts the sidebar's rows and the views beside it share.
 
 #include "kit/widget/text.hpp"
-#include "theme/theme.hpp"
 #include "ui/icons.hpp"
 
 #include <string>
 
 namespace app::view_parts {
-
-using theme::ColorRole;
-
-inline kit::Color colour(ColorRole role)
-{
-    return theme::current_palette()[role];
-}
 
 // Text in the default font at `size` with line height 1.3.
 inline kit::widget::Text label_text(std::string content, float size)

@@ -154,7 +154,7 @@ Task run_menu_action(App& app, context_menu::ContextMenuAction action)
     auto [address, target] = std::move(*app.context_menu);
     app.context_menu.reset();
     // An entry that stands for a command takes the road of its key.
-    if (auto command = context_menu::action_command(static_cast<std::uint8_t>(action))) {
+    if (auto command = context_menu::action_command(action)) {
         keymap::keys::KeyResolution run;
         run.first = *command;
         return keys::run_action(app, address, run);
@@ -190,7 +190,7 @@ Task handle(App& app, msg::MenuActionChosen&& m)
             closed.push_back(id);
     auto const focused_before = app.focused_window;
     auto const pane_before = focused_before ? app.focused_pane(*focused_before) : std::nullopt;
-    auto action = command::run_menu_action(app, static_cast<context_menu::ContextMenuAction>(m.action));
+    auto action = command::run_menu_action(app, m.action);
     // An entry that shows another pane leaves the keys to it; the others give them back
     // first, so a field the entry focuses (a rename) takes them after.
     bool const stayed = app.focused_window == focused_before && (focused_before ? app.focused_pane(*focused_before) : std::nullopt) == pane_before;

@@ -112,7 +112,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
         return document::export_(app, target, command.export_format());
     case AppKind::CopyMapAsImage:
     case AppKind::CopyMapAsOutline:
-        return document::copy_map(app, target, *kind == AppKind::CopyMapAsImage);
+        return document::copy_map(app, target, *kind == AppKind::CopyMapAsImage ? document::CopyAs::Image : document::CopyAs::Outline);
     case AppKind::NewNotebook:
         return new_notebook();
     case AppKind::OpenNotebook:

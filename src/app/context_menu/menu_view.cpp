@@ -117,7 +117,7 @@ Button::Style lit_menu_item_style(kit::Theme const& theme, Button::Status status
 
 kit::Element entry(MenuItem const& item, bool icon_column, bool lit)
 {
-    auto const id = static_cast<std::uint8_t>(item.id);
+    auto const id = item.id;
     auto content = row().spacing(8).align_y(kit::Alignment::Center).width(kit::Fill);
     if (icon_column) {
         auto glyph = item.kind == MenuItem::Kind::Toggle ? (item.flag ? std::optional(MenuGlyph { std::string(ui::icons::glyph(Icon::Check)), std::nullopt }) : std::nullopt)
@@ -143,16 +143,14 @@ bool is_choosable(MenuItem const& item)
     return item.kind == MenuItem::Kind::Toggle || (item.kind == MenuItem::Kind::Action && item.flag);
 }
 
-std::optional<MenuGlyph> menu_action_icon(std::uint8_t id)
+std::optional<MenuGlyph> menu_action_icon(ContextMenuAction id)
 {
     if (auto command = context_menu::action_command(id)) {
         if (auto icon = command->icon())
             return MenuGlyph { std::string(ui::icons::glyph(*icon)), std::nullopt };
         return std::nullopt;
     }
-    if (id > context_menu::LAST_ACTION)
-        return std::nullopt;
-    if (auto icon = entry_icon(static_cast<ContextMenuAction>(id)))
+    if (auto icon = entry_icon(id))
         return MenuGlyph { std::string(ui::icons::glyph(*icon)), ui::icons::tint(*icon) };
     return std::nullopt;
 }
@@ -160,7 +158,7 @@ std::optional<MenuGlyph> menu_action_icon(std::uint8_t id)
 bool menu_has_icon_column(std::vector<MenuItem> const& items)
 {
     return std::any_of(items.begin(), items.end(), [](MenuItem const& item) {
-        return item.kind == MenuItem::Kind::Toggle || (item.kind == MenuItem::Kind::Action && menu_action_icon(static_cast<std::uint8_t>(item.id)));
+        return item.kind == MenuItem::Kind::Toggle || (item.kind == MenuItem::Kind::Action && menu_action_icon(item.id));
     });
 }
 

@@ -24,7 +24,7 @@ struct MenuGlyph {
     std::optional<base::Color> tint;
 };
 // The icon of an entry; an entry that stands for a command shows the command's.
-std::optional<MenuGlyph> menu_action_icon(std::uint8_t id);
+std::optional<MenuGlyph> menu_action_icon(ContextMenuAction id);
 // A divider or a greyed-out action is passed over by the arrow keys and never chosen.
 bool is_choosable(context_menu::MenuItem const& item);
 // The menu keeps a place for icons when any action has one or any entry is a toggle.

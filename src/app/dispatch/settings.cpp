@@ -1,17 +1,13 @@
-// The arms of the settings the application core keeps itself: each change is saved
-// at once, but the journal template, typed a key at a time, waits for the autosave.
+// The arms of the settings whose change joins several features, so they stay here: a
+// flipped switch may slide the sidebar, redraw the app icon or take up the reminders,
+// and the file order reorders the library's notebooks. Each change is saved at once.
 
 #include "app/state/app.hpp"
 #include "app/state/handlers.hpp"
 #include "app/command/run.hpp"
-#include "app/base/msg/date_format_changed.hpp"
-#include "app/base/msg/journal_template_edited.hpp"
-#include "app/base/msg/remove_journal.hpp"
 #include "app/base/msg/setting_flipped.hpp"
 #include "app/base/msg/sort_changed.hpp"
-#include "app/base/msg/week_start_changed.hpp"
 #include "app/opening/tree_order.hpp"
-#include "dates/dates.hpp"
 
 namespace app {
 
@@ -30,25 +26,6 @@ Task set_file_order(App& app, settings::SortOrder order)
     return app.save_settings();
 }
 
-Task remove_journal(App& app, Path const& folder)
-{
-    std::erase_if(app.settings.journals, [&](Path const& journal) { return base::paths::same(journal, folder); });
-    return app.save_settings();
-}
-
-}
-
-Task handle(App& app, msg::DateFormatChanged&& m)
-{
-    app.settings.date_format = m.format;
-    return app.save_settings();
-}
-
-Task handle(App& app, msg::WeekStartChanged&& m)
-{
-    app.settings.week_start = m.week_start;
-    dates::set_week_start(m.week_start);
-    return app.save_settings();
 }
 
 Task handle(App& app, msg::SettingFlipped&& m)
@@ -59,24 +36,6 @@ Task handle(App& app, msg::SettingFlipped&& m)
 Task handle(App& app, msg::SortChanged&& m)
 {
     return set_file_order(app, m.order);
-}
-
-Task handle(App& app, msg::RemoveJournal&& m)
-{
-    return remove_journal(app, m.path);
-}
-
-Task handle(App& app, msg::JournalTemplateEdited&& m)
-{
-    if (!m.action)
-        return Task::none();
-    app.journal_editor.perform(*m.action);
-    if (m.action->is_edit()) {
-        app.settings.journal_template = app.journal_editor.text();
-        // Typing writes config.toml with the next autosave, not once a key.
-        app.settings_dirty = true;
-    }
-    return Task::none();
 }
 
 }

@@ -1,25 +1,21 @@
 // The sidebar's messages for a window, and what the application derives for the
-// sidebar after every message.
+// sidebar after every message. They stay here because they join several features: a
+// row opens, moves and renames files, opens context menus, runs the New menu's
+// commands, lets notebook reads go on and refreshes the palette.
 
 #include "app/dispatch/sidebar.hpp"
 
 #include "app/state/app.hpp"
-#include "app/base/report_error.hpp"
 #include "app/command/run.hpp"
 #include "app/context_menu/keyboard.hpp"
 #include "app/files/files.hpp"
 #include "app/graph/pane.hpp"
-#include "app/state/handlers.hpp"
-#include "app/document/maps.hpp"
-#include "app/base/msg/file_moved.hpp"
-#include "app/base/msg/file_renamed.hpp"
 #include "app/command_palette/update.hpp"
 #include "app/sidebar/model/model.hpp"
 #include "app/sidebar/model/tree_model.hpp"
 #include "app/opening/opening.hpp"
 #include "app/todos/model/message.hpp"
 #include "app/context_menu/menus.hpp"
-#include "library/file_moves.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -41,20 +37,6 @@ bool flip(std::set<Path, settings::PathLess>& set, Path const& path)
     return true;
 }
 
-}
-
-Task handle(App& app, msg::FileMoved&& m)
-{
-    if (m.result.has_error())
-        return report_error("Could not move the file", m.result.error());
-    return document::on_note_moved(app, m.result.value().first, m.result.value().second);
-}
-
-Task handle(App& app, msg::FileRenamed&& m)
-{
-    if (m.result.has_error())
-        return report_error(m.folder ? "Could not rename the folder" : "Could not rename the file", m.result.error());
-    return document::on_note_moved(app, m.result.value().first, m.result.value().second);
 }
 
 Task update_window_sidebar(App& app, PaneAddress address, SidebarMessage message)

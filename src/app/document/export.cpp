@@ -44,7 +44,7 @@ std::unordered_map<std::string, std::filesystem::path> note_links(app::App const
     options.alerts = true;
     commonmark::Parser parser(text, options);
     while (auto target = next_wiki_target(parser))
-        if (auto const* file = library::resolve_note_link(trees, note.path, *target, false))
+        if (auto const* file = library::resolve_note_link(trees, note.path, *target, library::LinkTargets::AnyDocument))
             links[*target] = file->path;
     return links;
 }
@@ -58,7 +58,7 @@ mindmap::scene::NoteLinks map_links(app::App const& app, app::Pane const& pane)
     auto const& map = pane.map.map;
     map.walk([&](NodeId id, std::size_t) {
         if (auto const& link = map.node(id).note)
-            if (auto const* file = library::resolve_note_link(trees, pane.map.path, *link, true))
+            if (auto const* file = library::resolve_note_link(trees, pane.map.path, *link, library::LinkTargets::NotesOnly))
                 links[id] = file->path;
         return Walk::Into;
     });
@@ -186,9 +186,9 @@ Task export_(App& app, std::optional<PaneAddress> target, export_format::ExportF
     return document::export_document(std::move(prepared->first), std::move(source), std::move(prepared->second), format);
 }
 
-Task copy_map(App& app, std::optional<PaneAddress> target, bool image)
+Task copy_map(App& app, std::optional<PaneAddress> target, CopyAs as)
 {
-    if (image) {
+    if (as == CopyAs::Image) {
         auto prepared = document::prepare_export(app, target, export_format::ExportFormat::Png);
         if (!prepared)
             return Task::none();

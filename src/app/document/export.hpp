@@ -8,6 +8,7 @@
 #include "export_format/format.hpp"
 #include "platform/dialog.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,8 +33,9 @@ namespace app::document {
 
 // The export-* commands ("export" is a keyword): the dialog and the export, or nothing.
 Task export_(App& app, std::optional<PaneAddress> target, export_format::ExportFormat format);
-// copy-map-as-image with `image` set, copy-map-as-outline without.
-Task copy_map(App& app, std::optional<PaneAddress> target, bool image);
+// What copy-map-as-* puts on the clipboard.
+enum class CopyAs : std::uint8_t { Outline, Image };
+Task copy_map(App& app, std::optional<PaneAddress> target, CopyAs as);
 
 }
 

@@ -1,11 +1,14 @@
 // The arms of what a window's documents answer to (its close, a second start, a new
-// scale) and of their results: a note opened, an export or a copy, a note moved.
+// scale) and of their results: a note opened, an export or a copy, a note saved as
+// another file, a file moved or renamed in the sidebar.
 
 #include "app/state/app.hpp"
 #include "app/state/handlers.hpp"
 #include "app/base/msg/activate_requested.hpp"
 #include "app/base/msg/document_moved.hpp"
 #include "app/base/msg/export_path_chosen.hpp"
+#include "app/base/msg/file_moved.hpp"
+#include "app/base/msg/file_renamed.hpp"
 #include "app/base/msg/map_copy_failed.hpp"
 #include "app/base/msg/map_export_failed.hpp"
 #include "app/base/msg/note_opened.hpp"
@@ -17,6 +20,7 @@
 #include "app/document/close.hpp"
 #include "app/document/export.hpp"
 #include "app/document/keep.hpp"
+#include "app/document/maps.hpp"
 #include "app/document/open.hpp"
 
 namespace app {
@@ -99,6 +103,21 @@ Task handle(App& app, msg::DocumentMoved&& m)
     return report_or(m.result, "Could not save the note", [&](PathPair& moved) {
         return document::document_moved(app, m.address, moved.second, m.closing ? document::AfterMove::Close : document::AfterMove::Reopen, moved.first, m.revision);
     });
+}
+
+
+Task handle(App& app, msg::FileMoved&& m)
+{
+    if (m.result.has_error())
+        return report_error("Could not move the file", m.result.error());
+    return document::on_note_moved(app, m.result.value().first, m.result.value().second);
+}
+
+Task handle(App& app, msg::FileRenamed&& m)
+{
+    if (m.result.has_error())
+        return report_error(m.folder ? "Could not rename the folder" : "Could not rename the file", m.result.error());
+    return document::on_note_moved(app, m.result.value().first, m.result.value().second);
 }
 
 }

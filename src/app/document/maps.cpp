@@ -36,9 +36,9 @@ std::vector<std::vector<library::TreeEntry> const*> notebook_trees(app::App cons
 
 // Whether opening the link from `from` reaches `target`: from a map, among notes only.
 bool resolves_to(std::vector<std::vector<library::TreeEntry> const*> const& trees, std::optional<Path> const& from,
-    std::string const& link, Path const& target, bool notes_only = true)
+    std::string const& link, Path const& target, library::LinkTargets targets = library::LinkTargets::NotesOnly)
 {
-    auto const* file = library::resolve_note_link(trees, from, link, notes_only);
+    auto const* file = library::resolve_note_link(trees, from, link, targets);
     return file && base::paths::same(file->path, target);
 }
 
@@ -121,7 +121,7 @@ app::Task on_note_moved(app::App& app, Path const& old_path, Path const& new_pat
             bool const is_note = file.extension() == ".md";
             std::vector<std::string> keys;
             for (auto const& key : scan.link_names)
-                if (library::link_keys::name(key) == name && resolves_to(trees, file, key, old_path, !is_note))
+                if (library::link_keys::name(key) == name && resolves_to(trees, file, key, old_path, is_note ? library::LinkTargets::AnyDocument : library::LinkTargets::NotesOnly))
                     keys.push_back(key);
             if (keys.empty())
                 continue;
@@ -165,7 +165,7 @@ app::Task start_rename_in_tab(app::App& app, app::PaneAddress address)
     auto* pane = app.pane(address);
     if (!pane)
         return app::Task::none();
-    return app::split::pane_stream_task(pane->map.start_rename(pane->map.map.main_topic(), false), address);
+    return app::split::pane_stream_task(pane->map.start_rename(pane->map.map.main_topic(), mindmap::editor::RenameOf::Existing), address);
 }
 
 app::Task save_new_map_task(app::App& app, app::PaneAddress address, std::optional<app::Path> folder)

@@ -43,8 +43,7 @@ std::optional<Path> document::notebook_for(App const& app, std::optional<PaneAdd
 
 Message document::imported_message(import_::Imported imported, std::optional<PaneAddress> into, ImportOpens opens)
 {
-    bool const own_window = opens == ImportOpens::InOwnWindow;
-    return Message(msg::Imported { std::make_shared<ImportOutcome>(ImportOutcome { std::move(imported.result) }), std::move(imported.name), into, own_window });
+    return Message(msg::Imported { std::make_shared<ImportOutcome>(ImportOutcome { std::move(imported.result) }), std::move(imported.name), into, opens });
 }
 
 Task document::import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook, std::optional<PaneAddress> into, ImportOpens opens)

@@ -4,6 +4,7 @@
 // there: the roads that open a document and the files' own commands both ask.
 
 #include "app/base/message.hpp"
+#include "app/base/msg/imported.hpp"
 #include "app/base/pane_address.hpp"
 #include "import/error.hpp"
 #include "import/import.hpp"
@@ -22,12 +23,6 @@ namespace document {
 bool is_listed(settings::Settings const& settings, Path const& folder);
 // The notebook of the pane's note or map, else the current notebook.
 std::optional<Path> notebook_for(App const& app, std::optional<PaneAddress> address);
-// Where an imported map opens: in a free pane (`into`, else the focused one), or in a
-// window of its own.
-enum class ImportOpens : std::uint8_t {
-    InPane,
-    InOwnWindow,
-};
 // The message an import's end comes back as.
 Message imported_message(import_::Imported imported, std::optional<PaneAddress> into, ImportOpens opens = ImportOpens::InPane);
 // Imports the outline as a new map in the notebook. The map goes into the pane `into`

@@ -141,8 +141,8 @@ std::optional<std::size_t> kept_map_index(App const& app, Path const& path)
     return std::nullopt;
 }
 
-// A place found by a search or a tag waiting for this note in this pane, for the
-// caret when its text is still there (else where the text is found first).
+// A place found by a search or a tag waiting for this note in this pane, to be
+// selected when its text is still there (else where the text is found first).
 std::optional<library::search::NoteRange> take_pending_open(App& app, PaneAddress address, Path const& path)
 {
     auto const& pending = app.pending_work.open;
@@ -211,7 +211,7 @@ Task show_note_shown_elsewhere(App& app, PaneAddress asked, PaneAddress shown)
     take_pending_todo(app, shown, note);
     Task place = Task::none();
     if (auto const found = take_pending_open(app, shown, note.path))
-        place = split::note_stream_task(note.place_at_match(note.view, found->line, found->start, found->end, *found->matched), shown);
+        place = split::note_stream_task(note.select_matching(note.view, found->line, found->start, found->end, *found->matched), shown);
     else
         place = split::note_stream_task(note.scroll_to_caret(note.view), shown);
     Task forward = split::focus_pane(app, shown);
@@ -396,7 +396,7 @@ Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
     if (made)
         tasks.push_back(split::note_stream_task(caret_at_end(shown), address));
     else if (place)
-        tasks.push_back(split::note_stream_task(shown.place_at_match(shown.view, place->line, place->start, place->end, *place->matched), address));
+        tasks.push_back(split::note_stream_task(shown.select_matching(shown.view, place->line, place->start, place->end, *place->matched), address));
     else
         tasks.push_back(split::note_stream_task(take_keyboard(shown), address));
     if (before)

@@ -173,7 +173,7 @@ Task document::open_requested(App& app, std::string const& text)
         return Task::batch(std::move(open), document::open_argument(app, address, text));
     }
     if (auto format = import_::format_from_extension(path))
-        return Task::batch(std::move(raise), document::import_path(path, *format, document::notebook_for(app, std::nullopt), std::nullopt, document::ImportOpens::InOwnWindow));
+        return Task::batch(std::move(raise), document::import_path(path, *format, document::notebook_for(app, std::nullopt), std::nullopt, ImportOpens::InOwnWindow));
     if (library::kind_by_name(path) == library::DocumentKind::Note)
         return Task::batch(std::move(raise), Task::perform([path]() -> Message { return msg::NoteLoadedForNewWindow { document::open_note_file(path) }; }));
     return Task::batch(std::move(raise), document::map_for_new_window_task(path));

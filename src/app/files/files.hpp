@@ -6,6 +6,7 @@
 
 #include "app/base/loaded.hpp"
 #include "app/base/message.hpp"
+#include "app/base/msg/imported.hpp"
 #include "app/base/pane_address.hpp"
 #include "import/error.hpp"
 
@@ -37,7 +38,7 @@ Task file_dropped(App& app, WindowId window, Path path);
 // A file chosen in the Open dialog: imported, opened as a note or read as a map.
 Task open_paths(App& app, std::optional<Path> path, std::optional<PaneAddress> target);
 // A map loaded for no pane: into `into` or else the focused pane when free, else a new window.
-Task add_document(App& app, LoadedMap loaded, std::optional<PaneAddress> into = std::nullopt, bool own_window = false);
+Task add_document(App& app, LoadedMap loaded, std::optional<PaneAddress> into = std::nullopt, ImportOpens opens = ImportOpens::InPane);
 // The outline of the pane's note becomes a new map beside the note; nothing for a pane
 // without a note.
 Task map_from_note(App& app, PaneAddress target);

@@ -120,7 +120,7 @@ Task files::open_paths(App& app, std::optional<Path> path, std::optional<PaneAdd
     return load_map_task(std::move(*path));
 }
 
-Task files::add_document(App& app, LoadedMap loaded, std::optional<PaneAddress> into, bool own_window)
+Task files::add_document(App& app, LoadedMap loaded, std::optional<PaneAddress> into, ImportOpens opens)
 {
     if (auto plain = document::detach_document(app, loaded.path))
         return split::focus_pane(app, *plain);
@@ -132,7 +132,7 @@ Task files::add_document(App& app, LoadedMap loaded, std::optional<PaneAddress> 
         document = Pane::of_map(*loaded.map, loaded.path, known);
     }
     auto address = into && is_free(app.pane(*into)) ? into : std::nullopt;
-    if (!address && !own_window)
+    if (!address && opens == ImportOpens::InPane)
         if (auto window = target_window(app))
             address = app.focused_pane(*window);
     if (address && is_free(app.pane(*address))) {
@@ -175,7 +175,7 @@ Task handle(App& app, msg::Imported&& m)
         auto pane = Pane::of_map(std::move(imported.map), std::nullopt, std::nullopt);
         // Never saved, so it counts as unsaved work: closing asks, and the view shows it.
         pane.map.saved_revision.reset();
-        if (!m.own_window && m.into && is_free(app.pane(*m.into)))
+        if (m.opens == ImportOpens::InPane && m.into && is_free(app.pane(*m.into)))
             return document::install_map(app, *m.into, std::move(pane));
         auto [opened, open] = app.open_window(std::move(pane), WindowPlacement::System);
         (void)opened;
@@ -183,7 +183,7 @@ Task handle(App& app, msg::Imported&& m)
     }
     auto const& saved = *imported.saved;
     LoadedMap loaded { saved.path, std::make_shared<mindmap::Map const>(std::move(imported.map)), saved.hash };
-    return Task::batch(files::add_document(app, std::move(loaded), m.into, m.own_window), app.load_notebooks());
+    return Task::batch(files::add_document(app, std::move(loaded), m.into, m.opens), app.load_notebooks());
 }
 
 Task handle(App& app, msg::OpenPaths&& m)

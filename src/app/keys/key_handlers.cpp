@@ -1,11 +1,16 @@
-// The keyboard messages' handlers hand the keys to the key handling.
+// The keyboard messages' handlers hand the keys to the key handling; the keymap file's
+// and the modifiers' news change the keys' own records.
 
+#include "app/state/app.hpp"
 #include "app/state/handlers.hpp"
 #include "app/keys/key_handling.hpp"
 #include "app/base/msg/arrow_pressed.hpp"
+#include "app/base/msg/config_folder_changed.hpp"
 #include "app/base/msg/escape_pressed.hpp"
 #include "app/base/msg/key_pressed.hpp"
 #include "app/base/msg/key_sequence_timeout.hpp"
+#include "app/base/msg/keymap_loaded.hpp"
+#include "app/base/msg/modifiers_changed.hpp"
 #include "app/base/msg/shortcuts.hpp"
 #include "app/keys/model/shortcuts.hpp"
 
@@ -36,6 +41,26 @@ Task handle(App& app, msg::Shortcuts&& m)
     if (!m.message)
         return Task::none();
     return keys::on_shortcuts_message(app, std::move(*m.message));
+}
+
+
+Task handle(App& app, msg::ConfigFolderChanged&& m)
+{
+    if (!m.batch.paths)
+        return Task::none();
+    return keys::on_config_folder_changed(app, *m.batch.paths);
+}
+
+Task handle(App&, msg::KeymapLoaded&& m)
+{
+    keys::on_keymap_text(m.found);
+    return Task::none();
+}
+
+Task handle(App& app, msg::ModifiersChanged&& m)
+{
+    app.modifiers = m.modifiers;
+    return Task::none();
 }
 
 }

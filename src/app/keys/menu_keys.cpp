@@ -45,7 +45,7 @@ std::optional<std::size_t> moved_choice(std::vector<bool> const& choosable, std:
 Task choose(PaneAddress address, Window const& window, std::size_t row)
 {
     if (window.context_menu)
-        return Task::done(Message(msg::MenuActionChosen { static_cast<std::uint8_t>((*window.context_menu)[row].id) }));
+        return Task::done(Message(msg::MenuActionChosen { (*window.context_menu)[row].id }));
     auto sidebar = std::make_shared<sidebar::SidebarMessage const>(sidebar::new_menu_rows()[row].message);
     return Task::done(Message(msg::Pane::of(address, { PaneEvent::Sidebar { std::move(sidebar) } })));
 }

@@ -57,7 +57,7 @@ Button::Style key_chip_style(kit::Theme const& t, Button::Status status)
     Button::Style s;
     s.background = panel.background;
     s.text_color = role(lit ? ColorRole::Text : ColorRole::Muted);
-    s.border = { role(lit ? ColorRole::Accent : ColorRole::Border), 1, kit::Radius(4) };
+    s.border = { .color = role(lit ? ColorRole::Accent : ColorRole::Border), .width = 1, .radius = kit::Radius(4) };
     s.snap = true;
     return s;
 }
@@ -67,7 +67,7 @@ Container::Style recording_style(kit::Theme const& t)
     auto s = ui::style::panel(t);
     s.text_color = role(ColorRole::Text);
     s.background = role(ColorRole::Selection);
-    s.border = { role(ColorRole::Accent), 1, kit::Radius(4) };
+    s.border = { .color = role(ColorRole::Accent), .width = 1, .radius = kit::Radius(4) };
     return s;
 }
 

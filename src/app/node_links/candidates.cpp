@@ -67,18 +67,18 @@ std::string shortest_link(library::LinkResolver const& resolver, std::vector<Sha
 }
 
 // A row of either link picker: its icon and its unsaved dot as every list shows them.
-LinkCandidate candidate(std::vector<SharedNotebook> const& notebooks, library::TreeEntry::File const& file, bool with_notebook_name, bool board,
+LinkCandidate candidate(std::vector<SharedNotebook> const& notebooks, library::TreeEntry::File const& file, sidebar::NotebookName notebook_name, bool board,
     sidebar::UnsavedDocuments const& unsaved)
 {
     std::uint8_t const kind = file.kind == library::DocumentKind::Map ? 0 : board ? 2 : 1;
-    return { file.name, note_label(notebooks, file.path, with_notebook_name), unicode::to_lower(file.name), kind, sidebar::is_unsaved(unsaved, file.path) };
+    return { file.name, note_label(notebooks, file.path, notebook_name), unicode::to_lower(file.name), kind, sidebar::is_unsaved(unsaved, file.path) };
 }
 
 }
 
-std::string note_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name)
+std::string note_label(std::vector<SharedNotebook> const& notebooks, Path const& path, sidebar::NotebookName name)
 {
-    return sidebar::folder_label(notebooks, path, with_notebook_name);
+    return sidebar::folder_label(notebooks, path, name);
 }
 
 NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks, std::function<bool(library::Path const&)> const& is_board,
@@ -88,10 +88,9 @@ NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks, 
     for (auto const* file : all_files(notebooks))
         if (file->kind == library::DocumentKind::Note)
             notes.push_back(file);
-    bool const with_name = notebooks.size() >= 2;
     NoteLinkChoices choices;
     for (auto const* note : notes)
-        choices.candidates.push_back(candidate(notebooks, *note, with_name, is_board && is_board(note->path), unsaved));
+        choices.candidates.push_back(candidate(notebooks, *note, sidebar::NotebookName::WhenSeveral, is_board && is_board(note->path), unsaved));
     choices.links = link_texts(notebooks, notes);
     return choices;
 }
@@ -118,12 +117,11 @@ void link_candidates(App& app, PaneAddress address)
         std::stable_partition(files.begin(), files.end(), [&](auto const* file) { return base::paths::same(file->path.parent_path(), from->parent_path()); });
     // The note itself is listed too: without it a note of its name elsewhere would look
     // like the only one.
-    bool const with_notebook_name = notebooks.size() >= 2;
     auto const unsaved = app.saving.unsaved_documents();
     auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     auto links = std::make_shared<std::vector<std::string>>();
     for (auto const* file : files) {
-        entries->push_back(filter_entry(candidate(notebooks, *file, with_notebook_name, app.todo_index.is_board(file->path), unsaved)));
+        entries->push_back(filter_entry(candidate(notebooks, *file, sidebar::NotebookName::WhenSeveral, app.todo_index.is_board(file->path), unsaved)));
         links->push_back(shortest_link(resolver, notebooks, from, *file));
     }
     if (!pane->note || !pane->note->view.link_picker)

@@ -52,9 +52,9 @@ struct LinkCandidate {
 // the query matches the label too.
 fuzzy::FilterEntry filter_entry(LinkCandidate candidate);
 
-// The folder of a document within its open notebook, after the notebook folder's own
-// name when `with_notebook_name`; empty outside every open notebook.
-std::string note_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name);
+// The folder of a document within its open notebook, after the notebook's name as
+// `name` asks; empty outside every open notebook.
+std::string note_label(std::vector<SharedNotebook> const& notebooks, Path const& path, sidebar::NotebookName name);
 
 // What `link-to-note` offers: every note of the open notebooks, and the link text a
 // node stores for each (its name, with its folders when another note shares the name).
@@ -73,8 +73,8 @@ void link_candidates(App& app, PaneAddress address);
 
 // The pane shows its map with nothing over it and the map has a focused node.
 bool focused_map_ready(App const& app, PaneAddress address);
-// Runs link-to-note, new-note-from-node, open-linked-note and open-linked-note-in-split
-// for a pane whose map is ready; none for every other command or pane.
+// Runs the command table's node link kinds (`LinkKind`) for a pane whose map is ready;
+// none for every other command or pane, which the map editor then gets.
 std::optional<Task> run_command(App& app, PaneAddress address, ::command::Command command);
 // Opens the node's linked note in the pane or a split; a link that names no note makes it.
 Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, OpensIn where);

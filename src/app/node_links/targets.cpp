@@ -53,7 +53,7 @@ Task open_link_target(App& app, PaneAddress address, std::string_view target)
         std::vector<std::vector<library::TreeEntry> const*> trees;
         for (auto const& notebook : app.library->notebooks)
             trees.push_back(&notebook->tree);
-        if (auto const* file = library::resolve_note_link(trees, linking, wiki, false))
+        if (auto const* file = library::resolve_note_link(trees, linking, wiki, library::LinkTargets::AnyDocument))
             return app.open_path(address, file->path);
     }
     // Nothing matches: the note is made. Only a checked folder part is joined below a
@@ -121,7 +121,7 @@ std::optional<Task> route_map_message(App& app, PaneAddress address, mindmap::ed
     std::vector<std::vector<library::TreeEntry> const*> trees;
     for (auto const& notebook : app.library->notebooks)
         trees.push_back(&notebook->tree);
-    auto const* file = library::resolve_note_link(trees, pane->map.path, *link, true);
+    auto const* file = library::resolve_note_link(trees, pane->map.path, *link, library::LinkTargets::NotesOnly);
     if (!file)
         return std::nullopt;
     return load_note_preview(address, *hover->node, file->path);

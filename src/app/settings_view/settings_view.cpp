@@ -83,9 +83,9 @@ Button::Style theme_button_style(theme::ThemeId id, bool current, Button::Status
     s.background = palette[ColorRole::Bg];
     s.text_color = palette[ColorRole::Text];
     if (current)
-        s.border = { palette[ColorRole::Accent], 2, kit::Radius(8) };
+        s.border = { .color = palette[ColorRole::Accent], .width = 2, .radius = kit::Radius(8) };
     else
-        s.border = { role(touched ? ColorRole::Muted : ColorRole::Border), 1, kit::Radius(8) };
+        s.border = { .color = role(touched ? ColorRole::Muted : ColorRole::Border), .width = 1, .radius = kit::Radius(8) };
     s.snap = true;
     return s;
 }
@@ -104,7 +104,7 @@ Container::Style preview_style(kit::Theme const&)
 {
     Container::Style s;
     s.background = role(ColorRole::Bg);
-    s.border = { role(ColorRole::Border), 1, kit::Radius(8) };
+    s.border = { .color = role(ColorRole::Border), .width = 1, .radius = kit::Radius(8) };
     return s;
 }
 
@@ -137,7 +137,7 @@ Button::StyleFn notebook_row_style(bool current)
 Container::Style frame_style(kit::Theme const&)
 {
     Container::Style s;
-    s.border = { role(ColorRole::Border), 1, kit::Radius(10) };
+    s.border = { .color = role(ColorRole::Border), .width = 1, .radius = kit::Radius(10) };
     return s;
 }
 

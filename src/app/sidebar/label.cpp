@@ -2,6 +2,7 @@
 // entry is renamed, the dot of unsaved changes, and a document row's secondary text.
 
 #include "app/sidebar/rows.hpp"
+#include "app/base/view_parts.hpp"
 #include "app/base/view_text.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
@@ -61,7 +62,7 @@ std::optional<kit::Element> secondary_text(DocumentLabel const& label)
     if (label.unsaved)
         marked.push_back(ui::unsaved_dot());
     if (!label.secondary.empty()) {
-        auto words = label_text(label.secondary, 11).color(colour(ColorRole::Comment)).wrapping(text::Wrap::None).align_x(text::Align::Right);
+        auto words = label_text(label.secondary, 11).color(role(ColorRole::Comment)).wrapping(text::Wrap::None).align_x(text::Align::Right);
         marked.push_back(label.from_start ? kit::Element(std::move(words).elide()) : kit::Element(std::move(words)));
     }
     return std::move(marked).spacing(6).align_y(kit::Alignment::Center).width(kit::Fill);

@@ -5,6 +5,7 @@
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/toggle_maximize.hpp"
 #include "app/sidebar/view.hpp"
+#include "app/base/view_parts.hpp"
 #include "app/base/view_text.hpp"
 #include "app/sidebar/model/shared.hpp"
 #include "ui/icons.hpp"
@@ -45,11 +46,11 @@ kit::AnyMessage sidebar_message(PaneAddress address, SidebarMessage message)
 // The handle is this wide, centred on the line right of the sidebar.
 constexpr float HANDLE_WIDTH = 8;
 
-Container::Style fill(ColorRole role)
+Container::Style fill(ColorRole background)
 {
     Container::Style s;
-    s.background = colour(role);
-    s.text_color = colour(ColorRole::Text);
+    s.background = role(background);
+    s.text_color = role(ColorRole::Text);
     return s;
 }
 
@@ -168,7 +169,7 @@ kit::Element panel(App const& app, WindowId id)
                        .height(kit::Fill);
     auto column_box = container(std::move(area)).height(kit::Fill).style([](kit::Theme const&) {
         auto s = fill(ColorRole::BgDark);
-        s.text_color = colour(ColorRole::Muted);
+        s.text_color = role(ColorRole::Muted);
         return s;
     });
     return row(std::move(column_box), std::move(divider))

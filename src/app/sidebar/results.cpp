@@ -2,6 +2,7 @@
 // the matching todos.
 
 #include "app/sidebar/rows.hpp"
+#include "app/base/view_parts.hpp"
 #include "app/base/view_text.hpp"
 #include "kit/widget/flex.hpp"
 
@@ -26,7 +27,7 @@ kit::Element search_results(SidebarContext const& ctx, TreeModel const& model)
     if (!todos.empty()) {
         rows.push_back(row_frame(sidebar::row(icon_text(Icon::Todos), header_text("Todos"), std::nullopt), 0, std::nullopt, {}));
         for (auto const& match : todos) {
-            kit::Element note = label_text(match.title, 11).color(colour(ColorRole::Comment));
+            kit::Element note = label_text(match.title, 11).color(role(ColorRole::Comment));
             if (!match.folder.empty())
                 note = kit::widget::row(std::move(note), folder_text(match.folder)).spacing(6).align_y(kit::Alignment::Center).width(kit::Fill);
             rows.push_back(todo_row(match.note, *match.todo, std::move(note)));

@@ -4,6 +4,7 @@
 
 #include "app/sidebar/rows.hpp"
 #include "app/base/row_styles.hpp"
+#include "app/base/view_parts.hpp"
 #include "app/base/view_text.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
@@ -23,13 +24,13 @@ using namespace kit::widget;
 
 kit::Element muted_text(std::string text)
 {
-    return container(label_text(std::move(text), 12).color(colour(ColorRole::Comment))).padding({ 4, 8, 4, 30 });
+    return container(label_text(std::move(text), 12).color(role(ColorRole::Comment))).padding({ 4, 8, 4, 30 });
 }
 
 kit::Element icon_text(Icon icon)
 {
     auto tint = ui::icons::tint(icon);
-    return glyph_text(icon, 14).color(tint ? *tint : colour(ColorRole::Muted));
+    return glyph_text(icon, 14).color(tint ? *tint : role(ColorRole::Muted));
 }
 
 namespace {
@@ -37,7 +38,7 @@ namespace {
 kit::widget::Text trailing_label(std::string text)
 {
     return label_text(std::move(text), 11)
-        .color(colour(ColorRole::Comment))
+        .color(role(ColorRole::Comment))
         .wrapping(text::Wrap::None)
         .align_x(text::Align::Right)
         .width(kit::Fill);
@@ -100,7 +101,7 @@ kit::Element divider()
 {
     auto line = container(space(kit::Fill, kit::Length(1))).width(kit::Fill).style([](kit::Theme const&) {
         Container::Style s;
-        s.background = colour(ColorRole::SurfaceHi);
+        s.background = role(ColorRole::SurfaceHi);
         return s;
     });
     return container(std::move(line)).width(kit::Fill).padding({ 5, 8, 5, 8 });
@@ -131,7 +132,7 @@ kit::Element tree_file_row(SidebarContext const& ctx, FileEntry const& entry, st
         .dim = state.pressed && state.pressed->dragging && base::paths::same(state.pressed->path, entry.path),
     };
     // A map that does not read shows its icon in the error colour.
-    auto icon = ctx.is_unreadable(entry) ? glyph_text(Icon::MindMap, 14).color(colour(ColorRole::Error)) : icon_text(document_icon(ctx, entry.path, entry.kind));
+    auto icon = ctx.is_unreadable(entry) ? glyph_text(Icon::MindMap, 14).color(role(ColorRole::Error)) : icon_text(document_icon(ctx, entry.path, entry.kind));
     auto content = sidebar::row(std::move(icon), entry_label(state, entry.path, entry.name), std::move(trailing));
     auto framed = row_frame(std::move(content), depth, guide_level_in(ctx.active_folder, entry.path, depth), flags);
     auto path = share_path(entry.path);

@@ -3,6 +3,7 @@
 
 #include "app/sidebar/rows.hpp"
 #include "app/base/row_styles.hpp"
+#include "app/base/view_parts.hpp"
 #include "app/base/view_text.hpp"
 #include "tags/tags.hpp"
 #include "ui/check.hpp"
@@ -75,7 +76,7 @@ void tags_section(std::vector<std::string> const& tags, std::unordered_map<std::
         auto found = counts.find(::tags::tag_key(tag));
         auto count = found == counts.end() ? 0 : found->second;
         auto content = kit::widget::row(label_text("#" + name, 13), horizontal_space(),
-            label_text(std::to_string(count), 12).color(colour(ColorRole::Comment)))
+            label_text(std::to_string(count), 12).color(role(ColorRole::Comment)))
                            .align_y(kit::Alignment::Center)
                            .width(kit::Fill);
         bool active = selected && ::tags::tag_key(*selected) == ::tags::tag_key(tag);

@@ -5,6 +5,7 @@
 
 #include "app/sidebar/rows.hpp"
 #include "app/base/row_styles.hpp"
+#include "app/base/view_parts.hpp"
 #include "app/base/view_text.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
@@ -62,13 +63,13 @@ kit::Element todo_toggle_element(SidebarState const& state, Path const& note, st
     auto form = todo_toggle(state.is_hovered(note, SidebarSection::Tree), folded);
     if (form == TodoToggle::Nothing)
         return space();
-    auto toggle = button(glyph_text(folded ? Icon::Collapsed : Icon::Expanded, 12).color(colour(ColorRole::Comment)))
+    auto toggle = button(glyph_text(folded ? Icon::Collapsed : Icon::Expanded, 12).color(role(ColorRole::Comment)))
                       .padding(0)
                       .style(ui::style::ghost_button)
                       .on_press(publish(SidebarMessage { SidebarMessage::ToggleTodos { share_path(note) } }));
     if (form == TodoToggle::Button)
         return kit::widget::row(std::move(toggle));
-    return kit::widget::row(label_text(std::to_string(open_count), 12).color(colour(ColorRole::Comment)), std::move(toggle))
+    return kit::widget::row(label_text(std::to_string(open_count), 12).color(role(ColorRole::Comment)), std::move(toggle))
         .spacing(4)
         .align_y(kit::Alignment::Center);
 }
@@ -153,7 +154,7 @@ float tree_row_height(SidebarState const& state, TreeModel const& model, std::si
 
 kit::Element folder_trailing_element(SidebarState const& state, Path const& folder, unsigned file_count, bool open)
 {
-    auto comment = colour(ColorRole::Comment);
+    auto comment = role(ColorRole::Comment);
     switch (folder_trailing(state.is_hovered(folder, SidebarSection::Tree), open, file_count)) {
     case FolderTrailing::Nothing:
         return space();

@@ -6,6 +6,7 @@
 #include "app/sidebar/rows.hpp"
 #include "app/sidebar/model/search.hpp"
 #include "app/base/row_styles.hpp"
+#include "app/base/view_parts.hpp"
 #include "app/base/view_text.hpp"
 #include "command/command.hpp"
 #include "kit/widget/button.hpp"
@@ -36,7 +37,7 @@ void todos_block(SidebarContext const& ctx, Elements& out)
         return;
     bool open = !ctx.settings.todos_folded;
     auto count = open_todo_count(ctx.todos);
-    auto counted = count == 0 ? kit::Element(space()) : kit::Element(label_text(std::to_string(count), 12).color(colour(ColorRole::Comment)));
+    auto counted = count == 0 ? kit::Element(space()) : kit::Element(label_text(std::to_string(count), 12).color(role(ColorRole::Comment)));
     auto toggle = button(disclosure(open, 12))
                       .padding(2)
                       .style(ui::style::ghost_button)
@@ -57,7 +58,7 @@ void tags_block(SidebarContext const& ctx, Elements& out)
     if (ctx.todos.tags->empty())
         return;
     bool open = !ctx.settings.tags_folded;
-    auto hash = container(header_text("#", 14).color(colour(ColorRole::B3))).width(kit::Length(14));
+    auto hash = container(header_text("#", 14).color(role(ColorRole::B3))).width(kit::Length(14));
     out.push_back(button(sidebar::row(std::move(hash), header_text("Tags"), disclosure(open, 12)))
                       .width(kit::Fill)
                       .padding({ 4, 8, 4, 8 })

@@ -22,7 +22,7 @@ std::vector<note::view::Backlink> backlinks_for(TodoIndex const& index, std::fil
     // only when it leads here, as opening it would (a node's link to notes only).
     for (auto const& key : library::link_keys::of_file(note)) {
         for (auto const& link : index.backlinks_to(key)) {
-            auto const* target = index.resolver.resolve(link.source, key, link.from_node);
+            auto const* target = index.resolver.resolve(link.source, key, link.from_node ? library::LinkTargets::NotesOnly : library::LinkTargets::AnyDocument);
             if (!target || !base::paths::same(target->path, note))
                 continue;
             Backlink row;

@@ -1,6 +1,7 @@
 #include "app/tags/view.hpp"
 
 #include "app/base/row_styles.hpp"
+#include "app/base/view_parts.hpp"
 #include "app/base/view_text.hpp"
 #include "app/todos/lists.hpp"
 #include "app/todos/model/message.hpp"
@@ -24,7 +25,7 @@
 namespace app::tags {
 
 using namespace kit::widget;
-using view_parts::colour;
+using view_parts::role;
 using view_parts::header_text;
 using view_parts::label_text;
 using theme::ColorRole;
@@ -58,13 +59,13 @@ kit::Element header(std::string_view tag, std::size_t notes, std::vector<std::st
 {
     auto out = column().spacing(6).padding({ 0, 8, 0, 8 }).width(kit::Fill);
     if (auto parent = parent_tag(tag)) {
-        out.push_back(button(label_text("#" + *parent, 13).color(colour(ColorRole::Comment)))
+        out.push_back(button(label_text("#" + *parent, 13).color(role(ColorRole::Comment)))
                           .padding(0)
                           .style(ui::style::ghost_button)
                           .on_press(publish(TodosMessage { TodosMessage::ShowTag { *parent } })));
     }
     out.push_back(header_text("#" + std::string(tag), 26));
-    out.push_back(label_text(subtitle(tag, notes), 13).color(colour(ColorRole::Comment)));
+    out.push_back(label_text(subtitle(tag, notes), 13).color(role(ColorRole::Comment)));
     auto children = child_tags(tag, known);
     if (!children.empty()) {
         auto chips = WrappingRow().spacing(4).line_spacing(4).width(kit::Fill);

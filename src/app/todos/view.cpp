@@ -6,6 +6,7 @@
 #include "app/todos/view.hpp"
 
 #include "app/base/row_styles.hpp"
+#include "app/base/view_parts.hpp"
 #include "app/base/view_text.hpp"
 #include "app/todos/list_model.hpp"
 #include "app/todos/model/message.hpp"
@@ -29,7 +30,7 @@
 namespace app::todos {
 
 using namespace kit::widget;
-using view_parts::colour;
+using view_parts::role;
 using view_parts::glyph_text;
 using view_parts::header_text;
 using view_parts::label_text;
@@ -50,8 +51,8 @@ Button::Style chip_style(bool selected, kit::Theme const& theme, ButtonStatus st
 {
     auto s = ui::style::ghost_button(theme, status);
     if (selected) {
-        s.background = colour(ColorRole::Selection);
-        s.text_color = colour(ColorRole::Text);
+        s.background = role(ColorRole::Selection);
+        s.text_color = role(ColorRole::Text);
     }
     return s;
 }
@@ -59,36 +60,36 @@ Button::Style chip_style(bool selected, kit::Theme const& theme, ButtonStatus st
 PickList::Style note_picker_style(kit::Theme const&, PickList::Status status)
 {
     PickList::Style s;
-    s.text = colour(ColorRole::Text);
-    s.placeholder = colour(ColorRole::Comment);
-    s.handle = colour(ColorRole::Comment);
-    s.background = colour(status == PickList::Status::Hovered ? ColorRole::SurfaceHi : ColorRole::Surface);
-    s.border = { status == PickList::Status::Opened ? colour(ColorRole::Accent) : kit::Color { 0, 0, 0, 0 }, 1, 6 };
+    s.text = role(ColorRole::Text);
+    s.placeholder = role(ColorRole::Comment);
+    s.handle = role(ColorRole::Comment);
+    s.background = role(status == PickList::Status::Hovered ? ColorRole::SurfaceHi : ColorRole::Surface);
+    s.border = { .color = status == PickList::Status::Opened ? role(ColorRole::Accent) : kit::Color { 0, 0, 0, 0 }, .width = 1, .radius = 6 };
     return s;
 }
 
 Menu::Style note_picker_menu_style(kit::Theme const&)
 {
     Menu::Style s;
-    s.background = colour(ColorRole::Surface);
-    s.border = { colour(ColorRole::Border), 1, 6 };
-    s.text = colour(ColorRole::Text);
-    s.highlighted_text = colour(ColorRole::Text);
-    s.highlighted_background = colour(ColorRole::SurfaceHi);
-    s.shadow = { { 0, 0, 0, 0.35f }, { 0, 6 }, 18 };
+    s.background = role(ColorRole::Surface);
+    s.border = { .color = role(ColorRole::Border), .width = 1, .radius = 6 };
+    s.text = role(ColorRole::Text);
+    s.highlighted_text = role(ColorRole::Text);
+    s.highlighted_background = role(ColorRole::SurfaceHi);
+    s.shadow = { .color = { 0, 0, 0, 0.35f }, .offset = { 0, 6 }, .blur = 18 };
     return s;
 }
 
 kit::Element due_label(dates::Date due, dates::Date today)
 {
     std::string text = due == today ? "Today" : dates::relative_day_label(due, today);
-    auto role = due < today ? ColorRole::Error : due == today ? ColorRole::Accent : ColorRole::Comment;
-    return container(label_text(std::move(text), 12).color(colour(role))).padding({ 2, 0, 0, 0 });
+    auto due_role = due < today ? ColorRole::Error : due == today ? ColorRole::Accent : ColorRole::Comment;
+    return container(label_text(std::move(text), 12).color(role(due_role))).padding({ 2, 0, 0, 0 });
 }
 
 kit::Element muted_line(std::string text)
 {
-    return label_text(std::move(text), 14).color(colour(ColorRole::Muted));
+    return label_text(std::move(text), 14).color(role(ColorRole::Muted));
 }
 
 kit::Element header_block(TodoIndex const& index, std::shared_ptr<ListModel const> const& shared, TodosViewFilters filters)
@@ -120,12 +121,12 @@ kit::Element header_block(TodoIndex const& index, std::shared_ptr<ListModel cons
                      .padding({ 6, 10, 6, 10 })
                      .style(ui::style::text_input)
                      .on_input([](std::string text) { return publish(TodosMessage { TodosMessage::FilterChanged { std::move(text) } }); });
-    auto title_row = row(glyph_text(Icon::Todos, 24).color(ui::icons::tint(Icon::Todos).value_or(colour(ColorRole::B3))), header_text("Todos", 26),
+    auto title_row = row(glyph_text(Icon::Todos, 24).color(ui::icons::tint(Icon::Todos).value_or(role(ColorRole::B3))), header_text("Todos", 26),
         horizontal_space(), std::move(picker), std::move(field))
                          .spacing(12)
                          .align_y(kit::Alignment::Center)
                          .width(kit::Fill);
-    auto header = column(std::move(title_row), label_text(model.open_count, 13).color(colour(ColorRole::Comment))).spacing(6).padding({ 0, 8, 0, 8 }).width(kit::Fill);
+    auto header = column(std::move(title_row), label_text(model.open_count, 13).color(role(ColorRole::Comment))).spacing(6).padding({ 0, 8, 0, 8 }).width(kit::Fill);
     if (!index.tags->empty()) {
         auto chips = WrappingRow().spacing(4).line_spacing(4).width(kit::Fill);
         chips = std::move(chips).push(filter_chip("All", !filters.tag, std::nullopt));
@@ -154,13 +155,13 @@ kit::Element list_row(NoteGroup const& group, ListRow const& row, dates::Date to
             for (auto const& tag : *file.tags)
                 trailing.push_back(tag_chip(tag));
         if (group.count)
-            trailing.push_back(label_text(std::to_string(*group.count), 12).color(colour(ColorRole::Comment)));
+            trailing.push_back(label_text(std::to_string(*group.count), 12).color(role(ColorRole::Comment)));
         return spaced(note_header(file.name, group.location, std::move(trailing), publish(TodosMessage { TodosMessage::OpenNote { file.path, std::nullopt } })), 32);
     }
     case ListRow::Kind::Divider:
         return spaced(note_divider(), 2);
     case ListRow::Kind::Heading:
-        return spaced(container(header_text(*group.todos[row.todo]->heading, 12).color(colour(ColorRole::Comment)).wrapping(text::Wrap::None)).padding({ 10, 8, 2, 8 }), 2);
+        return spaced(container(header_text(*group.todos[row.todo]->heading, 12).color(role(ColorRole::Comment)).wrapping(text::Wrap::None)).padding({ 10, 8, 2, 8 }), 2);
     case ListRow::Kind::Todo:
         return spaced(tags::row(file.path, *group.todos[row.todo], today), 2);
     }
@@ -224,12 +225,17 @@ struct Rows {
 
 kit::Element tag_chip(std::string const& tag)
 {
-    return button(label_text(tag, 11).color(colour(ColorRole::Muted)))
+    return button(label_text(tag, 11).color(role(ColorRole::Muted)))
         .padding({ 1, 7, 1, 7 })
         .style([](kit::Theme const&, ButtonStatus status) {
             bool touched = status == ButtonStatus::Hovered || status == ButtonStatus::Pressed;
-            auto background = colour(touched ? ColorRole::Border : ColorRole::SurfaceHi);
-            return Button::Style { background, colour(ColorRole::Muted), { kit::Color { 0, 0, 0, 0 }, 0, 8 }, {}, false };
+            auto background = role(touched ? ColorRole::Border : ColorRole::SurfaceHi);
+            return Button::Style {
+                .background = background,
+                .text_color = role(ColorRole::Muted),
+                .border = { .color = kit::Color { 0, 0, 0, 0 }, .width = 0, .radius = 8 },
+                .snap = false,
+            };
         })
         .on_press(publish(TodosMessage { TodosMessage::ShowTag { tag } }));
 }
@@ -244,8 +250,8 @@ kit::Element filter_chip(std::string label, bool selected, std::optional<std::st
 
 kit::Element note_header(std::string const& title, std::string location, std::vector<kit::Element> trailing, kit::AnyMessage on_press)
 {
-    auto content = row(glyph_text(Icon::Note, 15).color(ui::icons::tint(Icon::Note).value_or(colour(ColorRole::B2))), header_text(title, 15).color(colour(ColorRole::Text)).wrapping(text::Wrap::None),
-        label_text(std::move(location), 12).color(colour(ColorRole::Comment)).wrapping(text::Wrap::None), horizontal_space())
+    auto content = row(glyph_text(Icon::Note, 15).color(ui::icons::tint(Icon::Note).value_or(role(ColorRole::B2))), header_text(title, 15).color(role(ColorRole::Text)).wrapping(text::Wrap::None),
+        label_text(std::move(location), 12).color(role(ColorRole::Comment)).wrapping(text::Wrap::None), horizontal_space())
                        .spacing(8)
                        .align_y(kit::Alignment::Center)
                        .width(kit::Fill);
@@ -258,7 +264,7 @@ kit::Element note_divider()
 {
     auto line = container(space(kit::Fill, kit::Length(1))).style([](kit::Theme const&) {
         Container::Style s;
-        s.background = colour(ColorRole::SurfaceHi);
+        s.background = role(ColorRole::SurfaceHi);
         return s;
     });
     return container(std::move(line)).width(kit::Fill).padding({ 2, 8, 2, 8 });
@@ -294,7 +300,7 @@ kit::Element view(TodoIndex const& index, settings::Settings const& settings, To
 namespace app::tags {
 
 using namespace kit::widget;
-using view_parts::colour;
+using view_parts::role;
 using view_parts::label_text;
 using theme::ColorRole;
 using todos::TodosMessage;

@@ -41,7 +41,7 @@ Button::Status Button::status(Tree const& tree, Layout layout, Cursor cursor) co
 
 void Button::draw(Tree const& tree, Renderer& renderer, Theme const& theme, kit::Style const&, Layout layout, Cursor cursor, Rectangle const& viewport) const
 {
-    Style const style = m_style ? m_style(theme, status(tree, layout, cursor)) : Style { std::nullopt, theme.palette().text };
+    Style const style = m_style ? m_style(theme, status(tree, layout, cursor)) : Style { .background = std::nullopt, .text_color = theme.palette().text };
     draw_background(renderer, layout.bounds(), { style.text_color, style.background, style.border, style.shadow, style.snap });
     m_content.widget().draw(tree.children[0], renderer, theme, kit::Style { style.text_color }, layout.child(0), cursor, viewport);
 }

@@ -57,7 +57,7 @@ PaneGrid::PaneGrid(SplitTree tree, std::vector<Pane> panes)
 PaneGrid::Style PaneGrid::standard(Theme const& theme)
 {
     auto const& p = theme.extended().primary;
-    return { { p.base.color, 2 }, { p.strong.color, 2 } };
+    return { .hovered_split = { .color = p.base.color, .width = 2 }, .picked_split = { .color = p.strong.color, .width = 2 } };
 }
 
 Tag PaneGrid::tag() const

@@ -47,8 +47,13 @@ Rectangle handle_box(Rectangle bounds, Padding padding, float text_size)
 PickList::Style PickList::standard(Theme const& theme, Status status)
 {
     auto const& e = theme.extended();
-    Style style { theme.palette().text, e.background.strong.color, theme.palette().text, e.background.base.color,
-        { e.background.strong.color, 1, Radius(2) } };
+    Style style {
+        .text = theme.palette().text,
+        .placeholder = e.background.strong.color,
+        .handle = theme.palette().text,
+        .background = e.background.base.color,
+        .border = { .color = e.background.strong.color, .width = 1, .radius = Radius(2) },
+    };
     switch (status) {
     case Status::Active:
         break;
@@ -63,8 +68,14 @@ PickList::Style PickList::standard(Theme const& theme, Status status)
 Menu::Style PickList::standard_menu(Theme const& theme)
 {
     auto const& e = theme.extended();
-    return { e.background.base.color, { e.background.strong.color, 1, Radius(0) }, theme.palette().text, e.primary.strong.text,
-        e.primary.strong.color, {} };
+    return {
+        .background = e.background.base.color,
+        .border = { .color = e.background.strong.color, .width = 1, .radius = Radius(0) },
+        .text = theme.palette().text,
+        .highlighted_text = e.primary.strong.text,
+        .highlighted_background = e.primary.strong.color,
+        .shadow = {},
+    };
 }
 
 Tag PickList::tag() const

@@ -10,7 +10,7 @@ namespace kit::widget {
 ProgressBar::Style ProgressBar::standard(Theme const& theme)
 {
     auto const& p = theme.extended();
-    return { p.background.strong.color, p.primary.base.color, Radius(2), {} };
+    return { .track = p.background.strong.color, .bar = p.primary.base.color, .radius = Radius(2), .border = {} };
 }
 
 layout::Node ProgressBar::layout(Tree&, Limits const& limits) const
@@ -28,7 +28,7 @@ void ProgressBar::draw(Tree const&, Renderer& renderer, Theme const& theme, kit:
     // Not-a-number counts as empty.
     float const value = std::isnan(m_value) ? 0.0f : std::clamp(m_value, 0.0f, 1.0f);
     if (value > 0)
-        renderer.fill_quad({ { b.x, b.y, b.width * value, b.height }, { {}, 0, style.radius }, {}, false }, style.bar);
+        renderer.fill_quad({ { b.x, b.y, b.width * value, b.height }, { .color = {}, .width = 0, .radius = style.radius }, {}, false }, style.bar);
 }
 
 }

@@ -8,7 +8,7 @@ namespace rule {
 
 Style standard(Theme const& theme)
 {
-    return { theme.extended().background.strong.color, 1, {}, 0, true };
+    return { .color = theme.extended().background.strong.color, .width = 1, .radius = {}, .padding = 0, .snap = true };
 }
 
 }

@@ -116,7 +116,15 @@ Cursor content_cursor(ScrollState const& s, View const& v, std::optional<Bar> co
 Scrollable::Style Scrollable::standard(Theme const& theme, Status status)
 {
     auto const& e = theme.extended();
-    Style style { {}, { e.background.weak.color, { {}, 0, Radius(2) }, e.background.strong.color, { {}, 0, Radius(2) } } };
+    Style style {
+        .container = {},
+        .rail = {
+            .background = e.background.weak.color,
+            .border = { .color = {}, .width = 0, .radius = Radius(2) },
+            .scroller = e.background.strong.color,
+            .scroller_border = { .color = {}, .width = 0, .radius = Radius(2) },
+        },
+    };
     switch (status) {
     case Status::Active:
     case Status::Hovered:

@@ -22,7 +22,7 @@ using text_editor::LineLayouts;
 TextEditor::Style TextEditor::standard(Theme const& theme, Status status)
 {
     auto const s = TextInput::standard(theme, status, false);
-    return { s.background, s.border, s.placeholder, s.value, s.selection };
+    return { .background = s.background, .border = s.border, .placeholder = s.placeholder, .value = s.value, .selection = s.selection };
 }
 
 // The editor's own state: focus and blink, the pointer's clicks and drag, the input

@@ -26,12 +26,12 @@ TextInput::Style TextInput::standard(Theme const& theme, Status status, bool)
 {
     auto const& palette = theme.extended();
     Style const base {
-        palette.background.base.color,
-        { palette.background.strong.color, 1, Radius(2) },
-        palette.background.weak.text,
-        palette.background.strong.color,
-        palette.background.base.text,
-        palette.primary.weak.color,
+        .background = palette.background.base.color,
+        .border = { .color = palette.background.strong.color, .width = 1, .radius = Radius(2) },
+        .icon = palette.background.weak.text,
+        .placeholder = palette.background.strong.color,
+        .value = palette.background.base.text,
+        .selection = palette.primary.weak.color,
     };
     switch (status) {
     case Status::Active:

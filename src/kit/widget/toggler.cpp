@@ -11,7 +11,13 @@ namespace kit::widget {
 Toggler::Style Toggler::standard(Theme const& theme, Status status, bool is_on)
 {
     auto const& p = theme.extended();
-    Style s { is_on ? p.primary.base.color : p.background.strong.color, {}, 0, is_on ? p.primary.base.text : p.background.base.color, 0.2f };
+    Style s {
+        .track = is_on ? p.primary.base.color : p.background.strong.color,
+        .track_border = {},
+        .track_border_width = 0,
+        .knob = is_on ? p.primary.base.text : p.background.base.color,
+        .knob_inset = 0.2f,
+    };
     if (status == Status::Hovered)
         s.track = is_on ? p.primary.strong.color : p.background.strongest.color;
     return s;
@@ -30,11 +36,11 @@ void Toggler::draw(Tree const&, Renderer& renderer, Theme const& theme, kit::Sty
     Status const status = m_on_toggle && cursor.is_over(b) ? Status::Hovered : Status::Active;
     Style const style = m_style(theme, status, m_is_on);
     float const radius = b.height / 2;
-    renderer.fill_quad({ b, { style.track_border, style.track_border_width, Radius(radius) }, {}, false }, style.track);
+    renderer.fill_quad({ b, { .color = style.track_border, .width = style.track_border_width, .radius = Radius(radius) }, {}, false }, style.track);
     float const inset = style.knob_inset * b.height;
     float const knob = b.height - 2 * inset;
     float const x = m_is_on ? b.right() - inset - knob : b.x + inset;
-    renderer.fill_quad({ { x, b.y + inset, knob, knob }, { {}, 0, Radius(knob / 2) }, {}, false }, style.knob);
+    renderer.fill_quad({ { x, b.y + inset, knob, knob }, { .color = {}, .width = 0, .radius = Radius(knob / 2) }, {}, false }, style.knob);
 }
 
 void Toggler::update(Tree&, Event const& event, Layout layout, Cursor cursor, Shell& shell, Rectangle const&)

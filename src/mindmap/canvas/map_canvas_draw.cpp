@@ -129,7 +129,7 @@ void MapCanvas::draw_labels(kit::Renderer& renderer, MapCanvasState const& s, ki
             return;
         kit::Quad quad;
         quad.bounds = grown;
-        quad.border = { alpha(b5, 0.7f), current ? 1.5f / std::max(zoom, 0.01f) : 0.0f, kit::Radius(6) };
+        quad.border = { .color = alpha(b5, 0.7f), .width = current ? 1.5f / std::max(zoom, 0.01f) : 0.0f, .radius = kit::Radius(6) };
         renderer.fill_quad(quad, alpha(b5, current ? 0.7f : 0.3f));
     };
     for (NodeId id : matches)

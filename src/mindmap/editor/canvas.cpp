@@ -68,7 +68,7 @@ MapTask MapEditor::handle_canvas_event(MapCanvasEvent event)
                               }
                               return MapTask::none();
                           },
-                          [&](E::Rename& e) { return start_rename(e.node, false); },
+                          [&](E::Rename& e) { return start_rename(e.node, RenameOf::Existing); },
                           [&](E::OpenNote& e) {
                               if (map.is_live(e.node))
                                   select_only(e.node);
@@ -79,7 +79,7 @@ MapTask MapEditor::handle_canvas_event(MapCanvasEvent event)
                                   note_preview = { NotePreviewState::Phase::Loading, *e.node, nullptr };
                               return MapTask::none();
                           },
-                          [&](E::AddTopic& e) { return start_rename(add_topic(e.point), true); },
+                          [&](E::AddTopic& e) { return start_rename(add_topic(e.point), RenameOf::Created); },
                           [&](E::Drop& e) {
                               drop(e);
                               return MapTask::none();
@@ -90,7 +90,7 @@ MapTask MapEditor::handle_canvas_event(MapCanvasEvent event)
                               begin_change();
                               NodeId child = map.add_node("", e.side);
                               map.attach(child, e.parent, std::nullopt, e.side);
-                              return start_rename(child, true);
+                              return start_rename(child, RenameOf::Created);
                           },
                           [&](E::SelectConnection& e) {
                               selected.clear();
@@ -115,7 +115,7 @@ MapTask MapEditor::handle_canvas_event(MapCanvasEvent event)
                                   return MapTask::none();
                               NodeId topic = add_topic(e.point);
                               map.connections.push_back({ e.from, topic, Heads::One });
-                              return start_rename(topic, true);
+                              return start_rename(topic, RenameOf::Created);
                           },
                           [&](E::NodeMenu& e) {
                               // A right-click keeps a multiple selection it falls into.

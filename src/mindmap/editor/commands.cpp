@@ -58,7 +58,7 @@ MapTask MapEditor::run_command(Command command)
         return add_sibling(focused.value_or(map.main_topic()));
     case MapKind::Rename:
         if (focused)
-            return start_rename(*focused, false);
+            return start_rename(*focused, RenameOf::Existing);
         break;
     case MapKind::ToggleBold:
         toggle_bold();
@@ -104,12 +104,6 @@ MapTask MapEditor::run_command(Command command)
         break;
     case MapKind::MapLines:
         set_style(command.line_style(), map.shape);
-        break;
-    // The application's node links take these first; here is what is left when the map
-    // is not ready for them.
-    case MapKind::NewNoteFromNode:
-    case MapKind::OpenLinkedNote:
-    case MapKind::OpenLinkedNoteInSplit:
         break;
     }
     return MapTask::none();

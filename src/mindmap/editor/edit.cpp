@@ -93,7 +93,7 @@ MapTask MapEditor::add_child(NodeId node)
     Side side = map.side_for_new_child(node);
     NodeId child = map.add_node("", side);
     map.attach(child, node, std::nullopt, side);
-    return start_rename(child, true);
+    return start_rename(child, RenameOf::Created);
 }
 
 MapTask MapEditor::add_sibling(NodeId node)
@@ -108,7 +108,7 @@ MapTask MapEditor::add_sibling(NodeId node)
     Side side = std::as_const(map).node(node).side;
     NodeId sibling = map.add_node("", side);
     map.attach(sibling, *parent, *map.child_position(node) + 1, side);
-    return start_rename(sibling, true);
+    return start_rename(sibling, RenameOf::Created);
 }
 
 void MapEditor::toggle_bold()

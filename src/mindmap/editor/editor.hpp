@@ -52,6 +52,9 @@ struct FileStamp {
     bool operator==(FileStamp const&) const = default;
 };
 
+// Whether a rename names a node that was there or one just added for it.
+enum class RenameOf : std::uint8_t { Existing, Created };
+
 // A node rename in progress. The node already holds the typed text; the old
 // text and bold flag are kept for taking the rename back.
 struct PendingRename {
@@ -137,7 +140,7 @@ public:
     void redo();
 
     // Renaming a node in place.
-    MapTask start_rename(NodeId node, bool created);
+    MapTask start_rename(NodeId node, RenameOf of);
     MapTask start_rename_with_text(std::string text);
     void set_rename_text(NodeId node, std::string text);
     void commit_rename();

@@ -4,13 +4,14 @@
 
 namespace mindmap::editor {
 
-MapTask MapEditor::start_rename(NodeId node, bool created)
+MapTask MapEditor::start_rename(NodeId node, RenameOf of)
 {
     if (!rename || rename->node != node) {
         commit_rename();
         if (!map.is_live(node))
             return MapTask::none();
         // A new node needs a box before it can be revealed.
+        bool const created = of == RenameOf::Created;
         if (created)
             lay_out();
         select_only(node);
@@ -29,7 +30,7 @@ MapTask MapEditor::start_rename_with_text(std::string text)
     if (!focused)
         return MapTask::none();
     NodeId node = *focused;
-    MapTask task = start_rename(node, false);
+    MapTask task = start_rename(node, RenameOf::Existing);
     if (!rename || rename->node != node)
         return task;
     map.node(node).text = std::move(text);

@@ -78,7 +78,7 @@ kit::Element line_view(PreviewLine const& line)
         } else {
             marker = container(space(kit::Length(11), kit::Length(11))).style([](kit::Theme const&) {
                 kit::widget::Container::Style s;
-                s.border = { role(ColorRole::Muted), 1, kit::Radius(3) };
+                s.border = { .color = role(ColorRole::Muted), .width = 1, .radius = kit::Radius(3) };
                 return s;
             });
         }

@@ -254,13 +254,12 @@ struct Doc {
     void add_selection(DocView& view, DocPos from, DocPos to);
     // The word at the caret, else the next place holding the selected text.
     void select_next_occurrence(DocView& view);
-    // The caret at the start of a place found in the note (a search hit, a tag, a
-    // match of find), focused and in view. Nothing is selected: what is typed next goes
-    // in beside the found text and never replaces it.
-    [[nodiscard]] DocTask place_at_hit(DocView& view, DocPos start);
-    // The caret at the found text between `start` and `end` of `block`, else where
+    // A place found in the note (a search hit, a tag, a match of find) selected from
+    // `start` to `end`, focused and in view.
+    [[nodiscard]] DocTask select_hit(DocView& view, DocPos start, DocPos end);
+    // The found text between `start` and `end` of `block` selected, else the place where
     // `expected` is found first from that block on. `expected` is lower-cased by the caller.
-    [[nodiscard]] DocTask place_at_match(DocView& view, std::uint64_t block, std::uint64_t start, std::uint64_t end, std::string_view expected);
+    [[nodiscard]] DocTask select_matching(DocView& view, std::uint64_t block, std::uint64_t start, std::uint64_t end, std::string_view expected);
     SpanStyle current_style(DocView const& view) const;
     // Unfolds headings whose section holds the caret; drops ids of gone headings.
     void retain_folded(DocView& view);

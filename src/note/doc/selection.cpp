@@ -82,14 +82,16 @@ void Doc::normalize_selections(DocView& view)
         extra = clamp(model, extra);
 }
 
-DocTask Doc::place_at_hit(DocView& view, DocPos start)
+DocTask Doc::select_hit(DocView& view, DocPos start, DocPos end)
 {
     // Through the selection setter, so the sections folded around the place open.
     set_selection(view, DocSelection::at(start));
+    view.selection.anchor = start;
+    view.selection.caret = end;
     return focus(view).chain(scroll_to_caret(view));
 }
 
-DocTask Doc::place_at_match(DocView& view, std::uint64_t block, std::uint64_t start, std::uint64_t end, std::string_view expected)
+DocTask Doc::select_matching(DocView& view, std::uint64_t block, std::uint64_t start, std::uint64_t end, std::string_view expected)
 {
     if (expected.empty() || mode.is_source())
         return {};
@@ -105,7 +107,7 @@ DocTask Doc::place_at_match(DocView& view, std::uint64_t block, std::uint64_t st
         range = find_lowered(model, block, expected);
     if (!range)
         return {};
-    return place_at_hit(view, { range->block, range->start });
+    return select_hit(view, { range->block, range->start }, { range->block, range->end });
 }
 
 SpanStyle Doc::current_style(DocView const& view) const

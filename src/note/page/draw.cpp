@@ -40,7 +40,7 @@ void outline(kit::Renderer& renderer, kit::Rectangle bounds, kit::Color fill_col
 {
     kit::Quad quad;
     quad.bounds = bounds;
-    quad.border = { border, 1, kit::Radius(radius) };
+    quad.border = { .color = border, .width = 1, .radius = kit::Radius(radius) };
     quad.snap = true;
     renderer.fill_quad(quad, fill_color);
 }

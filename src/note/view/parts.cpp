@@ -51,7 +51,7 @@ Container::Style tooltip_style(kit::Theme const&)
     Container::Style s;
     s.text_color = role(ColorRole::Text);
     s.background = role(ColorRole::Surface);
-    s.border = { role(ColorRole::Border), 1, kit::Radius(6) };
+    s.border = { .color = role(ColorRole::Border), .width = 1, .radius = kit::Radius(6) };
     s.snap = true;
     return s;
 }

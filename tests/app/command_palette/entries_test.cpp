@@ -115,7 +115,7 @@ TEST(PaletteDocumentEntries, FolderLabelsOfOddNames)
     auto const palette = from_library(&library, no_boards, {}, MODE);
     for (auto const& c : cases) {
         SCOPED_TRACE(c.path.string());
-        EXPECT_EQ(app::sidebar::folder_label(notebooks, c.path, true), c.label);
+        EXPECT_EQ(app::sidebar::folder_label(notebooks, c.path, app::sidebar::NotebookName::Shown), c.label);
         auto const entry = std::find_if(palette.entries.begin(), palette.entries.end(), [&](PaletteEntry const& e) {
             auto const* open = std::get_if<OpenDocument>(&e.action);
             return open && open->path == c.path;

@@ -10,9 +10,7 @@
 #include "app/document/maps.hpp"
 #include "app/document/open.hpp"
 #include "../app_driver.hpp"
-#include "note/edit/action.hpp"
 #include "note/find.hpp"
-#include "note/message.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
 #include "../../support/files.hpp"
@@ -71,14 +69,15 @@ struct PaletteSearch : testing::Test {
             out.push_back(p.entries[row].title);
         return out;
     }
-    // The text from the caret of the note the pane shows to its block's end, when
-    // nothing is selected.
-    std::string at_caret(PaneAddress address)
+    // The selected text of the note the pane shows.
+    std::string selected_text(PaneAddress address)
     {
         auto const& note = *app.pane(address)->note;
-        if (!note.view.selection.is_empty())
-            return "<a selection>";
-        return note.model.blocks[note.view.selection.caret.block]->text.substr(note.view.selection.caret.offset);
+        auto const start = note.view.selection.start();
+        auto const end = note.view.selection.end();
+        if (start.block != end.block)
+            return "<several blocks>";
+        return note.model.blocks[start.block]->text.substr(start.offset, end.offset - start.offset);
     }
 };
 
@@ -107,8 +106,8 @@ TEST_F(PaletteSearch, TypedWordsFindNotesAndMapsAndEnterOpensTheNoteAtTheMatch)
     auto const* pane = app.pane(first);
     ASSERT_TRUE(pane->note);
     EXPECT_EQ(pane->note->path, notebook / "Garden.md");
-    // The caret is at the match as written, though the query was lower case.
-    EXPECT_EQ(at_caret(first), "Tomatoes at dawn.");
+    // The match is selected as written, though the query was lower case.
+    EXPECT_EQ(selected_text(first), "Tomato");
     EXPECT_FALSE(app.pending_work.open);
 }
 
@@ -153,14 +152,14 @@ TEST_F(PaletteSearch, PalettesSearchAgainWhenTheSummariesChange)
     EXPECT_EQ(found, (std::vector<std::string> { "Kitchen", "Seeds" }));
 }
 
-TEST_F(PaletteSearch, ATaggedLineOfTheTagsViewOpensWithTheCaretAtItsTag)
+TEST_F(PaletteSearch, ATaggedLineOfTheTagsViewOpensWithItsTagSelected)
 {
     write(notebook / "Trips.md", "# Trips\n\nRome in May #travel/italy\n");
     (void)run(app.load_notebooks());
     app::todos::TaggedPlace place { std::make_shared<std::string const>("#travel/italy"), 1, 12, 25 };
     (void)run(app::todos::update(app, first, app::todos::TodosMessage { app::todos::TodosMessage::OpenLocation { notebook / "Trips.md", place } }));
     ASSERT_TRUE(app.pane(first)->note);
-    EXPECT_EQ(at_caret(first), "#travel/italy");
+    EXPECT_EQ(selected_text(first), "#travel/italy");
 
     // The note's header opens it without a place.
     (void)run(app::todos::update(app, first, app::todos::TodosMessage { app::todos::TodosMessage::OpenLocation { notebook / "Garden.md", std::nullopt } }));
@@ -188,9 +187,9 @@ TEST_F(PaletteSearch, ANoteThatBecomesABoardShowsAsOneInTheChooser)
     EXPECT_EQ(garden().detail, "Note");
 }
 
-// Every road to a place found in a note leaves the caret there with nothing selected:
-// the word typed at once goes in before the found text and replaces none of it.
-TEST_F(PaletteSearch, TypingAtAFoundPlaceKeepsWhatWasFound)
+// Every road to a place found in a note selects what was found, in the pane that
+// shows the note; a todo puts the caret at the end of its line.
+TEST_F(PaletteSearch, EveryRoadToAFoundPlaceSelectsIt)
 {
     write(notebook / "Trips.md", "# Trips\n\nRome in May #travel/italy\n");
     write(notebook / "Chores.md", "# Chores\n\n- [ ] Water the tomatoes\n");
@@ -203,7 +202,7 @@ TEST_F(PaletteSearch, TypingAtAFoundPlaceKeepsWhatWasFound)
     struct Case {
         char const* name;
         std::function<PaneAddress()> road;
-        std::string line;
+        std::string selected;
     };
     std::vector<Case> const cases {
         { "a hit of the palette's search", [&] {
@@ -214,23 +213,23 @@ TEST_F(PaletteSearch, TypingAtAFoundPlaceKeepsWhatWasFound)
              (void)palette(PaletteMessage::submit_row(static_cast<std::size_t>(row)));
              return first;
          },
-            "Then water the ZTomatoes at dawn." },
+            "Tomato" },
         { "a search hit in this pane", [&] {
              (void)run(tomato(first));
              return first;
          },
-            "Then water the ZTomatoes at dawn." },
+            "Tomato" },
         { "a tagged line of the Tags view", [&] {
              app::todos::TaggedPlace place { std::make_shared<std::string const>("#travel/italy"), 1, 12, 25 };
              (void)run(app::todos::update(app, first, app::todos::TodosMessage { app::todos::TodosMessage::OpenLocation { notebook / "Trips.md", place } }));
              return first;
          },
-            "Rome in May Z#travel/italy" },
+            "#travel/italy" },
         { "a todo of the Todos view", [&] {
              (void)run(app::todos::update(app, first, app::todos::TodosMessage { app::todos::TodosMessage::OpenNote { notebook / "Chores.md", 0 } }));
              return first;
          },
-            "Water the tomatoesZ" },
+            "" },
         { "find in the note, closed at its match", [&] {
              (void)run(app.open_path(first, garden));
              auto& note = *app.pane(first)->note;
@@ -239,7 +238,7 @@ TEST_F(PaletteSearch, TypingAtAFoundPlaceKeepsWhatWasFound)
              (void)note::find::update(note, { note::FindMessage::Kind::Close });
              return first;
          },
-            "Then water the ZTomatoes at dawn." },
+            "Tomato" },
         // Last: the other window stays.
         { "a search hit in a note another window shows", [&] {
              auto [other, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
@@ -248,7 +247,7 @@ TEST_F(PaletteSearch, TypingAtAFoundPlaceKeepsWhatWasFound)
              (void)run(tomato(first));
              return other;
          },
-            "Then water the ZTomatoes at dawn." },
+            "Tomato" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,11 +255,7 @@ TEST_F(PaletteSearch, TypingAtAFoundPlaceKeepsWhatWasFound)
         auto const at = c.road();
         auto* pane = app.pane(at);
         ASSERT_TRUE(pane && pane->note);
-        EXPECT_NE(at_caret(at), "<a selection>");
-        (void)pane->note->update(pane->note->view, note::NoteMessage::of_edit(note::edit::EditAction::insert("Z")));
-        auto const& blocks = pane->note->model.blocks;
-        EXPECT_TRUE(std::ranges::any_of(blocks, [&](auto const& block) { return block->text == c.line; })) << pane->note->current_text();
-        // Put back as it was, so the next road meets the note as written.
-        (void)pane->note->update(pane->note->view, note::NoteMessage::of_edit(note::edit::EditAction::backspace()));
+        EXPECT_EQ(selected_text(at), c.selected);
+        EXPECT_TRUE(pane->note->view.page_focused);
     }
 }

@@ -26,7 +26,7 @@ std::string shown(std::vector<MenuItem> const& items)
         }
         if (item.kind == MenuItem::Kind::Toggle)
             out += item.flag ? "[x] " : "[ ] ";
-        out += label(static_cast<std::uint8_t>(item.id));
+        out += label(item.id);
         if (item.kind == MenuItem::Kind::Action && !item.flag)
             out += " (off)";
     }
@@ -142,15 +142,16 @@ TEST(ContextMenu, EntriesStandForTheCommandsWhoseShortcutsTheyShow)
 {
     using ::command::Command;
     using ::command::Kind;
-    EXPECT_EQ(action_command(std::uint8_t(A::AddChild)), Command::of(Kind::AddChild));
-    EXPECT_EQ(action_command(std::uint8_t(A::ArrowsBothWays)), Command::arrowheads(map_style::Heads::Both));
-    EXPECT_EQ(action_command(std::uint8_t(A::Delete)), Command::of(Kind::Delete));
-    EXPECT_EQ(action_command(std::uint8_t(A::ZoomToFit)), Command::of(Kind::FitView));
-    EXPECT_EQ(action_command(std::uint8_t(A::Archive)), Command::of(Kind::ArchiveCard));
+    EXPECT_EQ(action_command(A::AddChild), Command::of(Kind::AddChild));
+    EXPECT_EQ(action_command(A::ArrowsBothWays), Command::arrowheads(map_style::Heads::Both));
+    EXPECT_EQ(action_command(A::Delete), Command::of(Kind::Delete));
+    EXPECT_EQ(action_command(A::ZoomToFit), Command::of(Kind::FitView));
+    EXPECT_EQ(action_command(A::Archive), Command::of(Kind::ArchiveCard));
     for (auto id : { A::Open, A::NewNode, A::OpenCard, A::DeleteColumn })
-        EXPECT_FALSE(action_command(std::uint8_t(id))) << label(std::uint8_t(id));
-    EXPECT_FALSE(action_command(47));
-    EXPECT_EQ(label(47), "");
+        EXPECT_FALSE(action_command(id)) << label(id);
+    auto const past_last = static_cast<A>(std::uint8_t(LAST_ACTION) + 1);
+    EXPECT_FALSE(action_command(past_last));
+    EXPECT_EQ(label(past_last), "");
 }
 
 TEST(ContextMenu, PlacementKeepsTheMenuInsideTheWindow)

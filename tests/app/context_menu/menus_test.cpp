@@ -75,7 +75,7 @@ struct Menus : ::testing::Test {
         test::send(app, app::Message(app::msg::KeyPressed { address.window, { key, {} } }));
     }
 
-    void choose(A action) { test::send(app, app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(action) })); }
+    void choose(A action) { test::send(app, app::Message(app::msg::MenuActionChosen { action })); }
 
     std::optional<MenuItem> entry(A id)
     {
@@ -226,7 +226,7 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
         notebook.kind = app::ContextMenuTarget::Kind::Notebook;
         notebook.path = path;
         (void)app::context_menu::open(app, address, notebook);
-        test::TaskProbe copied(app.update(app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(A::CopyPath) })));
+        test::TaskProbe copied(app.update(app::Message(app::msg::MenuActionChosen { A::CopyPath })));
         auto writes = copied.all<kit::core::task::clipboard::WriteText>();
         ASSERT_EQ(writes.size(), 1u);
         EXPECT_EQ(writes[0]->text, text);
@@ -347,9 +347,9 @@ TEST_F(Menus, AClosedMenuGivesTheKeysBackToWhereTheyWere)
         { "Escape over the note page", page, [&] { return key("escape"); }, true },
         { "Escape a field let through", field, [&] { return app::Message(app::msg::EscapePressed { address.window }); }, true },
         { "a click outside over the note page", page, [&] { return app::Message(app::msg::ContextMenuClosed { address.window }); }, true },
-        { "Copy Path from a field", field, [&] { return app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(A::CopyPath) }); }, true },
+        { "Copy Path from a field", field, [&] { return app::Message(app::msg::MenuActionChosen { A::CopyPath }); }, true },
         { "Open in New Tab, which shows another pane", page,
-            [&] { return app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(A::OpenInNewTab) }); }, false },
+            [&] { return app::Message(app::msg::MenuActionChosen { A::OpenInNewTab }); }, false },
         { "Escape over the map canvas", std::nullopt, [&] { return key("escape"); }, false },
     };
     for (auto const& c : cases) {
@@ -374,10 +374,10 @@ TEST_F(Menus, AClosedMenuGivesTheKeysBackToWhereTheyWere)
 TEST_F(Menus, EntriesShowTheirIconsOnlyWhereTheMenuHasAPlaceForThem)
 {
     using app::context_menu::menu_action_icon;
-    EXPECT_TRUE(menu_action_icon(std::uint8_t(A::Delete))) << "a command's icon";
-    EXPECT_TRUE(menu_action_icon(std::uint8_t(A::Open)));
-    EXPECT_FALSE(menu_action_icon(std::uint8_t(A::UseAsJournal)));
-    EXPECT_FALSE(menu_action_icon(47));
+    EXPECT_TRUE(menu_action_icon(A::Delete)) << "a command's icon";
+    EXPECT_TRUE(menu_action_icon(A::Open));
+    EXPECT_FALSE(menu_action_icon(A::UseAsJournal));
+    EXPECT_FALSE(menu_action_icon(static_cast<A>(std::uint8_t(app::context_menu::LAST_ACTION) + 1))) << "an id past the last";
     EXPECT_FALSE(app::context_menu::menu_has_icon_column({ MenuItem::action(A::OpenCard), MenuItem::divider() }));
     EXPECT_TRUE(app::context_menu::menu_has_icon_column({ MenuItem::action(A::OpenCard), MenuItem::toggle(A::Done, false) }));
 }

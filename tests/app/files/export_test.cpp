@@ -177,20 +177,20 @@ TEST_F(ExportFixture, FailuresAndCancelsAndTheClipboard)
     auto job = std::make_shared<export_::ExportJob const>(std::move(prepared->second));
     EXPECT_TRUE(test::TaskProbe(app.update(app::msg::ExportPathChosen { job, ExportFormat::Opml, std::nullopt })).is_empty());
     // Copy as outline: the map's outline as text, nothing for the start page or a note.
-    test::TaskProbe outline(app::document::copy_map(app, first, false));
+    test::TaskProbe outline(app::document::copy_map(app, first, app::document::CopyAs::Outline));
     auto writes = outline.all<kit::core::task::clipboard::WriteText>();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0]->text, "# Plans\n\n- [[Trip|Ideas]]\n");
     // Copy as image: the picture drawn, then put on the clipboard by the main thread.
-    auto image = test::TaskProbe(app::document::copy_map(app, first, true)).messages();
+    auto image = test::TaskProbe(app::document::copy_map(app, first, app::document::CopyAs::Image)).messages();
     ASSERT_EQ(image.size(), 1u);
     ASSERT_TRUE(image[0].get<app::msg::MapCopyFailed>().image);
     EXPECT_EQ(test::TaskProbe(app.update(std::move(image[0]))).count<kit::core::task::clipboard::WriteImage>(), 1u);
     show_note("# Trip\n");
-    EXPECT_TRUE(test::TaskProbe(app::document::copy_map(app, first, false)).is_empty());
-    EXPECT_TRUE(test::TaskProbe(app::document::copy_map(app, first, true)).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app::document::copy_map(app, first, app::document::CopyAs::Outline)).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app::document::copy_map(app, first, app::document::CopyAs::Image)).is_empty());
     pane() = app::Pane::new_start({});
-    EXPECT_TRUE(test::TaskProbe(app::document::copy_map(app, first, false)).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app::document::copy_map(app, first, app::document::CopyAs::Outline)).is_empty());
 }
 
 }

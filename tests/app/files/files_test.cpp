@@ -664,7 +664,7 @@ TEST_F(FilesFixture, CommandsAndAFoldersMenuMakeNotesBoardsAndJournalEntriesAndR
         target.kind = kind;
         target.path = std::move(path);
         (void)app::context_menu::open(app, first, std::move(target));
-        return send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(action) }));
+        return send(Message(msg::MenuActionChosen { action }));
     };
     using K = app::ContextMenuTarget::Kind;
     struct Case {
@@ -736,7 +736,7 @@ TEST_F(FilesFixture, TheRecycleBinAsksForUnsavedEditsAndGetsThemInTheFile)
         target.kind = kind;
         target.path = path;
         (void)app::context_menu::open(app, first, std::move(target));
-        return send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(A::MoveToRecycleBin) }));
+        return send(Message(msg::MenuActionChosen { A::MoveToRecycleBin }));
     };
     struct Case {
         char const* name;
@@ -828,7 +828,7 @@ TEST_F(FilesFixture, ADuplicateHoldsWhatTheDocumentShowsAndIsListedInRecent)
         target.kind = app::ContextMenuTarget::Kind::File;
         target.path = c.source;
         (void)app::context_menu::open(app, first, std::move(target));
-        auto effects = send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(A::Duplicate) }));
+        auto effects = send(Message(msg::MenuActionChosen { A::Duplicate }));
         EXPECT_EQ(effects.dialogs, 0u);
         EXPECT_EQ(test::read_file(c.copy), c.holds);
         ASSERT_FALSE(app.settings.recent.empty());
@@ -1170,7 +1170,7 @@ TEST_F(FilesFixture, ARenameWaitingForItsFileIsDroppedWithItOrFollowsIt)
         target.kind = kind;
         target.path = std::move(path);
         (void)app::context_menu::open(app, first, std::move(target));
-        return send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(action) }));
+        return send(Message(msg::MenuActionChosen { action }));
     };
     auto side = [&](auto m) { return run(update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
     auto outside_move = [&](Path const& from, Path const& to) {
@@ -1254,7 +1254,7 @@ TEST_F(FilesFixture, AnEntrysContextMenuLightsAndActsOnThatEntryWhileTheListMove
     (void)side(SidebarMessage::HoverEnter { share_path(a / "latin1.md"), SidebarSection::Tree });
     ASSERT_TRUE(lit());
     EXPECT_EQ(lit()->path, a / "Renamed.md");
-    (void)send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(A::MoveToRecycleBin) }));
+    (void)send(Message(msg::MenuActionChosen { A::MoveToRecycleBin }));
     EXPECT_FALSE(std::filesystem::exists(a / "Renamed.md"));
     EXPECT_TRUE(std::filesystem::exists(a / "latin1.md"));
     // With the menu gone the pointer lights what it is over again.

@@ -144,7 +144,7 @@ struct Walk {
         target.kind = kind;
         target.path = std::move(path);
         (void)app::context_menu::open(app, first, std::move(target));
-        return send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(action) }));
+        return send(Message(msg::MenuActionChosen { action }));
     }
     void open_and_type(Path const& path)
     {
@@ -383,7 +383,7 @@ std::vector<Road> const ROADS {
             target.kind = K::File;
             target.path = w.note();
             (void)app::context_menu::open(w.app, w.first, std::move(target));
-            test::TaskProbe copied(w.app.update(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(A::CopyPath) })));
+            test::TaskProbe copied(w.app.update(Message(msg::MenuActionChosen { A::CopyPath })));
             auto writes = copied.all<kit::core::task::clipboard::WriteText>();
             if (writes.size() != 1)
                 return std::string("no copy");

@@ -512,7 +512,7 @@ TEST(Keys, TheArrowsHomeAndEndLightTheRowsOfAContextMenuAndEnterChoosesOne)
     (void)app::context_menu::open(f.app, f.address, app::ContextMenuTarget { app::ContextMenuTarget::Kind::File, plan });
     auto lit = [&] {
         auto const& w = *f.app.window(f.address.window);
-        return w.menu_choice ? std::string(app::context_menu::label(static_cast<std::uint8_t>((*w.context_menu)[*w.menu_choice].id))) : std::string("none");
+        return w.menu_choice ? std::string(app::context_menu::label((*w.context_menu)[*w.menu_choice].id)) : std::string("none");
     };
     f.press("enter");
     EXPECT_TRUE(f.app.window(f.address.window)->context_menu) << "Enter with no row lit chooses nothing";

@@ -325,7 +325,7 @@ TEST(MapEditOperations, BoldTogglesTheWholeSelection)
     EXPECT_EQ(f.editor.history.undo_steps().size(), 2u);
 
     // During a rename it joins the rename's step.
-    (void)f.editor.start_rename(a, false);
+    (void)f.editor.start_rename(a, mindmap::editor::RenameOf::Existing);
     (void)f.editor.update(run(Kind::ToggleBold));
     EXPECT_TRUE(f.editor.map.node(a).bold);
     EXPECT_EQ(f.editor.history.undo_steps().size(), 2u);

@@ -21,7 +21,7 @@ NodeId add_for_rename(MapEditor& editor, NodeId parent)
     editor.begin_change();
     NodeId id = editor.map.add_node("", Side::Right);
     editor.map.attach(id, parent, std::nullopt, Side::Right);
-    (void)editor.start_rename(id, true);
+    (void)editor.start_rename(id, mindmap::editor::RenameOf::Created);
     return id;
 }
 
@@ -101,7 +101,7 @@ TEST(MapEditorState, PendingRenamesCountAsUnsaved)
 {
     EditorFixture f(test::SMALL_MAP);
     NodeId a = f.id_of("A");
-    (void)f.editor.start_rename(a, false);
+    (void)f.editor.start_rename(a, mindmap::editor::RenameOf::Existing);
     EXPECT_FALSE(f.editor.has_unsaved_changes());
     EXPECT_FALSE(f.editor.rename_pending());
     f.editor.map.node(a).bold = true; // bold toggled during the rename
@@ -332,7 +332,7 @@ TEST(MapUndoHistory, UndoWhileRenamingUnchangedUndoesTheLastStep)
 {
     EditorFixture f(test::SMALL_MAP);
     set_text(f.editor, f.id_of("C"), "C2");
-    (void)f.editor.start_rename(f.id_of("A"), false);
+    (void)f.editor.start_rename(f.id_of("A"), mindmap::editor::RenameOf::Existing);
     f.editor.undo();
     EXPECT_FALSE(f.editor.rename);
     EXPECT_EQ(f.text(), test::file_text(test::read_fixture(test::SMALL_MAP)));
@@ -340,7 +340,7 @@ TEST(MapUndoHistory, UndoWhileRenamingUnchangedUndoesTheLastStep)
     // Only the bold flag was changed: the undo takes that back and stops.
     set_text(f.editor, f.id_of("C"), "C2");
     NodeId a = f.id_of("A");
-    (void)f.editor.start_rename(a, false);
+    (void)f.editor.start_rename(a, mindmap::editor::RenameOf::Existing);
     f.editor.map.node(a).bold = true;
     f.editor.undo();
     EXPECT_FALSE(f.editor.map.node(a).bold);
@@ -353,7 +353,7 @@ TEST(MapUndoHistory, RedoWhileRenamingCommitsFirst)
     NodeId a = f.id_of("A");
     set_text(f.editor, a, "A2x");
     f.editor.undo();
-    (void)f.editor.start_rename(a, false);
+    (void)f.editor.start_rename(a, mindmap::editor::RenameOf::Existing);
     f.editor.set_rename_text(a, "renamed");
     f.editor.redo(); // the commit records a step, which empties the redo stack
     EXPECT_EQ(f.editor.map.node(a).text, "renamed");
@@ -364,7 +364,7 @@ TEST(MapUndoHistory, AMovedEditorKeepsRecordingItsRename)
 {
     EditorFixture f(test::SMALL_MAP);
     NodeId a = f.id_of("A");
-    (void)f.editor.start_rename(a, false);
+    (void)f.editor.start_rename(a, mindmap::editor::RenameOf::Existing);
     f.editor.set_rename_text(a, "Alpha");
     MapEditor moved = std::move(f.editor);
     moved.commit_rename();
@@ -393,7 +393,7 @@ TEST(NodeRename, CommitRules)
         SCOPED_TRACE(c.name);
         EditorFixture f(test::SMALL_MAP);
         NodeId a = f.id_of("A");
-        (void)f.editor.start_rename(a, false);
+        (void)f.editor.start_rename(a, mindmap::editor::RenameOf::Existing);
         f.editor.set_rename_text(a, c.typed);
         if (c.toggle_bold)
             f.editor.map.node(a).bold = true;
@@ -429,7 +429,7 @@ TEST(NodeRename, ACommitLeavesTheBoxesOfAFreshLayout)
         SCOPED_TRACE(c.name);
         EditorFixture f(test::SMALL_MAP);
         NodeId a = f.id_of("A");
-        (void)f.editor.start_rename(a, false);
+        (void)f.editor.start_rename(a, mindmap::editor::RenameOf::Existing);
         if (c.into_field)
             (void)f.editor.update(MapMessage { MapMessage::RenameText { c.typed } });
         else
@@ -456,7 +456,7 @@ TEST(NodeRename, BlankNameRemovesANodeMadeForIt)
     f.editor.begin_change();
     NodeId child = f.editor.map.add_node("", Side::Right);
     f.editor.map.attach(child, a, 0, Side::Right);
-    (void)f.editor.start_rename(child, true);
+    (void)f.editor.start_rename(child, mindmap::editor::RenameOf::Created);
     f.editor.set_rename_text(child, " ");
     f.editor.commit_rename();
     EXPECT_FALSE(f.editor.map.is_live(child));
@@ -490,7 +490,7 @@ TEST(NodeRename, TypingReplacesTheTextAndEscapeRestoresIt)
     EXPECT_FALSE(task.is_none());
     EXPECT_EQ(f.editor.map.node(a).text, "x");
     // Starting again on the node under rename keeps what was typed.
-    (void)f.editor.start_rename(a, false);
+    (void)f.editor.start_rename(a, mindmap::editor::RenameOf::Existing);
     EXPECT_EQ(f.editor.map.node(a).text, "x");
     f.editor.cancel_rename();
     EXPECT_EQ(f.editor.map.node(a).text, "A");

@@ -229,7 +229,7 @@ TEST(OutlineText, LinesPastedIntoTheNameFieldAreAnOutline)
         char const* after_undo; // the map after one undo
     };
     auto const rename = [](EditorFixture& f, std::string field, std::size_t from, std::size_t to) {
-        (void)f.editor.start_rename(f.id_of("Three"), false);
+        (void)f.editor.start_rename(f.id_of("Three"), mindmap::editor::RenameOf::Existing);
         (void)f.editor.update({ MapMessage::RenameText { field } });
         return std::tuple { field, from, to };
     };

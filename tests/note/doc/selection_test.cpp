@@ -38,9 +38,7 @@ TEST(NoteSelection, CurrentStyleIsPlainInCode)
     EXPECT_TRUE(doc.current_style(doc.view).italic);
 }
 
-// A place found in a note puts the caret at its start on whole characters, and
-// selects nothing that typing would replace.
-TEST(NoteSelection, PlaceAtMatchFindsWholeCharacters)
+TEST(NoteSelection, SelectMatchingFindsWholeCharacters)
 {
     struct Case {
         char const* name;
@@ -49,29 +47,29 @@ TEST(NoteSelection, PlaceAtMatchFindsWholeCharacters)
         std::uint64_t start;
         std::uint64_t end;
         std::string expected;
-        note::doc::DocPos caret;
+        DocSelection selected;
     } const cases[] = {
-        { "the given range", "Alpha Beta\n", 0, 6, 10, "beta", { 0, 6 } },
-        { "an outdated block", "x\n\nsome Beta\n", 0, 0, 4, "beta", { 1, 5 } },
-        { "searching wraps around", "Beta\n\nx\n\ny\n", 2, 0, 1, "beta", { 0, 0 } },
+        { "the given range", "Alpha Beta\n", 0, 6, 10, "beta", { { 0, 6 }, { 0, 10 } } },
+        { "an outdated block", "x\n\nsome Beta\n", 0, 0, 4, "beta", { { 1, 5 }, { 1, 9 } } },
+        { "searching wraps around", "Beta\n\nx\n\ny\n", 2, 0, 1, "beta", { { 0, 0 }, { 0, 4 } } },
         // "İ" lowers to "i" and a combining dot: a match of "i" alone covers the whole letter.
-        { "a match ending inside a longer lower case", "x\xC4\xB0stanbul\n", 0, 0, 0, "xi", { 0, 0 } },
-        { "after a longer lower case", "\xC4\xB0 ok\n", 0, 0, 0, "ok", { 0, 3 } },
-        { "the range is lowered per character", "\xC4\xB0x\n", 0, 0, 3, "i\xCC\x87x", { 0, 0 } },
+        { "a match ending inside a longer lower case", "x\xC4\xB0stanbul\n", 0, 0, 0, "xi", { { 0, 0 }, { 0, 3 } } },
+        { "after a longer lower case", "\xC4\xB0 ok\n", 0, 0, 0, "ok", { { 0, 3 }, { 0, 5 } } },
+        { "the range is lowered per character", "\xC4\xB0x\n", 0, 0, 3, "i\xCC\x87x", { { 0, 0 }, { 0, 3 } } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
-        auto task = doc.place_at_match(doc.view, c.block, c.start, c.end, c.expected);
+        auto task = doc.select_matching(doc.view, c.block, c.start, c.end, c.expected);
         EXPECT_FALSE(task.is_none());
-        EXPECT_EQ(doc.view.selection, DocSelection::at(c.caret));
+        EXPECT_EQ(doc.view.selection, c.selected);
         EXPECT_TRUE(doc.view.page_focused);
     }
 
     Doc doc = doc_of("text\n");
     doc.view.selection = DocSelection::at({ 0, 1 });
-    EXPECT_TRUE(doc.place_at_match(doc.view, 0, 0, 2, "nowhere").is_none());
-    EXPECT_TRUE(doc.place_at_match(doc.view, 0, 0, 2, "").is_none());
+    EXPECT_TRUE(doc.select_matching(doc.view, 0, 0, 2, "nowhere").is_none());
+    EXPECT_TRUE(doc.select_matching(doc.view, 0, 0, 2, "").is_none());
     EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 1 }));
     EXPECT_FALSE(doc.view.page_focused);
 }

@@ -86,7 +86,7 @@ struct Rendered {
         kit::Element content = kit::widget::container(kit::Element(std::move(page)))
                                    .width(kit::Fill)
                                    .style([](kit::Theme const&) -> kit::widget::Container::Style {
-                                       return { std::nullopt, theme::current_palette()[theme::ColorRole::Bg], {}, {} };
+                                       return { .text_color = std::nullopt, .background = theme::current_palette()[theme::ColorRole::Bg] };
                                    });
         if (!in_scrollable)
             return content;

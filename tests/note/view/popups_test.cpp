@@ -182,7 +182,7 @@ kit::Element day_number_at(kit::core::Rectangle cell, std::string number, std::u
                    .height(kit::Length(cell.height))
                    .align_x(kit::Alignment::Center)
                    .align_y(kit::Alignment::Center)
-                   .style([background](kit::Theme const&) { return Container::Style { std::nullopt, background }; });
+                   .style([background](kit::Theme const&) { return Container::Style { .text_color = std::nullopt, .background = background }; });
     return column(space(kit::Length(1), kit::Length(cell.y)), row(space(kit::Length(cell.x), kit::Length(1)), std::move(box)));
 }
 

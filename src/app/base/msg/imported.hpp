@@ -10,6 +10,13 @@
 
 namespace app {
 
+// Where an imported map opens: in a free pane (`into`, else the focused one), or in a
+// window of its own.
+enum class ImportOpens : std::uint8_t {
+    InPane,
+    InOwnWindow,
+};
+
 // The end of an import task.
 struct ImportOutcome {
     import_::ImportResult result;
@@ -28,7 +35,7 @@ struct Imported {
     // The pane that takes the map when it is still free: an outline named at the start goes to the first window's.
     std::optional<PaneAddress> into {};
     // A window of its own once the map is made, as a later start's outline opens.
-    bool own_window { false };
+    ImportOpens opens { ImportOpens::InPane };
 };
 
 }

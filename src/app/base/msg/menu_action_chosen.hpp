@@ -4,13 +4,18 @@
 
 #include <cstdint>
 
+namespace app::context_menu {
+// Defined with the menus' entries; base names it only.
+enum class ContextMenuAction : std::uint8_t;
+}
+
 namespace app::msg {
 
 // An entry of a context menu was chosen.
 struct MenuActionChosen {
     static constexpr MessageKind KIND = MessageKind::MenuActionChosen;
 
-    std::uint8_t action { 0 };
+    context_menu::ContextMenuAction action {};
 };
 
 }

@@ -50,7 +50,7 @@ FolderDetail folder_detail(std::vector<SharedNotebook> const& notebooks, Path co
         auto key = unicode::to_lower(text);
         return { std::move(text), false, std::move(key) };
     }
-    auto label = sidebar::folder_label(notebooks, path, notebooks.size() > 1);
+    auto label = sidebar::folder_label(notebooks, path, sidebar::NotebookName::WhenSeveral);
     bool const says_kind = label.empty();
     auto key = unicode::to_lower(label);
     return { std::move(label), says_kind, std::move(key) };
@@ -89,7 +89,7 @@ std::vector<std::string> notebook_details(std::vector<SharedNotebook> const& not
 {
     std::vector<std::string> details;
     for (auto const& notebook : notebooks)
-        details.push_back(notebook->folder.native() + '\0' + sidebar::notebook_label(*notebook) + '\0' + (notebooks.size() > 1 ? '+' : '1'));
+        details.push_back(notebook->folder.native() + '\0' + sidebar::notebook_label(*notebook) + '\0' + (sidebar::names_notebook(notebooks, sidebar::NotebookName::WhenSeveral) ? '+' : '1'));
     return details;
 }
 
@@ -340,7 +340,7 @@ PaletteEntry folder_entry(std::vector<SharedNotebook> const& notebooks, Path con
     auto const* notebook = notebook_for_path(notebooks, folder);
     bool const own = notebook && base::paths::same(notebook->folder, folder);
     if (notebook && !own)
-        entry.detail = sidebar::folder_label(notebooks, folder, notebooks.size() > 1);
+        entry.detail = sidebar::folder_label(notebooks, folder, sidebar::NotebookName::WhenSeveral);
     entry.icon = own ? Icon::Notebook : Icon::Folder;
     return entry;
 }

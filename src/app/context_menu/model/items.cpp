@@ -12,95 +12,123 @@ using A = ContextMenuAction;
 using ::command::Command;
 using ::command::Kind;
 
-constexpr std::array<std::string_view, LAST_ACTION + 1> LABELS = {
-    "Open",
-    "Open in New Tab",
-    "Open in New Window",
-    "New Mind Map",
-    "New Markdown Note",
-    "New Board",
-    "New Folder",
-    "New Journal Entry",
-    "Use as Journal",
-    "Rename",
-    "Duplicate",
-    platform::words::SHOW_IN_FILE_MANAGER,
-    "Copy Path",
-    platform::words::MOVE_TO_TRASH,
-    "Add to Favorites",
-    "Remove from Favorites",
-    "Remove from Sidebar",
-    "Add Child",
-    "Add Sibling",
-    "Rename",
-    "Bold",
-    "Link to Note\u2026",
-    "New Note from Node",
-    "Open Linked Note",
-    "Remove Link",
-    "Connect To\u2026",
-    "Go to Connected Node",
-    "Arrow One Way",
-    "Arrows Both Ways",
-    "No Arrows",
-    "Reverse Direction",
-    "Remove Connection",
-    "Cut",
-    "Copy",
-    "Paste",
-    "Delete",
-    "New Node",
-    "Select All",
-    "Zoom to Fit",
-    "Open",
-    "Rename",
-    "Done",
-    "Archive",
-    "Add Card",
-    "Rename",
-    "Archive All Cards",
-    "Delete Column",
+struct Labelled {
+    A id;
+    std::string_view label;
 };
 
-// One per entry from ContextMenuAction::AddChild to ::Delete, in the entries' order.
-constexpr std::array<Command, 19> NODE_COMMANDS = {
-    Command::of(Kind::AddChild),
-    Command::of(Kind::AddSibling),
-    Command::of(Kind::Rename),
-    Command::of(Kind::ToggleBold),
-    Command::of(Kind::LinkToNote),
-    Command::of(Kind::NewNoteFromNode),
-    Command::of(Kind::OpenLinkedNote),
-    Command::of(Kind::RemoveNoteLink),
-    Command::of(Kind::Connect),
-    Command::of(Kind::FollowConnection),
-    Command::arrowheads(map_style::Heads::One),
-    Command::arrowheads(map_style::Heads::Both),
-    Command::arrowheads(map_style::Heads::None),
-    Command::of(Kind::ReverseConnection),
-    Command::of(Kind::RemoveConnections),
-    Command::of(Kind::Cut),
-    Command::of(Kind::Copy),
-    Command::of(Kind::Paste),
-    Command::of(Kind::Delete),
-};
-static_assert(NODE_COMMANDS.size() == std::size_t(A::Delete) - std::size_t(A::AddChild) + 1);
+// One row per entry, in the entries' order, so an entry's row is found by its id.
+constexpr std::array<Labelled, std::size_t(LAST_ACTION) + 1> LABELS = { {
+    { A::Open, "Open" },
+    { A::OpenInNewTab, "Open in New Tab" },
+    { A::OpenInNewWindow, "Open in New Window" },
+    { A::NewMindMap, "New Mind Map" },
+    { A::NewMarkdownNote, "New Markdown Note" },
+    { A::NewBoard, "New Board" },
+    { A::NewFolder, "New Folder" },
+    { A::NewJournalEntry, "New Journal Entry" },
+    { A::UseAsJournal, "Use as Journal" },
+    { A::Rename, "Rename" },
+    { A::Duplicate, "Duplicate" },
+    { A::ShowInFileManager, platform::words::SHOW_IN_FILE_MANAGER },
+    { A::CopyPath, "Copy Path" },
+    { A::MoveToRecycleBin, platform::words::MOVE_TO_TRASH },
+    { A::AddToFavorites, "Add to Favorites" },
+    { A::RemoveFromFavorites, "Remove from Favorites" },
+    { A::RemoveFromSidebar, "Remove from Sidebar" },
+    { A::AddChild, "Add Child" },
+    { A::AddSibling, "Add Sibling" },
+    { A::RenameNode, "Rename" },
+    { A::Bold, "Bold" },
+    { A::LinkToNote, "Link to Note\u2026" },
+    { A::NewNoteFromNode, "New Note from Node" },
+    { A::OpenLinkedNote, "Open Linked Note" },
+    { A::RemoveLink, "Remove Link" },
+    { A::ConnectTo, "Connect To\u2026" },
+    { A::GoToConnectedNode, "Go to Connected Node" },
+    { A::ArrowOneWay, "Arrow One Way" },
+    { A::ArrowsBothWays, "Arrows Both Ways" },
+    { A::NoArrows, "No Arrows" },
+    { A::ReverseDirection, "Reverse Direction" },
+    { A::RemoveConnection, "Remove Connection" },
+    { A::Cut, "Cut" },
+    { A::Copy, "Copy" },
+    { A::Paste, "Paste" },
+    { A::Delete, "Delete" },
+    { A::NewNode, "New Node" },
+    { A::SelectAll, "Select All" },
+    { A::ZoomToFit, "Zoom to Fit" },
+    { A::OpenCard, "Open" },
+    { A::RenameCard, "Rename" },
+    { A::Done, "Done" },
+    { A::Archive, "Archive" },
+    { A::AddCard, "Add Card" },
+    { A::RenameColumn, "Rename" },
+    { A::ArchiveAllCards, "Archive All Cards" },
+    { A::DeleteColumn, "Delete Column" },
+} };
+
+constexpr bool rows_in_order()
+{
+    for (std::size_t i = 0; i < LABELS.size(); ++i)
+        if (std::size_t(LABELS[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(rows_in_order());
 
 MenuItem act(A id, bool enabled = true) { return MenuItem::action(id, enabled); }
 MenuItem div() { return MenuItem::divider(); }
 
 }
 
-std::string_view label(std::uint8_t id)
+std::string_view label(ContextMenuAction id)
 {
-    return id <= LAST_ACTION ? LABELS[id] : std::string_view {};
+    auto const row = std::size_t(id);
+    return row < LABELS.size() ? LABELS[row].label : std::string_view {};
 }
 
-std::optional<::command::Command> action_command(std::uint8_t id)
+std::optional<::command::Command> action_command(ContextMenuAction id)
 {
-    if (id >= std::uint8_t(A::AddChild) && id <= std::uint8_t(A::Delete))
-        return NODE_COMMANDS[id - std::uint8_t(A::AddChild)];
-    switch (A(id)) {
+    switch (id) {
+    case A::AddChild:
+        return Command::of(Kind::AddChild);
+    case A::AddSibling:
+        return Command::of(Kind::AddSibling);
+    case A::RenameNode:
+        return Command::of(Kind::Rename);
+    case A::Bold:
+        return Command::of(Kind::ToggleBold);
+    case A::LinkToNote:
+        return Command::of(Kind::LinkToNote);
+    case A::NewNoteFromNode:
+        return Command::of(Kind::NewNoteFromNode);
+    case A::OpenLinkedNote:
+        return Command::of(Kind::OpenLinkedNote);
+    case A::RemoveLink:
+        return Command::of(Kind::RemoveNoteLink);
+    case A::ConnectTo:
+        return Command::of(Kind::Connect);
+    case A::GoToConnectedNode:
+        return Command::of(Kind::FollowConnection);
+    case A::ArrowOneWay:
+        return Command::arrowheads(map_style::Heads::One);
+    case A::ArrowsBothWays:
+        return Command::arrowheads(map_style::Heads::Both);
+    case A::NoArrows:
+        return Command::arrowheads(map_style::Heads::None);
+    case A::ReverseDirection:
+        return Command::of(Kind::ReverseConnection);
+    case A::RemoveConnection:
+        return Command::of(Kind::RemoveConnections);
+    case A::Cut:
+        return Command::of(Kind::Cut);
+    case A::Copy:
+        return Command::of(Kind::Copy);
+    case A::Paste:
+        return Command::of(Kind::Paste);
+    case A::Delete:
+        return Command::of(Kind::Delete);
     case A::SelectAll:
         return Command::of(Kind::SelectAll);
     case A::ZoomToFit:

@@ -64,7 +64,7 @@ enum class ContextMenuAction : std::uint8_t {
     ArchiveAllCards = 45,
     DeleteColumn = 46,
 };
-inline constexpr std::uint8_t LAST_ACTION = 46;
+inline constexpr ContextMenuAction LAST_ACTION = ContextMenuAction::DeleteColumn;
 
 struct MenuItem {
     enum class Kind : std::uint8_t { Action = 0, Toggle = 1, Divider = 2 };
@@ -82,10 +82,10 @@ struct MenuItem {
 };
 
 // The label as the menu shows it; empty for an id above the last.
-std::string_view label(std::uint8_t id);
+std::string_view label(ContextMenuAction id);
 // The command an entry stands for and whose shortcut it shows (Add Child … Delete,
 // Select All, Zoom to Fit, Archive); none for the others.
-std::optional<::command::Command> action_command(std::uint8_t id);
+std::optional<::command::Command> action_command(ContextMenuAction id);
 
 // The entries of each target kind.
 std::vector<MenuItem> file_menu_items(std::filesystem::path const& path, bool favorite);

@@ -76,7 +76,7 @@ Collected collect_graph(Notebooks notebooks, LinkTargets const& links)
     for (NodeIndex i = 0; i < files.size(); ++i)
         index_of.emplace(files[i], i);
     auto target_of = [&](NodeIndex from, std::string_view key) -> std::optional<NodeIndex> {
-        auto const* file = resolver.resolve(files[from]->path, key, files[from]->kind == library::DocumentKind::Map);
+        auto const* file = resolver.resolve(files[from]->path, key, files[from]->kind == library::DocumentKind::Map ? library::LinkTargets::NotesOnly : library::LinkTargets::AnyDocument);
         if (!file)
             return std::nullopt;
         return index_of.at(file);

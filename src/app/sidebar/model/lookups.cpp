@@ -36,7 +36,12 @@ std::string notebook_label(library::NotebookIndex const& notebook)
     return unicode::shown_name((folder_name.empty() ? folder : folder_name).native());
 }
 
-std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name)
+bool names_notebook(std::vector<SharedNotebook> const& notebooks, NotebookName name)
+{
+    return name == NotebookName::Shown || (name == NotebookName::WhenSeveral && notebooks.size() > 1);
+}
+
+std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path const& path, NotebookName notebook_name)
 {
     auto const* notebook = notebook_for_path(notebooks, path);
     if (!notebook)
@@ -47,7 +52,7 @@ std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path cons
             relative += static_cast<char>(Path::preferred_separator);
         relative += part;
     }
-    if (!with_notebook_name)
+    if (!names_notebook(notebooks, notebook_name))
         return relative;
     auto name = notebook_label(*notebook);
     return relative.empty() ? name : name + " / " + relative;
@@ -59,8 +64,8 @@ std::string shared_name_folder(std::vector<SharedNotebook> const& notebooks, Pat
     // so that the folder's own name stays in view.
     if (!notebook_for_path(notebooks, path))
         return {};
-    auto folder = folder_label(notebooks, path, notebooks.size() >= 2);
-    return folder.empty() ? folder_label(notebooks, path, true) : folder;
+    auto folder = folder_label(notebooks, path, NotebookName::WhenSeveral);
+    return folder.empty() ? folder_label(notebooks, path, NotebookName::Shown) : folder;
 }
 
 std::vector<std::string> shared_name_folders(std::vector<SharedNotebook> const& notebooks, std::span<DocumentRow const> rows)

@@ -3,6 +3,7 @@
 #include "app/indexes/library_model.hpp"
 #include "base/paths.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,7 +34,11 @@ std::string notebook_label(library::NotebookIndex const& notebook);
 // The folder of a document below its notebook's, its names joined by the platform's
 // separator; with the notebook's name, after `notebook_label` and " / ". Names that are
 // not UTF-8 show U+FFFD where a byte is not. Empty outside every notebook.
-std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name);
+// Whether a folder label names the notebook: Left out, Shown, or WhenSeveral notebooks
+// are open (with one, its name tells nothing).
+enum class NotebookName : std::uint8_t { Left, Shown, WhenSeveral };
+bool names_notebook(std::vector<SharedNotebook> const& notebooks, NotebookName name);
+std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path const& path, NotebookName name);
 
 // A row of a list of documents: the name it shows and the document's path.
 struct DocumentRow {

@@ -17,7 +17,7 @@ namespace {
 // The folder a file lies in, as the "[[" picker shows it.
 std::string shown_folder(LibraryModel const& library, Path const& path)
 {
-    return folder_label(library.notebooks, path, library.notebooks.size() >= 2);
+    return folder_label(library.notebooks, path, NotebookName::WhenSeveral);
 }
 
 // The words of a text between white space.

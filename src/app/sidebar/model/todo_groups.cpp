@@ -109,9 +109,12 @@ bool unchanged(std::vector<TodoGroup> const& groups, TodoIndex const& index)
     return same && group == groups.end();
 }
 
-TodoGroup new_group(Listed const& item, Instant now, bool at_rest)
+// A group is at rest when the list is first shown, and comes in when it joins a shown list.
+enum class Arrival : std::uint8_t { AtRest, ComingIn };
+
+TodoGroup new_group(Listed const& item, Instant now, Arrival arrival)
 {
-    auto const tween = at_rest ? Tween::finished(now) : Tween::coming_in(now);
+    auto const tween = arrival == Arrival::AtRest ? Tween::finished(now) : Tween::coming_in(now);
     TodoGroup group { item.file->path, item.file->name, {}, tween, item.more, false };
     for (auto const* todo : item.shown)
         group.rows.push_back({ *todo, tween, false });
@@ -174,7 +177,7 @@ std::vector<TodoGroup> merge_groups(std::vector<TodoGroup> old, TodoIndex const&
             taken[*found] = true;
         // A group still leaving is dropped; the note comes in afresh.
         if (!found || old[*found].leaving) {
-            groups.push_back(new_group(item, now, false));
+            groups.push_back(new_group(item, now, Arrival::ComingIn));
             return true;
         }
         auto& kept = old[*found];
@@ -210,7 +213,7 @@ void refresh_todo_groups(std::optional<std::vector<TodoGroup>>& groups, TodoInde
     if (!groups) {
         groups.emplace();
         for_each_shown(index, [&](Listed const& item) {
-            groups->push_back(new_group(item, now, true));
+            groups->push_back(new_group(item, now, Arrival::AtRest));
             return true;
         });
         return;

@@ -34,8 +34,10 @@ Element entries_element(Menu const& menu, Menu::Entries const& entries, Menu::St
                               .style([style, &menu, i](Theme const& theme, Button::Status status) {
                                   Menu::Style const look = style(theme);
                                   bool const lit = status == Button::Status::Hovered || status == Button::Status::Pressed || menu.highlighted() == i;
-                                  return Button::Style { lit ? std::optional(look.highlighted_background) : std::nullopt,
-                                      lit ? look.highlighted_text : look.text, {}, {} };
+                                  return Button::Style {
+                                      .background = lit ? std::optional(look.highlighted_background) : std::nullopt,
+                                      .text_color = lit ? look.highlighted_text : look.text,
+                                  };
                               })
                               .on_press(AnyMessage(Picked { i })));
     }
@@ -46,7 +48,7 @@ Element entries_element(Menu const& menu, Menu::Entries const& entries, Menu::St
         .padding(1)
         .style([style](Theme const& theme) {
             Menu::Style const look = style(theme);
-            return Container::Style { look.text, look.background, look.border, look.shadow };
+            return Container::Style { .text_color = look.text, .background = look.background, .border = look.border, .shadow = look.shadow };
         });
 }
 

@@ -233,7 +233,7 @@ kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, set
         auto backdrop = w::mouse_area(w::container(w::space(kit::Fill, kit::Fill))
                                           .width(kit::Fill)
                                           .height(kit::Fill)
-                                          .style([](kit::Theme const&) { return w::Container::Style { std::nullopt, kit::Color { 0, 0, 0, 0.35f } }; }))
+                                          .style([](kit::Theme const&) { return w::Container::Style { .text_color = std::nullopt, .background = kit::Color { 0, 0, 0, 0.35f } }; }))
                             .on_press(message(NoteMessage::of(Tag::CloseCard)));
         layers.push_back(std::move(backdrop));
         layers.push_back(card_panel(doc, board, *board.card_panel, font));

@@ -20,18 +20,30 @@ kit::Color faded(ColorRole r, float a)
 
 kit::widget::TextEditor::Style plain_editor_style(kit::Theme const&, kit::widget::TextEditor::Status)
 {
-    return { std::nullopt, {}, role(ColorRole::Comment), role(ColorRole::Text), role(ColorRole::Selection) };
+    return {
+        .background = std::nullopt,
+        .border = {},
+        .placeholder = role(ColorRole::Comment),
+        .value = role(ColorRole::Text),
+        .selection = role(ColorRole::Selection),
+    };
 }
 
 kit::widget::TextEditor::Style details_editor_style(kit::Theme const&, kit::widget::TextEditor::Status status)
 {
     kit::Color const border = status == Status::Focused ? role(ColorRole::Accent) : faded(ColorRole::Border, 0.6f);
-    return { faded(ColorRole::Bg, 0.5f), { border, 1, kit::Radius(8) }, role(ColorRole::Comment), role(ColorRole::Text), role(ColorRole::Selection) };
+    return {
+        .background = faded(ColorRole::Bg, 0.5f),
+        .border = { .color = border, .width = 1, .radius = kit::Radius(8) },
+        .placeholder = role(ColorRole::Comment),
+        .value = role(ColorRole::Text),
+        .selection = role(ColorRole::Selection),
+    };
 }
 
 kit::widget::TextInput::Style task_input_style(bool done, kit::widget::TextInput::Status status, bool)
 {
-    kit::Border border { {}, 1, kit::Radius(6) };
+    kit::Border border { .color = {}, .width = 1, .radius = kit::Radius(6) };
     switch (status) {
     case Status::Active:
         border.width = 0;
@@ -44,13 +56,19 @@ kit::widget::TextInput::Style task_input_style(bool done, kit::widget::TextInput
         border.color = role(ColorRole::Accent);
         break;
     }
-    return { std::nullopt, border, role(ColorRole::Text), role(ColorRole::Comment), role(done ? ColorRole::Muted : ColorRole::Text),
-        role(ColorRole::Selection) };
+    return {
+        .background = std::nullopt,
+        .border = border,
+        .icon = role(ColorRole::Text),
+        .placeholder = role(ColorRole::Comment),
+        .value = role(done ? ColorRole::Muted : ColorRole::Text),
+        .selection = role(ColorRole::Selection),
+    };
 }
 
 kit::widget::ProgressBar::Style progress_style(kit::Theme const&)
 {
-    return { faded(ColorRole::Text, 0.08f), role(ColorRole::Accent), kit::Radius(3), {} };
+    return { .track = faded(ColorRole::Text, 0.08f), .bar = role(ColorRole::Accent), .radius = kit::Radius(3), .border = {} };
 }
 
 std::optional<kit::widget::text_editor::Binding> title_key_binding(kit::widget::text_editor::KeyPress const& press)

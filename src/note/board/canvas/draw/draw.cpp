@@ -38,16 +38,16 @@ kit::Shadow board_shadow(float opacity)
 {
     auto const colours = theme::board_colors(palette());
     bool const dark = theme::is_dark(palette());
-    return { alpha(colours.shadow, opacity), { 0, 1 }, dark ? 3.0f : 2.0f };
+    return { .color = alpha(colours.shadow, opacity), .offset = { 0, 1 }, .blur = dark ? 3.0f : 2.0f };
 }
 
-kit::Shadow lifted_shadow(float opacity) { return { Color { 0, 0, 0, 0.28f * opacity }, { 0, 8 }, 18 }; }
+kit::Shadow lifted_shadow(float opacity) { return { .color = Color { 0, 0, 0, 0.28f * opacity }, .offset = { 0, 8 }, .blur = 18 }; }
 
 void quad(kit::Renderer& r, Rectangle bounds, Color fill, float radius, Color border = {}, float border_width = 0, kit::Shadow shadow = {})
 {
     kit::Quad q;
     q.bounds = bounds;
-    q.border = { border, border_width, kit::Radius(radius) };
+    q.border = { .color = border, .width = border_width, .radius = kit::Radius(radius) };
     q.shadow = shadow;
     q.snap = true;
     r.fill_quad(q, fill);
@@ -341,7 +341,7 @@ void draw_board(kit::Renderer& r, Scene const& s, Rectangle bounds)
         // A layer of its own: inside one layer text lies above every quad, and the
         // column's "+  Add a card" would show through the panel.
         r.start_layer(r.current_clip());
-        quad(r, { px, py, 200, 32 }, role(ColorRole::SurfaceHi), 10, role(ColorRole::Border), 1, { Color { 0, 0, 0, 0.2f }, { 0, 4 }, 12 });
+        quad(r, { px, py, 200, 32 }, role(ColorRole::SurfaceHi), 10, role(ColorRole::Border), 1, { .color = Color { 0, 0, 0, 0.2f }, .offset = { 0, 4 }, .blur = 12 });
         auto const current = shown_colour(s, *picker);
         for (std::size_t i = 0; i < 8; ++i) {
             float const cx = px + 16 + 24 * static_cast<float>(i);

@@ -1,10 +1,10 @@
-// The arms of save results and of the answers to the save questions of closing panes.
+// The arms of save results, of the answers to the save questions of closing panes, and
+// of documents read for a window of their own.
 
 #include "app/state/app.hpp"
 #include "app/document/document.hpp"
 #include "app/state/handlers.hpp"
 #include "app/document/maps.hpp"
-#include "app/base/msg/autosave_tick.hpp"
 #include "app/base/msg/close_map_answered.hpp"
 #include "app/base/msg/close_note_answered.hpp"
 #include "app/base/msg/map_loaded_for_new_window.hpp"
@@ -15,11 +15,9 @@
 #include "app/base/msg/note_save_as_chosen.hpp"
 #include "app/base/msg/note_saved.hpp"
 #include "app/base/msg/document_moved.hpp"
-#include "app/base/msg/unsaved_stored.hpp"
 #include "app/split/split.hpp"
 #include "app/state/palettes.hpp"
 #include "app/document/close.hpp"
-#include "app/unsaved/store.hpp"
 #include "app/document/open.hpp"
 #include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
@@ -30,16 +28,6 @@
 #include <functional>
 
 namespace app {
-
-Task handle(App& app, msg::AutosaveTick&&)
-{
-    return unsaved::autosave(app, std::chrono::steady_clock::now());
-}
-
-Task handle(App& app, msg::UnsavedStored&& m)
-{
-    return unsaved::stored(app, m.fingerprint, std::move(m.failure));
-}
 
 Task handle(App& app, msg::MapSaved&& m)
 {
