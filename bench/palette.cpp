@@ -25,7 +25,7 @@ constexpr int FILES_PER_TOPIC = 20;
 // The query as typed, one character more per keystroke.
 constexpr std::string_view TYPED = "topic 4 note 12";
 
-app::SharedNotebook generated_notebook()
+app::indexes::SharedNotebook generated_notebook()
 {
     library::Path root = "/bench/Notes";
     std::vector<TreeEntry> tree;
@@ -49,7 +49,7 @@ app::SharedNotebook generated_notebook()
 }
 
 struct Fixture {
-    app::LibraryModel library;
+    app::indexes::LibraryModel library;
     settings::Settings settings;
     app::command_palette::CommandPalette palette;
 
@@ -148,7 +148,7 @@ void BM_ChooserAfterReread(benchmark::State& bench)
     auto renamed = *f.library.notebooks.front();
     auto& first = std::get<TreeEntry::Folder>(std::get<TreeEntry::Folder>(renamed.tree.front().value).children.front().value);
     auto& file = std::get<TreeEntry::File>(first.children.front().value);
-    app::LibraryModel reread[2] = { f.library, f.library };
+    app::indexes::LibraryModel reread[2] = { f.library, f.library };
     file.name += " renamed";
     reread[1].notebooks = { std::make_shared<library::NotebookIndex const>(std::move(renamed)) };
     std::size_t n = 0;

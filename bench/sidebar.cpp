@@ -33,7 +33,7 @@ TreeEntry file_entry(library::Path path, int minute)
 }
 
 // 50 top folders of 10 folders each, every folder holding 20 files.
-app::SharedNotebook generated_notebook()
+app::indexes::SharedNotebook generated_notebook()
 {
     library::Path root = "/bench/Notes";
     std::vector<TreeEntry> tree;
@@ -58,8 +58,8 @@ struct Fixture {
     app::sidebar::SidebarState state;
     app::sidebar::RecentList recent;
     std::optional<std::vector<app::sidebar::TodoGroup>> groups;
-    app::TodoIndex todos;
-    app::LibraryModel library = app::LibraryModel::of({ generated_notebook() });
+    app::indexes::TodoIndex todos;
+    app::indexes::LibraryModel library = app::indexes::LibraryModel::of({ generated_notebook() });
 
     Fixture()
     {

@@ -76,7 +76,7 @@ struct ExecutorFixture : testing::Test {
     {
         auto tree = library::read_tree(dir.path());
         ASSERT_TRUE(tree);
-        app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree).value() }) });
+        app.library = app::indexes::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree).value() }) });
         app::command_palette::refresh(app);
     }
     app::Window& window() { return *app.window(first.window); }

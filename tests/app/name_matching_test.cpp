@@ -109,7 +109,7 @@ Names tag_menu(std::string const& query)
 
 Names palette(std::string const& query)
 {
-    std::vector<app::SharedNotebook> notebooks { fixture::notebook("/n", {}) };
+    std::vector<app::indexes::SharedNotebook> notebooks { fixture::notebook("/n", {}) };
     std::vector<app::command_palette::PaletteEntry> entries;
     for (auto const& name : NAMES)
         entries.push_back(app::sidebar::document_entry(notebooks, [](auto const&) { return false; }, "/n/" + name + ".md", library::DocumentKind::Note, name));
@@ -138,27 +138,27 @@ Names notebook_search(std::string const& query)
     return out;
 }
 
-app::LibraryModel library_of_names()
+app::indexes::LibraryModel library_of_names()
 {
     std::vector<library::TreeEntry> files;
     for (auto const& name : NAMES)
         files.push_back(fixture::file("/n/" + name + ".md"));
-    return app::LibraryModel::of({ fixture::notebook("/n", std::move(files)) });
+    return app::indexes::LibraryModel::of({ fixture::notebook("/n", std::move(files)) });
 }
 
 Names sidebar_names(std::string const& query)
 {
     auto library = library_of_names();
-    app::TodoIndex todos;
+    app::indexes::TodoIndex todos;
     Names out;
     for (auto const* file : app::sidebar::file_matches(library, todos, app::sidebar::search_text(query), std::nullopt, settings::SortOrder::Name))
         out.push_back(file->name);
     return in_order(out);
 }
 
-app::TodoIndex todos_named()
+app::indexes::TodoIndex todos_named()
 {
-    app::TodoIndex index;
+    app::indexes::TodoIndex index;
     std::size_t i = 0;
     for (auto const& name : NAMES)
         fixture::set_file(index, fmt::format("/n/note {}.md", i++), { fixture::todo(name, 1) });
@@ -242,14 +242,14 @@ TEST(NameMatching, EveryPickerAndFilterFindsNamesAsTheFindsDo)
 TEST(NameMatching, TagFiltersFindTagsAsTheFindsDo)
 {
     Names const tags { "R\u00E9sum\u00E9", "re\u0301sume\u0301/nfd", "resumes", "caf\u00E9" };
-    app::TodoIndex index;
+    app::indexes::TodoIndex index;
     std::size_t i = 0;
     for (auto const& tag : tags)
         fixture::set_file(index, fmt::format("/n/note {}.md", i++), { fixture::todo(tag + " todo", 1, { tag }) });
     std::vector<library::TreeEntry> files;
     for (std::size_t n = 0; n < tags.size(); ++n)
         files.push_back(fixture::file(fmt::format("/n/note {}.md", n)));
-    auto const library = app::LibraryModel::of({ fixture::notebook("/n", std::move(files)) });
+    auto const library = app::indexes::LibraryModel::of({ fixture::notebook("/n", std::move(files)) });
     auto sidebar_files = [&](std::string const& typed) {
         Names out;
         for (auto const* file : app::sidebar::file_matches(library, index, typed, app::sidebar::tag_filter(typed), settings::SortOrder::Name))

@@ -19,19 +19,19 @@
 namespace {
 
 using app::Path;
-using app::TodoIndex;
+using app::indexes::TodoIndex;
 
 // The index of a notebook of notes, each of the given text.
-TodoIndex indexed(std::vector<std::pair<std::string, std::string>> const& notes)
+app::indexes::TodoIndex indexed(std::vector<std::pair<std::string, std::string>> const& notes)
 {
-    TodoIndex index;
+    app::indexes::TodoIndex index;
     std::vector<library::TreeEntry> entries;
     for (auto const& [name, text] : notes) {
         Path const path = "/nb/" + name + ".md";
-        index.files.insert_or_assign(path, app::FileScan::of(library::todos::scan_note(path, {}, text)));
+        index.files.insert_or_assign(path, app::indexes::FileScan::of(library::todos::scan_note(path, {}, text)));
         entries.push_back(library::TreeEntry { library::TreeEntry::File { path, name, unicode::to_lower(name), {}, library::DocumentKind::Note } });
     }
-    app::rebuild_index(index, { std::make_shared<library::NotebookIndex const>(library::NotebookIndex { "/nb", std::move(entries) }) });
+    app::indexes::rebuild_index(index, { std::make_shared<library::NotebookIndex const>(library::NotebookIndex { "/nb", std::move(entries) }) });
     return index;
 }
 
@@ -48,14 +48,14 @@ TEST(TagKeys, EveryRoadTellsTagsApartAlike)
     Road const roads[] {
         { "the index's tags and counts",
             [](std::string const& a, std::string const& b) {
-                TodoIndex const index = indexed({ { "A", "Notes #" + a + "\n" }, { "B", "- [ ] Call Zo\u00EB #" + b + "\n" } });
+                app::indexes::TodoIndex const index = indexed({ { "A", "Notes #" + a + "\n" }, { "B", "- [ ] Call Zo\u00EB #" + b + "\n" } });
                 bool const one = index.tags->size() == 1;
                 EXPECT_EQ(index.tag_counts.at(tags::tag_key(a)), one ? 2u : 1u);
                 return one;
             } },
         { "the Tags view",
             [](std::string const& a, std::string const& b) {
-                TodoIndex const index = indexed({ { "B", "- [ ] Call Zo\u00EB #" + b + "\n" } });
+                app::indexes::TodoIndex const index = indexed({ { "B", "- [ ] Call Zo\u00EB #" + b + "\n" } });
                 return app::tags::entries({}, index, a).size() == 1;
             } },
         { "a todo's chips",

@@ -16,9 +16,9 @@ namespace command_palette {
 
 namespace {
 
-std::vector<SharedNotebook> const& open_notebooks(App const& app)
+std::vector<indexes::SharedNotebook> const& open_notebooks(App const& app)
 {
-    static std::vector<SharedNotebook> const none;
+    static std::vector<indexes::SharedNotebook> const none;
     return app.library ? app.library->notebooks : none;
 }
 
@@ -195,7 +195,7 @@ void refresh(App& app)
     auto const inputs = chooser_inputs(app);
     if (std::exchange(app.chooser.inputs, inputs) == inputs)
         return;
-    update_library_entries(app.chooser.entries, app.library ? &*app.library : nullptr, board_lookup(app.todo_index), app.settings, app.saving.unsaved_documents(),
+    update_library_entries(app.chooser.entries, app.library ? &*app.library : nullptr, indexes::board_lookup(app.todo_index), app.settings, app.saving.unsaved_documents(),
         app.board_changes);
     auto const& fresh = app.chooser.entries;
     app.for_each_pane([&](PaneAddress, Pane& pane) {

@@ -46,7 +46,7 @@ bool renamable_in_sidebar(App const& app, Path const& path)
 {
     if (!app.library)
         return false;
-    auto const* notebook = notebook_for_path(app.library->notebooks, path);
+    auto const* notebook = indexes::notebook_for_path(app.library->notebooks, path);
     return notebook && in_tree(path, notebook->tree);
 }
 

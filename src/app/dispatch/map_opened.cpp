@@ -18,7 +18,7 @@ void mark_unreadable(App& app, Path const& path)
 {
     if (!app.library)
         return;
-    auto const* notebook = notebook_for_path(app.library->notebooks, path);
+    auto const* notebook = indexes::notebook_for_path(app.library->notebooks, path);
     auto const* entry = notebook ? sidebar::find_tree_entry(path, notebook->tree) : nullptr;
     if (entry)
         app.reads.unreadable_maps.insert_or_assign(path, entry->modified);

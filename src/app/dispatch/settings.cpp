@@ -21,7 +21,7 @@ Task set_file_order(App& app, settings::SortOrder order)
     app.settings.sort = order;
     if (app.library) {
         opening::set_entries_flag(app.library->notebooks, order);
-        *app.library = LibraryModel::of(std::move(app.library->notebooks), app.own_writes);
+        *app.library = indexes::LibraryModel::of(std::move(app.library->notebooks), app.own_writes);
     }
     return app.save_settings();
 }

@@ -66,7 +66,7 @@ app::Task links_rewritten(kit::core::Task<library::RewriteResult> task)
 std::vector<library::MovedNote> notes_after_move(app::App const& app, Path const& old_path, Path const& new_path)
 {
     std::vector<library::MovedNote> notes;
-    auto const* notebook = app::notebook_for_path(app.library->notebooks, old_path);
+    auto const* notebook = app::indexes::notebook_for_path(app.library->notebooks, old_path);
     if (!notebook)
         return notes;
     std::vector<library::TreeEntry::File const*> files;

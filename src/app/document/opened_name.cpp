@@ -62,7 +62,7 @@ Path document::opened_name(App const& app, Path const& path)
     auto const& notebooks = app.library->notebooks;
     if (auto own = sidebar::own_name(notebooks, path); own != path)
         return own;
-    if (auto const* notebook = notebook_for_path(notebooks, path); notebook && sidebar::find_tree_entry(path, notebook->tree))
+    if (auto const* notebook = indexes::notebook_for_path(notebooks, path); notebook && sidebar::find_tree_entry(path, notebook->tree))
         return path;
     return followed_link(path);
 }

@@ -38,9 +38,9 @@ Task write_examples(Path const& folder)
 }
 
 // Keeps, in order, the notebooks whose folder is one of the roots.
-void drop_entries_under(std::vector<SharedNotebook>& notebooks, std::vector<Path> const& roots)
+void drop_entries_under(std::vector<indexes::SharedNotebook>& notebooks, std::vector<Path> const& roots)
 {
-    std::erase_if(notebooks, [&](SharedNotebook const& notebook) {
+    std::erase_if(notebooks, [&](indexes::SharedNotebook const& notebook) {
         return std::none_of(roots.begin(), roots.end(), [&](Path const& root) { return same(notebook->folder, root); });
     });
 }
@@ -99,13 +99,13 @@ Task files::remove_notebook(App& app, Path const& folder)
     for (auto const& notebook : app.settings.notebooks)
         roots.push_back(notebook.path);
     if (roots.empty()) {
-        app.library = LibraryModel::of({}, app.own_writes);
+        app.library = indexes::LibraryModel::of({}, app.own_writes);
         app.reads.loading.clear();
         app.reads.repeats.clear();
         app.pending_work.start_pane.reset();
     } else if (app.library) {
         drop_entries_under(app.library->notebooks, roots);
-        *app.library = LibraryModel::of(std::move(app.library->notebooks), app.own_writes);
+        *app.library = indexes::LibraryModel::of(std::move(app.library->notebooks), app.own_writes);
     }
     return Task::batch(app.save_settings(), app.rebuild_notebook_state(), app.update_entries_after_change());
 }

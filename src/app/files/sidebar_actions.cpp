@@ -77,9 +77,9 @@ Task files::rename_document(App& app, WindowId id)
     auto name = trimmed(rename.text);
 
     sidebar::FileEntry const* entry = nullptr;
-    std::vector<SharedNotebook> const no_notebooks;
+    std::vector<indexes::SharedNotebook> const no_notebooks;
     auto const& notebooks = app.library ? app.library->notebooks : no_notebooks;
-    auto const* notebook = notebook_for_path(notebooks, rename.path);
+    auto const* notebook = indexes::notebook_for_path(notebooks, rename.path);
     if (notebook)
         entry = sidebar::find_tree_entry(rename.path, notebook->tree);
     // The sidebar renames files and folders: what its tree holds as no file is a folder.

@@ -29,7 +29,7 @@ Graph* graph_of(Pane const* pane)
 }
 
 // The link names of a file as its latest todo scan found them.
-graph::web::LinkTargets link_targets(TodoIndex const& index)
+graph::web::LinkTargets link_targets(indexes::TodoIndex const& index)
 {
     return [&index](Path const& path) -> std::span<std::string const> {
         auto const* scan = index.scan(path);

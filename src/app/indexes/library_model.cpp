@@ -2,7 +2,7 @@
 
 #include "base/paths.hpp"
 
-namespace app {
+namespace app::indexes {
 
 library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> const& notebooks, library::Path const& path)
 {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace app::indexes {
 
 using SharedNotebook = std::shared_ptr<library::NotebookIndex const>;
 

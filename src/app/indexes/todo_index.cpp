@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace app {
+namespace app::indexes {
 
 FileScan FileScan::of(library::todos::FileScan scan)
 {

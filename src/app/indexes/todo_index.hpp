@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-namespace app {
+namespace app::indexes {
 
 using SharedNotebook = std::shared_ptr<library::NotebookIndex const>;
 using TodoList = std::shared_ptr<std::vector<library::todos::Todo> const>;

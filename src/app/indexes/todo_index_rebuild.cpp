@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace app {
+namespace app::indexes {
 
 namespace {
 

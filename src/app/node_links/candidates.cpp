@@ -19,7 +19,7 @@ namespace app::node_links {
 
 namespace {
 
-std::vector<library::TreeEntry::File const*> all_files(std::vector<SharedNotebook> const& notebooks)
+std::vector<library::TreeEntry::File const*> all_files(std::vector<indexes::SharedNotebook> const& notebooks)
 {
     std::vector<library::TreeEntry::File const*> files;
     for (auto const& notebook : notebooks)
@@ -30,7 +30,7 @@ std::vector<library::TreeEntry::File const*> all_files(std::vector<SharedNoteboo
 // The texts links name the files by: each file's name, with its folders within its
 // notebook in front where another of the files shares the name (the top level keeps
 // the plain name).
-std::vector<std::string> link_texts(std::vector<SharedNotebook> const& notebooks, std::vector<library::TreeEntry::File const*> const& files)
+std::vector<std::string> link_texts(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<library::TreeEntry::File const*> const& files)
 {
     std::unordered_map<std::string, std::size_t> per_name;
     for (auto const* file : files)
@@ -39,7 +39,7 @@ std::vector<std::string> link_texts(std::vector<SharedNotebook> const& notebooks
     for (auto const* file : files) {
         std::string link = file->name;
         if (per_name[unicode::to_lower(file->name)] >= 2) {
-            auto const* notebook = notebook_for_path(notebooks, file->path);
+            auto const* notebook = indexes::notebook_for_path(notebooks, file->path);
             auto parts = notebook ? sidebar::folders_below(file->path, notebook->folder) : std::nullopt;
             if (parts && !parts->empty())
                 link = fmt::format("{}/{}", fmt::join(*parts, "/"), file->name);
@@ -54,11 +54,11 @@ std::vector<std::string> link_texts(std::vector<SharedNotebook> const& notebooks
 // the nearest first, up to the notebook's own folder (which alone names a note at the
 // top of its notebook where a note of that name lies nearer); all of them where no
 // shorter text does.
-std::string shortest_link(library::LinkResolver const& resolver, std::vector<SharedNotebook> const& notebooks, std::optional<Path> const& from,
+std::string shortest_link(library::LinkResolver const& resolver, std::vector<indexes::SharedNotebook> const& notebooks, std::optional<Path> const& from,
     library::TreeEntry::File const& file)
 {
     std::string link = file.name;
-    auto const* notebook = notebook_for_path(notebooks, file.path);
+    auto const* notebook = indexes::notebook_for_path(notebooks, file.path);
     auto const folders = notebook ? sidebar::folders_below(file.path, notebook->folder.parent_path()) : std::nullopt;
     std::size_t const count = folders ? folders->size() : 0;
     for (std::size_t k = 0; k < count && !resolver.opens_alone(from, link, file); ++k)
@@ -67,7 +67,7 @@ std::string shortest_link(library::LinkResolver const& resolver, std::vector<Sha
 }
 
 // A row of either link picker: its icon and its unsaved dot as every list shows them.
-LinkCandidate candidate(std::vector<SharedNotebook> const& notebooks, library::TreeEntry::File const& file, sidebar::NotebookName notebook_name, bool board,
+LinkCandidate candidate(std::vector<indexes::SharedNotebook> const& notebooks, library::TreeEntry::File const& file, sidebar::NotebookName notebook_name, bool board,
     sidebar::UnsavedDocuments const& unsaved)
 {
     std::uint8_t const kind = file.kind == library::DocumentKind::Map ? 0 : board ? 2 : 1;
@@ -76,12 +76,12 @@ LinkCandidate candidate(std::vector<SharedNotebook> const& notebooks, library::T
 
 }
 
-std::string note_label(std::vector<SharedNotebook> const& notebooks, Path const& path, sidebar::NotebookName name)
+std::string note_label(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path, sidebar::NotebookName name)
 {
     return sidebar::folder_label(notebooks, path, name);
 }
 
-NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks, std::function<bool(library::Path const&)> const& is_board,
+NoteLinkChoices note_link_choices(std::vector<indexes::SharedNotebook> const& notebooks, std::function<bool(library::Path const&)> const& is_board,
     sidebar::UnsavedDocuments const& unsaved)
 {
     std::vector<library::TreeEntry::File const*> notes;

@@ -41,7 +41,7 @@ Task link_to_note(App& app, PaneAddress address)
 {
     NoteLinkChoices choices;
     if (app.library)
-        choices = note_link_choices(app.library->notebooks, board_lookup(app.todo_index), app.saving.unsaved_documents());
+        choices = note_link_choices(app.library->notebooks, indexes::board_lookup(app.todo_index), app.saving.unsaved_documents());
     auto* pane = app.pane(address);
     if (!pane)
         return Task::none();

@@ -54,7 +54,7 @@ fuzzy::FilterEntry filter_entry(LinkCandidate candidate);
 
 // The folder of a document within its open notebook, after the notebook's name as
 // `name` asks; empty outside every open notebook.
-std::string note_label(std::vector<SharedNotebook> const& notebooks, Path const& path, sidebar::NotebookName name);
+std::string note_label(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path, sidebar::NotebookName name);
 
 // What `link-to-note` offers: every note of the open notebooks, and the link text a
 // node stores for each (its name, with its folders when another note shares the name).
@@ -64,7 +64,7 @@ struct NoteLinkChoices {
 };
 // `is_board` tells the notes shown as boards, whose rows show the board icon; the
 // `unsaved` ones show the dot.
-NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks, std::function<bool(library::Path const&)> const& is_board,
+NoteLinkChoices note_link_choices(std::vector<indexes::SharedNotebook> const& notebooks, std::function<bool(library::Path const&)> const& is_board,
     sidebar::UnsavedDocuments const& unsaved);
 
 // Gives the "[[" picker of the note shown in the pane fresh candidates (maps and notes,

@@ -54,7 +54,7 @@ Task scan_tasks(std::vector<library::todos::ScanFile> files)
 // stays well within a frame whatever the library's size.
 constexpr std::size_t REBUILD_STEP_FILES = 500;
 
-Task rebuild_files_due(TodoIndex const& index)
+Task rebuild_files_due(indexes::TodoIndex const& index)
 {
     auto const number = index.building ? index.building->number : 0;
     return Task::done(Message(msg::NotebookIndexesDue { msg::NotebookIndexesDue::Step::TodoIndexFiles, number })).in_background();
@@ -124,8 +124,8 @@ std::optional<Task> merge_scanned_files(App& app, std::vector<Path> const& paths
 {
     auto& index = app.todo_index;
     auto const& notebooks = app.library->notebooks;
-    bool const rebuilding = rebuilding_over(index, notebooks);
-    if (!rebuilding && !built_over(index, notebooks))
+    bool const rebuilding = indexes::rebuilding_over(index, notebooks);
+    if (!rebuilding && !indexes::built_over(index, notebooks))
         return std::nullopt;
     auto const& built = rebuilding ? index.building->made.built : index.built;
     std::vector<library::todos::ScanFile> to_scan;
@@ -142,7 +142,7 @@ std::optional<Task> merge_scanned_files(App& app, std::vector<Path> const& paths
             continue;
         to_scan.push_back({ file.path, file.modified });
     }
-    update_index(index, notebooks, paths);
+    indexes::update_index(index, notebooks, paths);
     if (rebuilding)
         return scan_stale(app, std::move(to_scan));
     return notebook_state_changed(app, std::move(to_scan));
@@ -154,7 +154,7 @@ Task App::rebuild_notebook_state()
 {
     if (!library)
         return Task::none();
-    start_rebuild(todo_index, library->notebooks);
+    indexes::start_rebuild(todo_index, library->notebooks);
     return rebuild_files_due(todo_index);
 }
 
@@ -163,10 +163,10 @@ Task opening::rebuild_index_files(App& app, std::uint64_t rebuild)
     auto& index = app.todo_index;
     if (!index.building || index.building->number != rebuild)
         return Task::none();
-    auto step = rebuild_step(index, REBUILD_STEP_FILES, Unlisted::Drop);
+    auto step = indexes::rebuild_step(index, REBUILD_STEP_FILES, indexes::Unlisted::Drop);
     if (!step.done)
         return Task::batch(scan_stale(app, std::move(step.stale)), rebuild_files_due(index));
-    resolve_todo_at_caret(index);
+    indexes::resolve_todo_at_caret(index);
     return notebook_state_changed(app, std::move(step.stale));
 }
 
@@ -207,10 +207,10 @@ Task opening::notebook_scanned(App& app, library::todos::NotebookScan scan)
         boards_changed = boards_changed || (before && before->board) != record.board;
         answered.push_back(record.path);
         auto path = record.path;
-        index.files.insert_or_assign(std::move(path), FileScan::of(std::move(record)));
+        index.files.insert_or_assign(std::move(path), indexes::FileScan::of(std::move(record)));
     }
     index.scanned_once = true;
-    resolve_todo_at_caret(index);
+    indexes::resolve_todo_at_caret(index);
     // Palette entries show boards apart from notes.
     if (boards_changed) {
         ++app.board_changes;

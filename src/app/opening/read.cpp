@@ -100,7 +100,7 @@ settings::Notebook const* current_notebook(settings::Settings const& settings)
 
 // The library's maps, most recently modified first; on equal times the later one in
 // the library's order comes first.
-std::vector<Path> maps_newest_first(LibraryModel const& library)
+std::vector<Path> maps_newest_first(indexes::LibraryModel const& library)
 {
     std::vector<TreeEntry::File const*> maps;
     for (auto const& notebook : library.notebooks) {
@@ -158,9 +158,9 @@ Task fill_start_pane(App& app)
 }
 
 // The tree entry of an open document's file, in the deepest open notebook holding it.
-TreeEntry::File const* listed_entry(LibraryModel const& library, Path const& path)
+TreeEntry::File const* listed_entry(indexes::LibraryModel const& library, Path const& path)
 {
-    auto const* notebook = notebook_for_path(library.notebooks, path);
+    auto const* notebook = indexes::notebook_for_path(library.notebooks, path);
     return notebook ? sidebar::find_tree_entry(path, notebook->tree) : nullptr;
 }
 
@@ -199,7 +199,7 @@ Task focus_waiting_fields(App& app)
         auto& rename = window.sidebar.rename;
         if (!rename || rename->shown || !rename->field)
             continue;
-        auto const* notebook = notebook_for_path(app.library->notebooks, rename->path);
+        auto const* notebook = indexes::notebook_for_path(app.library->notebooks, rename->path);
         if (!notebook || !entry_at(notebook->tree, rename->path))
             continue;
         rename->shown = true;
@@ -216,7 +216,7 @@ Task App::load_notebooks()
     // With no notebook there is nothing to wait for: the library is known, and holds the
     // recent documents alone.
     if (settings.notebooks.empty() && !library)
-        library = LibraryModel::of({}, own_writes);
+        library = indexes::LibraryModel::of({}, own_writes);
     std::vector<Task> reads;
     for (auto const& notebook : settings.notebooks)
         reads.push_back(load_notebook(notebook.path));
@@ -267,13 +267,13 @@ Task notebook_read(App& app, Path const& folder, library::TreeRead read)
     auto notebook = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(app.settings.sort), sidebar::notebook_name(app.settings, folder) });
     bool settings_changed = prune_settings(app.settings, *notebook);
 
-    std::vector<SharedNotebook> notebooks;
+    std::vector<indexes::SharedNotebook> notebooks;
     if (app.library)
         notebooks = std::move(app.library->notebooks);
     // A notebook read again goes to the end, as every successful read does.
     std::erase_if(notebooks, [&](auto const& n) { return base::paths::same(n->folder, folder) || !listed(n->folder); });
     notebooks.push_back(std::move(notebook));
-    app.library = LibraryModel::of(std::move(notebooks), app.own_writes);
+    app.library = indexes::LibraryModel::of(std::move(notebooks), app.own_writes);
     app.reads.last_error.reset();
     command_palette::refresh(app);
     settings_changed = prune_recent(app.settings, app.saving.unsaved) || settings_changed;
@@ -303,7 +303,7 @@ std::vector<Path> file_paths(std::vector<library::TreeEntry> const& tree)
     return out;
 }
 
-std::vector<Path> recent_paths(LibraryModel const& library)
+std::vector<Path> recent_paths(indexes::LibraryModel const& library)
 {
     std::vector<Path> out;
     for (auto const& file : library.recent_files)
@@ -340,7 +340,7 @@ bool read_moves_rows(App const& app, Path const& folder, library::TreeRead const
     if (!same_order(file_paths((*shown)->tree), file_paths(entries)))
         return true;
     *shown = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(app.settings.sort), sidebar::notebook_name(app.settings, folder) });
-    return !same_order(recent_paths(*app.library), recent_paths(LibraryModel::of(std::move(notebooks), app.own_writes)));
+    return !same_order(recent_paths(*app.library), recent_paths(indexes::LibraryModel::of(std::move(notebooks), app.own_writes)));
 }
 
 Task wait_for_rest(App const& app)

@@ -41,7 +41,7 @@ void sort_tree(std::vector<library::TreeEntry>& entries, SortOrder order)
         entries[i] = std::move(keyed[i].second);
 }
 
-void set_entries_flag(std::vector<SharedNotebook>& notebooks, SortOrder order)
+void set_entries_flag(std::vector<indexes::SharedNotebook>& notebooks, SortOrder order)
 {
     auto const wanted = static_cast<std::uint8_t>(order);
     for (auto& notebook : notebooks) {

@@ -14,6 +14,6 @@ namespace app::opening {
 // by name.
 void sort_tree(std::vector<library::TreeEntry>& entries, settings::SortOrder order);
 // Brings every notebook's tree to the order; one already in it is left alone.
-void set_entries_flag(std::vector<SharedNotebook>& notebooks, settings::SortOrder order);
+void set_entries_flag(std::vector<indexes::SharedNotebook>& notebooks, settings::SortOrder order);
 
 }

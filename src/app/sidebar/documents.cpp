@@ -34,7 +34,7 @@ kit::Element document_row(SidebarContext const& ctx, Path const& path, DocumentK
 
 }
 
-void favorites_section(Elements& out, SidebarContext const& ctx, std::vector<SharedNotebook> const* notebooks)
+void favorites_section(Elements& out, SidebarContext const& ctx, std::vector<indexes::SharedNotebook> const* notebooks)
 {
     auto const rows = favorite_rows(ctx.settings, notebooks, ctx.unsaved);
     if (rows.empty())

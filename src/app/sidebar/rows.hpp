@@ -61,14 +61,14 @@ std::optional<kit::Element> secondary_text(DocumentLabel const& label);
 kit::AnyMessage on_rename_input(std::string text);
 
 // Favorites and Recent.
-void favorites_section(Elements& out, SidebarContext const& ctx, std::vector<SharedNotebook> const* notebooks);
+void favorites_section(Elements& out, SidebarContext const& ctx, std::vector<indexes::SharedNotebook> const* notebooks);
 // A row of the Recent list, with its label (`recent_labels`).
 kit::Element recent_row(SidebarContext const& ctx, Path const& path, DocumentKind kind, DocumentLabel const& label);
 
 // Todos and Tags.
 kit::Element todo_checkbox(Path const& note, Todo const& todo, float size);
 kit::Element todo_row(Path const& note, Todo const& todo, std::optional<kit::Element> trailing);
-void todos_section(std::vector<SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups, Elements& out);
+void todos_section(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups, Elements& out);
 void tags_section(std::vector<std::string> const& tags, std::unordered_map<std::string, std::size_t> const& counts,
     std::optional<std::string> const& selected, Elements& out);
 

@@ -24,7 +24,7 @@ using todos::TodosMessage;
 kit::Element todo_checkbox(Path const& note, Todo const& todo, float size)
 {
     auto toggle = publish(TodosMessage { TodosMessage::SetChecked { note, todo.mark, todo.index, !todo.checked } });
-    return Check(todo_check_key(note, todo.index), size, todo.checked, std::move(toggle));
+    return Check(indexes::todo_check_key(note, todo.index), size, todo.checked, std::move(toggle));
 }
 
 kit::Element todo_row(Path const& note, Todo const& todo, std::optional<kit::Element> trailing)
@@ -38,7 +38,7 @@ kit::Element todo_row(Path const& note, Todo const& todo, std::optional<kit::Ele
         .on_press(publish(TodosMessage { TodosMessage::OpenNote { note, todo.index } }));
 }
 
-void todos_section(std::vector<SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups, Elements& out)
+void todos_section(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups, Elements& out)
 {
     bool any_staying = false;
     auto const folders = group_folders(notebooks, groups);

@@ -8,14 +8,14 @@
 
 namespace app::split {
 
-std::vector<note::view::Backlink> backlinks_for(TodoIndex const& index, std::filesystem::path const& note)
+std::vector<note::view::Backlink> backlinks_for(indexes::TodoIndex const& index, std::filesystem::path const& note)
 {
     using note::view::Backlink;
     std::vector<Backlink> out;
     // Links by name resolve to files of the notebooks only: a note outside every
     // notebook has none, whatever its namesakes there have.
     bool const listed = std::any_of(index.built.notebooks.begin(), index.built.notebooks.end(),
-        [&](SharedNotebook const& notebook) { return base::paths::starts_with(note, notebook->folder); });
+        [&](indexes::SharedNotebook const& notebook) { return base::paths::starts_with(note, notebook->folder); });
     if (!listed)
         return out;
     // Links by the note's name alone, then those that also name its folders; each one

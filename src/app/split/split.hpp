@@ -23,11 +23,14 @@ namespace note::view {
 struct Backlink;
 }
 
+namespace app::indexes {
+struct TodoIndex;
+}
+
 namespace app {
 
 struct App;
 struct Window;
-struct TodoIndex;
 
 namespace split {
 
@@ -45,7 +48,7 @@ Task note_stream_task(kit::core::Task<note::doc::DocRequest> task, PaneAddress a
 // The documents that link to the note, found in the link index under its file name
 // without extension, lower-cased; none when no document links there or the note lies
 // outside every notebook.
-std::vector<note::view::Backlink> backlinks_for(TodoIndex const& index, std::filesystem::path const& note);
+std::vector<note::view::Backlink> backlinks_for(indexes::TodoIndex const& index, std::filesystem::path const& note);
 
 // ---- Focus and the keyboard ----
 

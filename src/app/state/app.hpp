@@ -84,13 +84,13 @@ struct App {
     // ---- Notebooks (app/opening) ----
     // The open notebooks; none until they are first loaded (with no notebook, known at
     // once and empty).
-    std::optional<LibraryModel> library {};
+    std::optional<indexes::LibraryModel> library {};
     // The files the program rewrote on its own, each once, as its last write left it;
     // they stay out of the library's newest files.
     std::vector<library::Rewritten> own_writes {};
     // The notebook reads under way.
     opening::NotebookReads reads {};
-    TodoIndex todo_index {};
+    indexes::TodoIndex todo_index {};
     // The summaries of the library's files for search and the Tag views, and the
     // snapshot searches are handed until the summaries change.
     library::FileIndex file_summaries {};

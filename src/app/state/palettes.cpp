@@ -9,7 +9,7 @@ using command_palette::PaletteMode;
 
 CommandPalette library_palette(App const& app, PaletteMode mode)
 {
-    return command_palette::from_library(app.library ? &*app.library : nullptr, board_lookup(app.todo_index), app.settings, mode, app.saving.unsaved_documents());
+    return command_palette::from_library(app.library ? &*app.library : nullptr, indexes::board_lookup(app.todo_index), app.settings, mode, app.saving.unsaved_documents());
 }
 
 CommandPalette start_chooser(App const& app)

@@ -82,7 +82,7 @@ kit::Element header(std::string_view tag, std::size_t notes, std::vector<std::st
 
 }
 
-std::vector<TagEntry> entries(std::vector<library::search::TaggedFile> const& files, TodoIndex const& index, std::string_view tag)
+std::vector<TagEntry> entries(std::vector<library::search::TaggedFile> const& files, indexes::TodoIndex const& index, std::string_view tag)
 {
     std::vector<TagEntry> out;
     std::unordered_map<library::Path, std::size_t, base::paths::Hash, base::paths::Equal> by_path;
@@ -153,7 +153,7 @@ std::string subtitle(std::string_view tag, std::size_t notes)
     return fmt::format("{} notes", notes);
 }
 
-kit::Element view(PaneView const& view, TodoIndex const& index, std::vector<settings::Notebook> const& notebooks)
+kit::Element view(PaneView const& view, indexes::TodoIndex const& index, std::vector<settings::Notebook> const& notebooks)
 {
     static std::vector<library::search::TaggedFile> const none;
     auto const today = note::doc::local_today();

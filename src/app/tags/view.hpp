@@ -29,7 +29,7 @@ struct TagEntry {
 
 // The notes of the tagged lines and of the todos tagged with the tag or a tag under
 // it, ordered by lower-cased title.
-std::vector<TagEntry> entries(std::vector<library::search::TaggedFile> const& files, TodoIndex const& index, std::string_view tag);
+std::vector<TagEntry> entries(std::vector<library::search::TaggedFile> const& files, indexes::TodoIndex const& index, std::string_view tag);
 
 // The text before the tag's last "/"; none for a top-level tag.
 std::optional<std::string> parent_tag(std::string_view tag);
@@ -38,6 +38,6 @@ std::vector<std::string> child_tags(std::string_view tag, std::vector<std::strin
 // "Nothing is tagged #{} yet", "1 note" or "{} notes".
 std::string subtitle(std::string_view tag, std::size_t notes);
 
-kit::Element view(PaneView const& view, TodoIndex const& index, std::vector<settings::Notebook> const& notebooks);
+kit::Element view(PaneView const& view, indexes::TodoIndex const& index, std::vector<settings::Notebook> const& notebooks);
 
 }

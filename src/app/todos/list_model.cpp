@@ -7,44 +7,44 @@ namespace app::todos {
 namespace {
 
 // The same note as far as the lists go: its path, title and lists by identity.
-bool same_note(NoteTodos const& a, NoteTodos const& b)
+bool same_note(indexes::NoteTodos const& a, indexes::NoteTodos const& b)
 {
     return a.todos == b.todos && a.tags == b.tags && a.unchecked == b.unchecked && a.name == b.name && a.path.native() == b.path.native();
 }
 
-bool same_notes(std::vector<NoteTodos> const& a, std::vector<NoteTodos> const& b)
+bool same_notes(std::vector<indexes::NoteTodos> const& a, std::vector<indexes::NoteTodos> const& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_note);
 }
 
-bool same_key(TodoKey const& a, TodoKey const& b)
+bool same_key(indexes::TodoKey const& a, indexes::TodoKey const& b)
 {
     return a.second == b.second && a.first.native() == b.first.native();
 }
 
-bool same_checked(std::vector<TodoKey> const& kept, TodoIndex const& index)
+bool same_checked(std::vector<indexes::TodoKey> const& kept, indexes::TodoIndex const& index)
 {
     return std::equal(kept.begin(), kept.end(), index.recently_checked.begin(), index.recently_checked.end(),
-        [](TodoKey const& a, auto const& entry) { return same_key(a, entry.first); });
+        [](indexes::TodoKey const& a, auto const& entry) { return same_key(a, entry.first); });
 }
 
-bool same_held_out(std::optional<TodoKey> const& a, std::optional<TodoKey> const& b)
+bool same_held_out(std::optional<indexes::TodoKey> const& a, std::optional<indexes::TodoKey> const& b)
 {
     return a.has_value() == b.has_value() && (!a || same_key(*a, *b));
 }
 
-bool same_set(NoteSet const& set, TodoIndex const& index, Notebooks const& notebooks)
+bool same_set(NoteSet const& set, indexes::TodoIndex const& index, Notebooks const& notebooks)
 {
     return set.notebooks == notebooks && same_notes(set.notes, index.notes_with_todos);
 }
 
 // Over the same notes, the same todos are open and the scope is the same.
-bool same_open(ListModel const& model, TodoIndex const& index, std::optional<Path> const& picked)
+bool same_open(ListModel const& model, indexes::TodoIndex const& index, std::optional<Path> const& picked)
 {
     return model.picked == picked && same_held_out(model.held_out, index.todo_held_out) && same_checked(model.recently_checked, index);
 }
 
-std::shared_ptr<NoteSet const> note_set(TodoIndex const& index, Notebooks const& notebooks)
+std::shared_ptr<NoteSet const> note_set(indexes::TodoIndex const& index, Notebooks const& notebooks)
 {
     auto set = std::make_shared<NoteSet>();
     set->notes = index.notes_with_todos;
@@ -70,7 +70,7 @@ void add_group(NoteGroup group, std::vector<NoteGroup>& groups, std::vector<List
 }
 
 // The groups of one list, pointing into the model's copy of the notes, and their rows.
-void gather(ListModel& model, TodoIndex const& index, bool completed, std::vector<NoteGroup>& groups, std::vector<ListRow>& rows)
+void gather(ListModel& model, indexes::TodoIndex const& index, bool completed, std::vector<NoteGroup>& groups, std::vector<ListRow>& rows)
 {
     GroupWalk walk { index, model.notes->notebooks, model.filter, model.scope, completed, &model.notes->places };
     while (auto group = next_group(walk)) {
@@ -111,7 +111,7 @@ float row_height(ListRow::Kind kind)
     return 0;
 }
 
-void refresh(std::shared_ptr<ListModel const>& model, TodoIndex const& index, Notebooks const& notebooks, TodosViewFilters const& filters)
+void refresh(std::shared_ptr<ListModel const>& model, indexes::TodoIndex const& index, Notebooks const& notebooks, TodosViewFilters const& filters)
 {
     bool const notes_kept = model && same_set(*model->notes, index, notebooks);
     bool const open_kept = notes_kept && same_open(*model, index, filters.note);

@@ -30,7 +30,7 @@ float row_height(ListRow::Kind kind);
 // What follows from the notes with todos and the notebooks alone, so a filter typed
 // over the same notes takes it over from the model before.
 struct NoteSet {
-    std::vector<NoteTodos> notes; // the index's, shared lists and all
+    std::vector<indexes::NoteTodos> notes; // the index's, shared lists and all
     Notebooks notebooks;
     // Of each of `notes`: where it lies, and that and its title lower-cased.
     std::vector<NotePlace> places;
@@ -39,8 +39,8 @@ struct NoteSet {
 
 struct ListModel {
     // What it was made from, besides its notes.
-    std::optional<TodoKey> held_out;
-    std::vector<TodoKey> recently_checked;
+    std::optional<indexes::TodoKey> held_out;
+    std::vector<indexes::TodoKey> recently_checked;
     std::string typed;
     std::optional<std::string> tag;
     std::optional<Path> picked;
@@ -58,6 +58,6 @@ struct ListModel {
 
 // Makes the model again when the index, the notebooks or the filters differ from what
 // it was made from; its note set is kept while the notes and notebooks stay.
-void refresh(std::shared_ptr<ListModel const>& model, TodoIndex const& index, Notebooks const& notebooks, TodosViewFilters const& filters);
+void refresh(std::shared_ptr<ListModel const>& model, indexes::TodoIndex const& index, Notebooks const& notebooks, TodosViewFilters const& filters);
 
 }

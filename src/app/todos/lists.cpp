@@ -157,15 +157,15 @@ std::string location(Path const& path, Notebooks const& notebooks)
     return fmt::format("{}", fmt::join(parts, " / "));
 }
 
-NotePlace place_of(NoteTodos const& note, Notebooks const& notebooks)
+NotePlace place_of(indexes::NoteTodos const& note, Notebooks const& notebooks)
 {
     return { location(note.path, notebooks), note.name };
 }
 
-std::optional<Path> scope_of(TodoIndex const& index, std::optional<Path> const& picked)
+std::optional<Path> scope_of(indexes::TodoIndex const& index, std::optional<Path> const& picked)
 {
     // A note whose scan no longer has a todo no longer narrows the lists.
-    if (picked && std::ranges::any_of(index.notes_with_todos, [&](NoteTodos const& file) { return base::paths::same(file.path, *picked); }))
+    if (picked && std::ranges::any_of(index.notes_with_todos, [&](indexes::NoteTodos const& file) { return base::paths::same(file.path, *picked); }))
         return picked;
     return std::nullopt;
 }
@@ -240,7 +240,7 @@ std::optional<NoteGroup> narrowed_group(NoteGroup const& group, NotePlace const&
     return narrowed;
 }
 
-std::string open_count_text(TodoIndex const& index)
+std::string open_count_text(indexes::TodoIndex const& index)
 {
     std::size_t open = 0, notes = 0;
     for (auto const& file : index.notes_with_todos) {
@@ -258,7 +258,7 @@ std::string open_count_text(TodoIndex const& index)
     return fmt::format("{} todos in {} notes", open, notes);
 }
 
-std::optional<std::string> open_list_notice(TodoIndex const& index, TodoFilter const& filter, bool scoped, bool any_open,
+std::optional<std::string> open_list_notice(indexes::TodoIndex const& index, TodoFilter const& filter, bool scoped, bool any_open,
     std::string_view checklist_shortcut)
 {
     if (index.notes_with_todos.empty()) {
@@ -271,7 +271,7 @@ std::optional<std::string> open_list_notice(TodoIndex const& index, TodoFilter c
     return std::nullopt;
 }
 
-std::vector<NoteChoice> note_choices(TodoIndex const& index, Notebooks const& notebooks)
+std::vector<NoteChoice> note_choices(indexes::TodoIndex const& index, Notebooks const& notebooks)
 {
     std::vector<NoteChoice> choices { { "All Notes", std::nullopt } };
     std::vector<std::string> locations;

@@ -62,15 +62,15 @@ struct NotePlace {
     std::string location;
     std::string title;
 };
-NotePlace place_of(NoteTodos const& note, Notebooks const& notebooks);
+NotePlace place_of(indexes::NoteTodos const& note, Notebooks const& notebooks);
 
 // The picked note while some note of the index is that path, else none.
-std::optional<Path> scope_of(TodoIndex const& index, std::optional<Path> const& picked);
+std::optional<Path> scope_of(indexes::TodoIndex const& index, std::optional<Path> const& picked);
 
 // One note's part of a list: the note, its location, its visible todos in note
 // order, which of them show their heading above them, and the count its header shows.
 struct NoteGroup {
-    NoteTodos const* file { nullptr };
+    indexes::NoteTodos const* file { nullptr };
     std::string location;
     std::vector<Todo const*> todos;
     std::vector<bool> shows_heading;
@@ -80,7 +80,7 @@ struct NoteGroup {
 // The walk over the notes of a list, one group with visible todos at a time; a note
 // is looked at only when the next group is asked for.
 struct GroupWalk {
-    TodoIndex const& index;
+    indexes::TodoIndex const& index;
     Notebooks const& notebooks;
     TodoFilter const& filter;
     std::optional<Path> scope;
@@ -101,12 +101,12 @@ std::optional<NoteGroup> narrowed_group(NoteGroup const& group, NotePlace const&
 
 // The line under the Todos view's title: "Nothing left to do", "1 todo", "{} todos"
 // or "{} todos in {} notes", whatever the filters.
-std::string open_count_text(TodoIndex const& index);
+std::string open_count_text(indexes::TodoIndex const& index);
 
 // What stands in place of the open groups: the hint when no note has todos, "No todos
 // match" when none is open and a filter or a scope narrows the list, else nothing.
 // `checklist_shortcut` is the display text of the checklist command's keys, if bound.
-std::optional<std::string> open_list_notice(TodoIndex const& index, TodoFilter const& filter, bool scoped, bool any_open,
+std::optional<std::string> open_list_notice(indexes::TodoIndex const& index, TodoFilter const& filter, bool scoped, bool any_open,
     std::string_view checklist_shortcut);
 
 // An entry of the note pick list: "All Notes" without a path, then each note by its
@@ -115,6 +115,6 @@ struct NoteChoice {
     std::string label;
     std::optional<Path> path;
 };
-std::vector<NoteChoice> note_choices(TodoIndex const& index, Notebooks const& notebooks);
+std::vector<NoteChoice> note_choices(indexes::TodoIndex const& index, Notebooks const& notebooks);
 
 }

@@ -36,7 +36,7 @@ std::string month_day(dates::Date date)
 
 }
 
-std::vector<library::todos::Todo const*> due_todos(TodoIndex const& index, dates::Date today)
+std::vector<library::todos::Todo const*> due_todos(indexes::TodoIndex const& index, dates::Date today)
 {
     std::vector<library::todos::Todo const*> due;
     for (auto const& file : index.notes_with_todos) {

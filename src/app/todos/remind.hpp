@@ -18,7 +18,7 @@ namespace app::todos {
 
 // The unchecked todos due today or earlier, earliest first, in index order among
 // equal dates.
-std::vector<library::todos::Todo const*> due_todos(TodoIndex const& index, dates::Date today);
+std::vector<library::todos::Todo const*> due_todos(indexes::TodoIndex const& index, dates::Date today);
 
 struct Reminder {
     std::string title;

@@ -25,7 +25,7 @@ using library::todos::Todo;
 
 // Step 2 of a check: the index shows the new state at once, in a copy of the note's
 // list so views still holding the old one are not changed under them.
-void check_in_index(TodoIndex& index, Path const& path, std::size_t mark, bool checked)
+void check_in_index(indexes::TodoIndex& index, Path const& path, std::size_t mark, bool checked)
 {
     auto scan = index.files.find(path);
     if (scan == index.files.end())
@@ -37,7 +37,7 @@ void check_in_index(TodoIndex& index, Path const& path, std::size_t mark, bool c
     auto copy = std::make_shared<std::vector<Todo>>(todos);
     (*copy)[static_cast<std::size_t>(found - todos.begin())].checked = checked;
     scan->second.todos = copy;
-    scan_changed(index, path);
+    indexes::scan_changed(index, path);
     ++index.revision;
     for (auto& note : index.notes_with_todos) {
         if (!base::paths::same(note.path, path))
@@ -86,7 +86,7 @@ Task file_task(Path path, std::size_t mark, bool checked)
 Task set_checked(App& app, TodosMessage::SetChecked const& m)
 {
     auto& index = app.todo_index;
-    TodoKey key { m.note, m.mark };
+    indexes::TodoKey key { m.note, m.mark };
     if (m.checked)
         index.recently_checked[key] = Clock::now();
     else
@@ -191,7 +191,7 @@ Task on_todo_changed(App& app, Path const& path, FileResult<std::monostate> cons
     // is undone.
     app.todo_index.files.erase(path);
     auto rescan = app.rebuild_notebook_state();
-    resolve_todo_at_caret(app.todo_index);
+    indexes::resolve_todo_at_caret(app.todo_index);
     // The system's own sentence: the note was not read as a map.
     auto const& io = result.error().io_error();
     auto text = io ? io->text : result.error().message();
@@ -201,7 +201,7 @@ Task on_todo_changed(App& app, Path const& path, FileResult<std::monostate> cons
 void on_todo_settled(App& app, Path const& path, std::size_t mark, Clock::time_point now)
 {
     auto& checked = app.todo_index.recently_checked;
-    auto it = checked.find(TodoKey { path, mark });
+    auto it = checked.find(indexes::TodoKey { path, mark });
     if (it != checked.end() && now - it->second >= SETTLE_TIME)
         checked.erase(it);
 }

@@ -92,7 +92,7 @@ kit::Element muted_line(std::string text)
     return label_text(std::move(text), 14).color(role(ColorRole::Muted));
 }
 
-kit::Element header_block(TodoIndex const& index, std::shared_ptr<ListModel const> const& shared, TodosViewFilters filters)
+kit::Element header_block(indexes::TodoIndex const& index, std::shared_ptr<ListModel const> const& shared, TodosViewFilters filters)
 {
     auto const& model = *shared;
     std::vector<std::string> labels;
@@ -279,7 +279,7 @@ kit::Element page(std::vector<kit::Element> blocks, float spacing)
     return scrollable(std::move(centred)).width(kit::Fill).height(kit::Fill).scrollbar({ 4, 4, 0 });
 }
 
-kit::Element view(TodoIndex const& index, settings::Settings const& settings, TodosViewFilters filters, std::shared_ptr<ListModel const> model)
+kit::Element view(indexes::TodoIndex const& index, settings::Settings const& settings, TodosViewFilters filters, std::shared_ptr<ListModel const> model)
 {
     if (!model)
         refresh(model, index, settings.notebooks, filters);
@@ -308,7 +308,7 @@ using todos::TodosMessage;
 kit::Element row(library::Path const& note, library::todos::Todo const& todo, dates::Date today)
 {
     auto toggle = kit::AnyMessage(TodosMessage { TodosMessage::SetChecked { note, todo.mark, todo.index, !todo.checked } });
-    auto check = container(Check(todo_check_key(note, todo.index), 18, todo.checked, std::move(toggle))).padding({ 1.5f, 0, 0, 0 });
+    auto check = container(Check(indexes::todo_check_key(note, todo.index), 18, todo.checked, std::move(toggle))).padding({ 1.5f, 0, 0, 0 });
     auto content = kit::widget::row(std::move(check), label_text(todo.text, 14).width(kit::Fill).wrapping(text::Wrap::None)).spacing(10).align_y(kit::Alignment::Start).width(kit::Fill);
     for (auto const& tag : todo.tags)
         content.push_back(todos::tag_chip(tag));

@@ -16,7 +16,7 @@
 namespace app::todos {
 
 // Lists what `model` holds, made here when none is given.
-kit::Element view(TodoIndex const& index, settings::Settings const& settings, TodosViewFilters filters, std::shared_ptr<ListModel const> model);
+kit::Element view(indexes::TodoIndex const& index, settings::Settings const& settings, TodosViewFilters filters, std::shared_ptr<ListModel const> model);
 kit::Element tag_chip(std::string const& tag);
 kit::Element filter_chip(std::string label, bool selected, std::optional<std::string> tag);
 // The header of a note's block: icon, title, location, then `trailing`.

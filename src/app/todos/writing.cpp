@@ -7,7 +7,7 @@ namespace app::todos {
 
 namespace {
 
-std::optional<TodoAtCaret> written_in(note::doc::Doc const& note)
+std::optional<indexes::TodoAtCaret> written_in(note::doc::Doc const& note)
 {
     if (!note.empty_todo)
         return std::nullopt;
@@ -22,14 +22,14 @@ std::optional<TodoAtCaret> written_in(note::doc::Doc const& note)
     }
     if (!ordinal)
         return std::nullopt;
-    return TodoAtCaret { note.path, *ordinal, count };
+    return indexes::TodoAtCaret { note.path, *ordinal, count };
 }
 
 }
 
-std::optional<TodoAtCaret> todo_being_written(App const& app)
+std::optional<indexes::TodoAtCaret> todo_being_written(App const& app)
 {
-    std::optional<TodoAtCaret> found;
+    std::optional<indexes::TodoAtCaret> found;
     app.for_each_pane([&](PaneAddress, Pane const& pane) {
         if (!found && pane.note)
             found = written_in(*pane.note);
@@ -43,7 +43,7 @@ void refresh_todo_being_written(App& app)
     if (written == app.todo_index.todo_at_caret)
         return;
     app.todo_index.todo_at_caret = std::move(written);
-    resolve_todo_at_caret(app.todo_index);
+    indexes::resolve_todo_at_caret(app.todo_index);
 }
 
 }

@@ -15,7 +15,7 @@ namespace app::todos {
 
 // The first pane, windows in order, whose note keeps the caret in a todo item it
 // entered while empty.
-std::optional<TodoAtCaret> todo_being_written(App const& app);
+std::optional<indexes::TodoAtCaret> todo_being_written(App const& app);
 
 // Stores it and resolves the todo held out, when it changed.
 void refresh_todo_being_written(App& app);

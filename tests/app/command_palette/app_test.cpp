@@ -46,7 +46,7 @@ struct PaletteFixture : testing::Test {
             test::write_file(path, mindmap::serialize_map(mindmap::Map::from_main_topic(name)));
             tree.push_back(file_entry(path));
         }
-        app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree) }) });
+        app.library = app::indexes::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree) }) });
         auto [address, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
@@ -219,7 +219,7 @@ TEST_F(PaletteFixture, ChoosersFollowTheLibraryAndTakeHitsOnlyForTheirQuery)
     std::vector<library::TreeEntry> tree;
     for (auto name : { "alpha", "delta" })
         tree.push_back(file_entry(dir / (std::string(name) + ".tovra")));
-    app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree) }) });
+    app.library = app::indexes::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree) }) });
     (void)palette(first, PaletteMessage::of(Tag::SelectNext));
     auto const& chooser = *app.pane(first)->chooser;
     EXPECT_EQ(chooser.query, "a");

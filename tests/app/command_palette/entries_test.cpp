@@ -13,8 +13,8 @@
 #include <vector>
 
 using namespace app::command_palette;
-using app::LibraryModel;
-using app::SharedNotebook;
+using app::indexes::LibraryModel;
+using app::indexes::SharedNotebook;
 using library::DocumentKind;
 using library::Path;
 using library::TreeEntry;
@@ -32,7 +32,7 @@ TreeEntry folder(Path path, std::vector<TreeEntry> children)
     return { TreeEntry::Folder { std::move(path), std::move(name), std::move(children), 0 } };
 }
 
-SharedNotebook notebook(Path folder, std::vector<TreeEntry> tree)
+app::indexes::SharedNotebook notebook(Path folder, std::vector<TreeEntry> tree)
 {
     return std::make_shared<library::NotebookIndex const>(library::NotebookIndex { std::move(folder), std::move(tree) });
 }
@@ -71,7 +71,7 @@ auto const MODE = PaletteMode::of(PaletteMode::Tag::OpenInNewPane);
 
 TEST(PaletteDocumentEntries, DetailsNameTheFolderOrTheKind)
 {
-    LibraryModel one;
+    app::indexes::LibraryModel one;
     one.notebooks = { notebook("/nb/Work",
         { file("/nb/Work/todo.md", "todo"), file("/nb/Work/plan.tovra", "plan", DocumentKind::Map), file("/nb/Work/board.md", "board"),
             folder("/nb/Work/Projects", { folder("/nb/Work/Projects/2024", { file("/nb/Work/Projects/2024/q1.md", "q1") }) }) }) };
@@ -84,7 +84,7 @@ TEST(PaletteDocumentEntries, DetailsNameTheFolderOrTheKind)
     EXPECT_EQ(palette.entries[3].icon, Icon::Note);
     EXPECT_EQ(palette.entries[0].key, "todo");
 
-    LibraryModel two;
+    app::indexes::LibraryModel two;
     two.notebooks = { notebook("/nb/Work", { file("/nb/Work/a.md", "a"), folder("/nb/Work/Plans", { file("/nb/Work/Plans/b.md", "b") }) }),
         notebook("/nb/Home", { file("/nb/Home/c.md", "c") }) };
     EXPECT_EQ(details(from_library(&two, no_boards, {}, MODE)), (std::vector<std::string> { "Work", "Work / Plans", "Home" }));
@@ -96,7 +96,7 @@ TEST(PaletteDocumentEntries, DetailsNameTheFolderOrTheKind)
 TEST(PaletteDocumentEntries, FolderLabelsOfOddNames)
 {
     // "W\xF6rk" and "Pl\xE9ns" are Latin-1, not UTF-8.
-    std::vector<SharedNotebook> const notebooks { notebook("/", { file("/top.md", "top"), folder("/Plans", { file("/Plans/b.md", "b") }) }),
+    std::vector<app::indexes::SharedNotebook> const notebooks { notebook("/", { file("/top.md", "top"), folder("/Plans", { file("/Plans/b.md", "b") }) }),
         notebook("/nb/W\xF6rk", { file("/nb/W\xF6rk/a.md", "a"), folder("/nb/W\xF6rk/Sub", { file("/nb/W\xF6rk/Sub/s.md", "s") }) }),
         notebook("/nb/Home", { folder("/nb/Home/Pl\xE9ns", { file("/nb/Home/Pl\xE9ns/p.md", "p") }) }) };
     struct Case {
@@ -110,7 +110,7 @@ TEST(PaletteDocumentEntries, FolderLabelsOfOddNames)
         { "/nb/W\xF6rk/Sub/s.md", "W\uFFFDrk / Sub" },
         { "/nb/Home/Pl\xE9ns/p.md", "Home / Pl\uFFFDns" },
     };
-    LibraryModel library;
+    app::indexes::LibraryModel library;
     library.notebooks = notebooks;
     auto const palette = from_library(&library, no_boards, {}, MODE);
     for (auto const& c : cases) {
@@ -130,7 +130,7 @@ TEST(PaletteDocumentEntries, FolderLabelsOfOddNames)
 
 TEST(PaletteDocumentEntries, RecentDocumentsLeadAndOutsidersComeLast)
 {
-    LibraryModel library;
+    app::indexes::LibraryModel library;
     library.notebooks = { notebook("/nb/Work", { file("/nb/Work/a.md", "a"), file("/nb/Work/b.md", "b") }) };
     auto settings = recent({ "/elsewhere/Trip Plan.tovra", "/nb/Work/b.md" });
     auto palette = from_library(&library, no_boards, settings, MODE);
@@ -141,7 +141,7 @@ TEST(PaletteDocumentEntries, RecentDocumentsLeadAndOutsidersComeLast)
     EXPECT_EQ(palette.base_count, 3u);
 
     // Nested notebooks list a file twice; its recent row points at the later entry.
-    LibraryModel nested;
+    app::indexes::LibraryModel nested;
     nested.notebooks = { notebook("/nb", { folder("/nb/Inner", { file("/nb/Inner/x.md", "x") }) }), notebook("/nb/Inner", { file("/nb/Inner/x.md", "x") }) };
     auto twice = from_library(&nested, no_boards, recent({ "/nb/Inner/x.md" }), MODE);
     EXPECT_EQ(twice.entries.size(), 2u);
@@ -169,7 +169,7 @@ TEST(PaletteDocumentEntries, UpdatedEntriesEqualFreshOnes)
     auto const still = work({});
     auto const home_todo = notebook("/nb/Home", { file("/nb/Home/list.md", "list"), file("/nb/Home/todo.md", "todo") });
     struct Step {
-        std::vector<SharedNotebook> notebooks;
+        std::vector<app::indexes::SharedNotebook> notebooks;
         app::sidebar::BoardLookup is_board;
         settings::Settings settings;
         // The caller's count of board changes.
@@ -206,7 +206,7 @@ TEST(PaletteDocumentEntries, UpdatedEntriesEqualFreshOnes)
     for (auto const& c : cases) {
         LibraryEntries kept;
         for (auto const& step : c.steps) {
-            LibraryModel library;
+            app::indexes::LibraryModel library;
             library.notebooks = step.notebooks;
             update_library_entries(kept, &library, step.is_board, step.settings, {}, step.boards);
             auto fresh = from_library(&library, step.is_board, step.settings, MODE);
@@ -226,7 +226,7 @@ TEST(PaletteDocumentEntries, UpdatedEntriesEqualFreshOnes)
 // accent finds the notes written either way, in the chooser and the palette alike.
 TEST(PaletteDocumentEntries, NamesMatchHowTheyLookNotHowTheyAreSpelled)
 {
-    LibraryModel library;
+    app::indexes::LibraryModel library;
     library.notebooks = { notebook("/nb", { file("/nb/Caf\u00e9.md", "Caf\u00e9"), file("/nb/cafe\u0301 x.md", "cafe\u0301 x"),
                                               file("/nb/other.md", "other") }) };
     for (auto tag : { PaletteMode::Tag::Chooser, PaletteMode::Tag::OpenInNewPane }) {
@@ -253,7 +253,7 @@ TEST(PaletteDocumentEntries, WithoutALibraryThereAreNoRows)
 
 TEST(PaletteFolderEntries, NotebookFirstThenFoldersDepthFirst)
 {
-    std::vector<SharedNotebook> notebooks { notebook("/nb/Work",
+    std::vector<app::indexes::SharedNotebook> notebooks { notebook("/nb/Work",
         { folder("/nb/Work/A", { folder("/nb/Work/A/Deep", {}) }), file("/nb/Work/f.md", "f"), folder("/nb/Work/B", {}) }) };
     std::vector<PaletteEntry> out { folder_entry(notebooks, "/nb/Work") };
     folder_entries(notebooks.front()->tree, notebooks, out);
@@ -270,7 +270,7 @@ TEST(PaletteFolderEntries, NotebookFirstThenFoldersDepthFirst)
 
 TEST(PaletteFolderEntries, UsableJournalFolders)
 {
-    std::vector<SharedNotebook> notebooks { notebook("/nb/Work", { folder("/nb/Work/Journal", {}) }) };
+    std::vector<app::indexes::SharedNotebook> notebooks { notebook("/nb/Work", { folder("/nb/Work/Journal", {}) }) };
     settings::Settings settings;
     settings.journals = { "/nb/Work/Gone", "/nb/Work/Journal", "/nb/Home/Journal", "/nb/Work" };
     EXPECT_EQ(usable_journal_folders(notebooks, settings), (std::vector<Path> { "/nb/Work/Journal", "/nb/Work" }));

@@ -142,7 +142,7 @@ TEST(PaletteCommandRows, ShortcutsAreTheDetail)
 
 TEST(PaletteTodoAndTagRows, OpenTodosAndTags)
 {
-    app::TodoIndex index;
+    app::indexes::TodoIndex index;
     auto todos = std::make_shared<std::vector<library::todos::Todo>>();
     library::todos::Todo open;
     open.text = "Buy Milk";

@@ -73,7 +73,7 @@ struct MapHandlersFixture : testing::Test {
     {
         auto tree = library::read_tree(dir.path());
         ASSERT_TRUE(tree);
-        app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree).value() }) }, app.own_writes);
+        app.library = app::indexes::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree).value() }) }, app.own_writes);
         for (auto& [file, names] : links)
             app.todo_index.files[file].link_names = std::move(names);
     }

@@ -45,7 +45,7 @@ struct NoteRequestsTest : testing::Test {
         test::write_file(notes / "Other.md", "# Other\n");
         test::write_file(notes / "Plans.tovra", MAP_WITH_CHILD);
         app.settings.notebooks.push_back({ "Notes", notes });
-        app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { notes, library::read_tree(notes).value() }) });
+        app.library = app::indexes::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { notes, library::read_tree(notes).value() }) });
         (void)run(app.open_path(first, notes / "Trip.md"));
     }
     test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }

@@ -57,7 +57,7 @@ struct ExportFixture : testing::Test {
     {
         auto tree = library::read_tree(dir.path());
         ASSERT_TRUE(tree);
-        app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree).value() }) });
+        app.library = app::indexes::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree).value() }) });
     }
     // The export written to `path` as the dialog's answer would have it.
     test::Effects export_to(ExportFormat format, app::Path path)

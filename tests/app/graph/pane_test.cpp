@@ -44,10 +44,10 @@ struct GraphPane : testing::Test {
     {
         auto tree = library::read_tree(dir.path());
         ASSERT_TRUE(tree);
-        app::LibraryModel library;
+        app::indexes::LibraryModel library;
         library.notebooks.push_back(std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(*tree) }));
         app.library = std::move(library);
-        app::FileScan notes = app::FileScan::of({});
+        app::indexes::FileScan notes = app::indexes::FileScan::of({});
         notes.link_names = { "plan" };
         app.todo_index.files.insert_or_assign(dir / "Notes.md", std::move(notes));
     }

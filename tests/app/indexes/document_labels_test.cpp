@@ -243,7 +243,7 @@ TEST_F(DocumentLabels, EveryListShowsABoardByTheBoardIcon)
              return out;
          } },
         { "a map node's note-link picker", [&] {
-             auto const choices = app::node_links::note_link_choices(app.library->notebooks, app::board_lookup(app.todo_index), {});
+             auto const choices = app::node_links::note_link_choices(app.library->notebooks, app::indexes::board_lookup(app.todo_index), {});
              Icons out;
              for (auto const& candidate : choices.candidates)
                  if (candidate.name == "Cards" || candidate.name == "Gamma")

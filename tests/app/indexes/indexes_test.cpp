@@ -28,7 +28,7 @@
 namespace {
 
 using app::Path;
-using app::TodoIndex;
+using app::indexes::TodoIndex;
 using library::TreeEntry;
 
 TreeEntry note_entry(Path path)
@@ -39,14 +39,14 @@ TreeEntry note_entry(Path path)
     return TreeEntry { TreeEntry::File { std::move(path), name, lower, {}, kind } };
 }
 
-std::vector<app::SharedNotebook> one_notebook(std::vector<TreeEntry> entries)
+std::vector<app::indexes::SharedNotebook> one_notebook(std::vector<TreeEntry> entries)
 {
     return { std::make_shared<library::NotebookIndex const>(library::NotebookIndex { "/nb", std::move(entries) }) };
 }
 
-app::FileScan scan_of(std::vector<std::string> links, std::vector<std::string> tags = {}, std::vector<library::todos::NodeLink> nodes = {})
+app::indexes::FileScan scan_of(std::vector<std::string> links, std::vector<std::string> tags = {}, std::vector<library::todos::NodeLink> nodes = {})
 {
-    auto scan = app::FileScan::of({});
+    auto scan = app::indexes::FileScan::of({});
     scan.link_names = std::move(links);
     scan.tags = std::make_shared<std::vector<std::string> const>(std::move(tags));
     scan.node_links = std::move(nodes);
@@ -55,23 +55,23 @@ app::FileScan scan_of(std::vector<std::string> links, std::vector<std::string> t
 
 TEST(NotebookIndexes, BacklinksSkipANoteLinkingItselfButNotAMapNode)
 {
-    TodoIndex index;
+    app::indexes::TodoIndex index;
     EXPECT_TRUE(index.is_note_name("anything")) << "before the first rebuild every target counts";
     index.files.insert_or_assign("/nb/Plan.md", scan_of({ "plan", "ideas" }));
     index.files.insert_or_assign("/nb/plan.tovra", scan_of({ "plan" }, {}, { { mindmap::NodeKey { 42 }, "plan" } }));
-    app::rebuild_index(index, one_notebook({ note_entry("/nb/Plan.md"), note_entry("/nb/plan.tovra") }));
-    EXPECT_EQ(index.backlinks_to("plan"), (std::vector<app::Backlink> { { true, 42, "/nb/plan.tovra" } }));
-    EXPECT_EQ(index.backlinks_to("ideas"), (std::vector<app::Backlink> { { false, 0, "/nb/Plan.md" } }));
+    app::indexes::rebuild_index(index, one_notebook({ note_entry("/nb/Plan.md"), note_entry("/nb/plan.tovra") }));
+    EXPECT_EQ(index.backlinks_to("plan"), (std::vector<app::indexes::Backlink> { { true, 42, "/nb/plan.tovra" } }));
+    EXPECT_EQ(index.backlinks_to("ideas"), (std::vector<app::indexes::Backlink> { { false, 0, "/nb/Plan.md" } }));
     EXPECT_TRUE(index.is_note_name("plan"));
     EXPECT_FALSE(index.is_note_name("ideas")) << "no note of that name, and maps are no notes";
 }
 
 TEST(NotebookIndexes, ANotesBacklinkRowsComeFromTheIndexUnderItsLowerCasedName)
 {
-    TodoIndex index;
+    app::indexes::TodoIndex index;
     index.files.insert_or_assign("/nb/Ideas.md", scan_of({ "plan" }));
     index.files.insert_or_assign("/nb/plan.tovra", scan_of({ "plan" }, {}, { { mindmap::NodeKey { 42 }, "plan" } }));
-    app::rebuild_index(index, one_notebook({ note_entry("/nb/Plan.md"), note_entry("/nb/Ideas.md"), note_entry("/nb/plan.tovra") }));
+    app::indexes::rebuild_index(index, one_notebook({ note_entry("/nb/Plan.md"), note_entry("/nb/Ideas.md"), note_entry("/nb/plan.tovra") }));
     using Row = note::view::Backlink;
     auto const rows = app::split::backlinks_for(index, "/nb/Plan.md");
     ASSERT_EQ(rows.size(), 2u);
@@ -85,9 +85,9 @@ TEST(NotebookIndexes, ANotesBacklinkRowsComeFromTheIndexUnderItsLowerCasedName)
 
 TEST(NotebookIndexes, ANoteOutsideEveryNotebookHasNoBacklinksOfItsNamesake)
 {
-    TodoIndex index;
+    app::indexes::TodoIndex index;
     index.files.insert_or_assign("/nb/Front Matter.md", scan_of({ "m\u00fcller \u00e4rger" }));
-    app::rebuild_index(index, one_notebook({ note_entry("/nb/M\u00fcller \u00c4rger.md"), note_entry("/nb/Front Matter.md") }));
+    app::indexes::rebuild_index(index, one_notebook({ note_entry("/nb/M\u00fcller \u00c4rger.md"), note_entry("/nb/Front Matter.md") }));
     EXPECT_EQ(app::split::backlinks_for(index, "/nb/M\u00fcller \u00c4rger.md").size(), 1u);
     // A copy outside every notebook: no link by name reaches it.
     EXPECT_TRUE(app::split::backlinks_for(index, "/elsewhere/M\u00fcller \u00c4rger.md").empty());
@@ -96,11 +96,11 @@ TEST(NotebookIndexes, ANoteOutsideEveryNotebookHasNoBacklinksOfItsNamesake)
 
 TEST(NotebookIndexes, ALinkNamingFoldersIsABacklinkOfTheNoteInThemOnly)
 {
-    TodoIndex index;
+    app::indexes::TodoIndex index;
     index.files.insert_or_assign("/nb/Picked.md", scan_of({ "work/plan" }));
     index.files.insert_or_assign("/nb/Plain.md", scan_of({ "plan" }));
     index.files.insert_or_assign("/nb/Work/Plan.md", scan_of({ "work/plan" }));
-    app::rebuild_index(index, one_notebook({ note_entry("/nb/Home/Plan.md"), note_entry("/nb/Work/Plan.md"), note_entry("/nb/Picked.md"), note_entry("/nb/Plain.md") }));
+    app::indexes::rebuild_index(index, one_notebook({ note_entry("/nb/Home/Plan.md"), note_entry("/nb/Work/Plan.md"), note_entry("/nb/Picked.md"), note_entry("/nb/Plain.md") }));
     auto sources = [&](Path const& note) {
         std::vector<std::string> out;
         for (auto const& row : app::split::backlinks_for(index, note))
@@ -114,10 +114,10 @@ TEST(NotebookIndexes, ALinkNamingFoldersIsABacklinkOfTheNoteInThemOnly)
 
 TEST(NotebookIndexes, TagsCountOncePerFileWithTheirAncestors)
 {
-    TodoIndex index;
+    app::indexes::TodoIndex index;
     index.files.insert_or_assign("/nb/a.md", scan_of({}, { "Work", "work", "work/home", "work/home" }));
     index.files.insert_or_assign("/nb/b.md", scan_of({}, { "work/home/desk" }));
-    app::rebuild_index(index, one_notebook({ note_entry("/nb/a.md"), note_entry("/nb/b.md") }));
+    app::indexes::rebuild_index(index, one_notebook({ note_entry("/nb/a.md"), note_entry("/nb/b.md") }));
     ASSERT_EQ(index.tags->size(), 3u);
     EXPECT_EQ(index.tag_counts.at("work"), 2u);
     EXPECT_EQ(index.tag_counts.at("work/home"), 2u);
@@ -151,13 +151,13 @@ TEST(NotebookIndexes, TheTodoAtTheCaretIsHeldOutWhileItsScanStillMatches)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        TodoIndex index;
+        app::indexes::TodoIndex index;
         auto scan = scan_of({});
         scan.todos = std::make_shared<std::vector<library::todos::Todo> const>(std::vector { checked, open });
         scan.checklist_count = 2;
         index.files.insert_or_assign("/nb/a.md", scan);
-        index.todo_at_caret = app::TodoAtCaret { "/nb/a.md", c.ordinal, c.count };
-        app::resolve_todo_at_caret(index);
+        index.todo_at_caret = app::indexes::TodoAtCaret { "/nb/a.md", c.ordinal, c.count };
+        app::indexes::resolve_todo_at_caret(index);
         EXPECT_EQ(index.todo_held_out.has_value(), c.held);
         if (c.held) {
             EXPECT_EQ(index.todo_held_out->second, 7u);
@@ -165,7 +165,7 @@ TEST(NotebookIndexes, TheTodoAtTheCaretIsHeldOutWhileItsScanStillMatches)
     }
 }
 
-app::FileScan todo_scan(std::vector<std::string> links, std::vector<std::string> tags, std::vector<bool> checked)
+app::indexes::FileScan todo_scan(std::vector<std::string> links, std::vector<std::string> tags, std::vector<bool> checked)
 {
     auto scan = scan_of(std::move(links), std::move(tags));
     std::vector<library::todos::Todo> todos;
@@ -185,13 +185,13 @@ app::FileScan todo_scan(std::vector<std::string> links, std::vector<std::string>
 
 // Everything a rebuild derives, in a form to compare.
 struct Derived {
-    std::map<std::string, std::vector<app::Backlink>> backlinks;
+    std::map<std::string, std::vector<app::indexes::Backlink>> backlinks;
     std::set<std::string> note_names;
     std::vector<std::tuple<std::string, std::string, std::size_t, std::size_t>> notes;
     std::map<std::string, std::size_t> tag_counts;
     std::vector<std::string> tags;
 
-    explicit Derived(TodoIndex const& index)
+    explicit Derived(app::indexes::TodoIndex const& index)
         : backlinks(index.backlinks.begin(), index.backlinks.end())
         , note_names(index.note_names.begin(), index.note_names.end())
         , tag_counts(index.tag_counts.begin(), index.tag_counts.end())
@@ -212,7 +212,7 @@ TEST(NotebookIndexes, ARebuildAfterChangedScansEqualsAWholeRebuild)
         return one_notebook(std::move(entries));
     };
     std::vector<Path> const paths { "/nb/a.md", "/nb/b.md", "/nb/c.md", "/nb/d.tovra", "/nb/e.md" };
-    auto start = [](TodoIndex& index) {
+    auto start = [](app::indexes::TodoIndex& index) {
         index.files.insert_or_assign("/nb/a.md", todo_scan({ "b", "c" }, { "Work" }, { false, true }));
         index.files.insert_or_assign("/nb/b.md", todo_scan({ "a" }, { "work/home" }, {}));
         index.files.insert_or_assign("/nb/c.md", todo_scan({ "a", "b", "c" }, {}, { false }));
@@ -220,48 +220,48 @@ TEST(NotebookIndexes, ARebuildAfterChangedScansEqualsAWholeRebuild)
     };
     struct Case {
         char const* name;
-        std::function<void(TodoIndex&)> change;
+        std::function<void(app::indexes::TodoIndex&)> change;
         std::vector<Path> library_after;
     };
     std::vector<Case> const cases {
-        { "nothing changed", [](TodoIndex&) { }, paths },
-        { "links replaced", [](TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "e" }, {}, { false })); }, paths },
-        { "a new scan in the middle", [](TodoIndex& i) { i.files.insert_or_assign("/nb/e.md", todo_scan({ "a" }, { "Work" }, { false })); },
+        { "nothing changed", [](app::indexes::TodoIndex&) { }, paths },
+        { "links replaced", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "e" }, {}, { false })); }, paths },
+        { "a new scan in the middle", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/nb/e.md", todo_scan({ "a" }, { "Work" }, { false })); },
             { "/nb/a.md", "/nb/e.md", "/nb/b.md", "/nb/c.md", "/nb/d.tovra" } },
-        { "a new scan at the end", [](TodoIndex& i) { i.files.insert_or_assign("/nb/e.md", todo_scan({ "a", "b" }, { "work" }, { true })); }, paths },
-        { "a scan removed", [](TodoIndex& i) { i.files.erase("/nb/a.md"); }, paths },
-        { "todos gone and come", [](TodoIndex& i) {
+        { "a new scan at the end", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/nb/e.md", todo_scan({ "a", "b" }, { "work" }, { true })); }, paths },
+        { "a scan removed", [](app::indexes::TodoIndex& i) { i.files.erase("/nb/a.md"); }, paths },
+        { "todos gone and come", [](app::indexes::TodoIndex& i) {
              i.files.insert_or_assign("/nb/a.md", todo_scan({ "b", "c" }, { "Work" }, {}));
              i.files.insert_or_assign("/nb/b.md", todo_scan({ "a" }, { "work/home" }, { false, false }));
          }, paths },
-        { "the last spelling of a tag leaves", [](TodoIndex& i) { i.files.insert_or_assign("/nb/b.md", todo_scan({ "a" }, { "WORK", "Travel/Rome" }, {})); }, paths },
-        { "every scan replaced", [](TodoIndex& i) {
+        { "the last spelling of a tag leaves", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/nb/b.md", todo_scan({ "a" }, { "WORK", "Travel/Rome" }, {})); }, paths },
+        { "every scan replaced", [](app::indexes::TodoIndex& i) {
              for (auto& [path, scan] : i.files)
                  scan = todo_scan({ "a" }, { "x/y" }, { false });
          }, paths },
-        { "the library's files change", [](TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "b" }, {}, {})); },
+        { "the library's files change", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "b" }, {}, {})); },
             { "/nb/c.md", "/nb/b.md", "/nb/a.md" } },
-        { "a scan of a file outside the library", [](TodoIndex& i) { i.files.insert_or_assign("/elsewhere/x.md", todo_scan({ "a" }, { "Far" }, { false })); }, paths },
+        { "a scan of a file outside the library", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/elsewhere/x.md", todo_scan({ "a" }, { "Far" }, { false })); }, paths },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        TodoIndex kept;
+        app::indexes::TodoIndex kept;
         start(kept);
-        app::rebuild_index(kept, library(paths));
+        app::indexes::rebuild_index(kept, library(paths));
         c.change(kept);
         // The same notebook read again: new records, the same files.
-        app::rebuild_index(kept, library(c.library_after));
-        TodoIndex whole;
+        app::indexes::rebuild_index(kept, library(c.library_after));
+        app::indexes::TodoIndex whole;
         whole.files = kept.files;
-        app::rebuild_index(whole, library(c.library_after));
+        app::indexes::rebuild_index(whole, library(c.library_after));
         EXPECT_TRUE(Derived(kept) == Derived(whole));
         // A further change over the same library still agrees.
         kept.files.insert_or_assign("/nb/b.md", todo_scan({ "c", "a" }, { "Home" }, { false }));
         whole.files = kept.files;
-        app::rebuild_index(kept, library(c.library_after));
-        TodoIndex again;
+        app::indexes::rebuild_index(kept, library(c.library_after));
+        app::indexes::TodoIndex again;
         again.files = kept.files;
-        app::rebuild_index(again, library(c.library_after));
+        app::indexes::rebuild_index(again, library(c.library_after));
         EXPECT_TRUE(Derived(kept) == Derived(again));
     }
 }
@@ -272,65 +272,65 @@ TEST(NotebookIndexes, AnUpdateForTheFilesOfAScanAnswerEqualsAWholeRebuild)
     for (auto const* path : { "/nb/a.md", "/nb/b.md", "/nb/c.md", "/nb/d.tovra", "/nb/e.md" })
         entries.push_back(note_entry(path));
     auto const notebooks = one_notebook(std::move(entries));
-    auto start = [](TodoIndex& index) {
+    auto start = [](app::indexes::TodoIndex& index) {
         index.files.insert_or_assign("/nb/a.md", todo_scan({ "b", "c", "a" }, { "Work" }, { false, true }));
         index.files.insert_or_assign("/nb/c.md", todo_scan({ "a", "b" }, {}, { false }));
         index.files.insert_or_assign("/nb/d.tovra", scan_of({ "a", "d" }, {}, { { mindmap::NodeKey { 7 }, "a" } }));
     };
     struct Case {
         char const* name;
-        std::function<void(TodoIndex&)> answer;
+        std::function<void(app::indexes::TodoIndex&)> answer;
         std::vector<Path> named;
     };
     std::vector<Case> const cases {
-        { "new scans before, between and after the others", [](TodoIndex& i) {
+        { "new scans before, between and after the others", [](app::indexes::TodoIndex& i) {
              i.files.insert_or_assign("/nb/b.md", todo_scan({ "a", "c" }, { "work/home" }, { false }));
              i.files.insert_or_assign("/nb/e.md", todo_scan({ "a" }, { "WORK" }, { true, false }));
          }, { "/nb/e.md", "/nb/b.md" } },
-        { "a scan replaced: links, todos and tags", [](TodoIndex& i) { i.files.insert_or_assign("/nb/a.md", todo_scan({ "e" }, { "Travel" }, { false })); },
+        { "a scan replaced: links, todos and tags", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/nb/a.md", todo_scan({ "e" }, { "Travel" }, { false })); },
             { "/nb/a.md" } },
-        { "todos gone", [](TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "a", "b" }, {}, {})); }, { "/nb/c.md" } },
-        { "a scan removed", [](TodoIndex& i) { i.files.erase("/nb/a.md"); }, { "/nb/a.md" } },
-        { "a map's scan replaced", [](TodoIndex& i) { i.files.insert_or_assign("/nb/d.tovra", scan_of({ "c" }, {}, { { mindmap::NodeKey { 9 }, "c" } })); },
+        { "todos gone", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "a", "b" }, {}, {})); }, { "/nb/c.md" } },
+        { "a scan removed", [](app::indexes::TodoIndex& i) { i.files.erase("/nb/a.md"); }, { "/nb/a.md" } },
+        { "a map's scan replaced", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/nb/d.tovra", scan_of({ "c" }, {}, { { mindmap::NodeKey { 9 }, "c" } })); },
             { "/nb/d.tovra" } },
-        { "a file named twice, one unchanged, one without a scan", [](TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "d" }, { "Home" }, { false })); },
+        { "a file named twice, one unchanged, one without a scan", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "d" }, { "Home" }, { false })); },
             { "/nb/c.md", "/nb/a.md", "/nb/c.md", "/nb/b.md" } },
-        { "a file outside the library", [](TodoIndex& i) { i.files.insert_or_assign("/elsewhere/x.md", todo_scan({ "a" }, { "Far" }, { false })); },
+        { "a file outside the library", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/elsewhere/x.md", todo_scan({ "a" }, { "Far" }, { false })); },
             { "/elsewhere/x.md" } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        TodoIndex kept;
+        app::indexes::TodoIndex kept;
         start(kept);
-        app::rebuild_index(kept, notebooks);
+        app::indexes::rebuild_index(kept, notebooks);
         c.answer(kept);
-        EXPECT_TRUE(app::update_index(kept, notebooks, c.named));
-        TodoIndex whole;
+        EXPECT_TRUE(app::indexes::update_index(kept, notebooks, c.named));
+        app::indexes::TodoIndex whole;
         whole.files = kept.files;
-        app::rebuild_index(whole, notebooks);
+        app::indexes::rebuild_index(whole, notebooks);
         EXPECT_TRUE(Derived(kept) == Derived(whole));
         // A rebuild after the update finds nothing more to do.
-        app::rebuild_index(kept, notebooks);
+        app::indexes::rebuild_index(kept, notebooks);
         EXPECT_TRUE(Derived(kept) == Derived(whole));
     }
     // Over other notebooks, or before any rebuild, only a rebuild will do.
-    TodoIndex index;
-    EXPECT_FALSE(app::update_index(index, notebooks, { "/nb/a.md" }));
-    app::rebuild_index(index, notebooks);
-    EXPECT_FALSE(app::update_index(index, one_notebook({ note_entry("/nb/a.md") }), { "/nb/a.md" }));
+    app::indexes::TodoIndex index;
+    EXPECT_FALSE(app::indexes::update_index(index, notebooks, { "/nb/a.md" }));
+    app::indexes::rebuild_index(index, notebooks);
+    EXPECT_FALSE(app::indexes::update_index(index, one_notebook({ note_entry("/nb/a.md") }), { "/nb/a.md" }));
 }
 
 TEST(NotebookIndexes, AFileInTwoNestedNotebooksCountsInEachAlsoAfterAChange)
 {
-    std::vector<app::SharedNotebook> const nested {
+    std::vector<app::indexes::SharedNotebook> const nested {
         std::make_shared<library::NotebookIndex const>(library::NotebookIndex { "/nb", { note_entry("/nb/sub/a.md") } }),
         std::make_shared<library::NotebookIndex const>(library::NotebookIndex { "/nb/sub", { note_entry("/nb/sub/a.md") } }),
     };
-    TodoIndex index;
+    app::indexes::TodoIndex index;
     index.files.insert_or_assign("/nb/sub/a.md", todo_scan({ "b" }, {}, { false }));
-    app::rebuild_index(index, nested);
+    app::indexes::rebuild_index(index, nested);
     index.files.insert_or_assign("/nb/sub/a.md", todo_scan({ "c" }, {}, { false, false }));
-    app::rebuild_index(index, nested);
+    app::indexes::rebuild_index(index, nested);
     EXPECT_EQ(index.notes_with_todos.size(), 2u);
     EXPECT_EQ(index.backlinks_to("c").size(), 2u);
     EXPECT_TRUE(index.backlinks_to("b").empty());
@@ -343,7 +343,7 @@ TEST(NotebookIndexes, ARebuildInStepsWithScansChangingBetweenThemEqualsAWholeReb
         entries.push_back(note_entry(path));
     auto const before = one_notebook({ note_entry("/nb/a.md"), note_entry("/nb/b.md") });
     auto const notebooks = one_notebook(std::move(entries));
-    auto start = [](TodoIndex& index) {
+    auto start = [](app::indexes::TodoIndex& index) {
         index.files.insert_or_assign("/nb/a.md", todo_scan({ "b", "c" }, { "Work" }, { false, true }));
         index.files.insert_or_assign("/nb/b.md", todo_scan({ "a" }, { "work/home" }, { false }));
         index.files.insert_or_assign("/nb/e.md", todo_scan({ "a", "e" }, { "Travel" }, { true }));
@@ -352,53 +352,53 @@ TEST(NotebookIndexes, ARebuildInStepsWithScansChangingBetweenThemEqualsAWholeReb
     struct Case {
         char const* name;
         // Between the steps, after the first three files are made.
-        std::function<void(TodoIndex&)> change;
-        std::vector<Path> named; // to `update_index`
+        std::function<void(app::indexes::TodoIndex&)> change;
+        std::vector<Path> named; // to `app::indexes::update_index`
     };
     std::vector<Case> const cases {
-        { "a file made already gets a new scan", [](TodoIndex& i) { i.files.insert_or_assign("/nb/b.md", todo_scan({ "e" }, { "Home" }, { false, false })); },
+        { "a file made already gets a new scan", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/nb/b.md", todo_scan({ "e" }, { "Home" }, { false, false })); },
             { "/nb/b.md" } },
-        { "a file made already gets its first scan", [](TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "a" }, { "work" }, { false })); },
+        { "a file made already gets its first scan", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "a" }, { "work" }, { false })); },
             { "/nb/c.md" } },
-        { "a file made already loses its scan", [](TodoIndex& i) { i.files.erase("/nb/a.md"); }, { "/nb/a.md" } },
-        { "a file still to make gets a new scan", [](TodoIndex& i) { i.files.insert_or_assign("/nb/e.md", todo_scan({ "b" }, { "WORK" }, { false })); },
+        { "a file made already loses its scan", [](app::indexes::TodoIndex& i) { i.files.erase("/nb/a.md"); }, { "/nb/a.md" } },
+        { "a file still to make gets a new scan", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/nb/e.md", todo_scan({ "b" }, { "WORK" }, { false })); },
             { "/nb/e.md" } },
-        { "answers for files on both sides", [](TodoIndex& i) {
+        { "answers for files on both sides", [](app::indexes::TodoIndex& i) {
              i.files.insert_or_assign("/nb/a.md", todo_scan({ "f" }, {}, {}));
              i.files.insert_or_assign("/nb/f.md", todo_scan({ "a" }, { "Work/Desk" }, { false }));
          }, { "/nb/f.md", "/nb/a.md" } },
-        { "a todo checked from a list", [](TodoIndex& i) {
+        { "a todo checked from a list", [](app::indexes::TodoIndex& i) {
              auto& scan = i.files.at("/nb/a.md");
              auto todos = *scan.todos;
              todos[0].checked = true;
              scan.todos = std::make_shared<std::vector<library::todos::Todo> const>(std::move(todos));
-             app::scan_changed(i, "/nb/a.md");
+             app::indexes::scan_changed(i, "/nb/a.md");
          }, {} },
-        { "a scan of a file outside the library", [](TodoIndex& i) { i.files.insert_or_assign("/elsewhere/x.md", todo_scan({ "a" }, { "Far" }, { false })); },
+        { "a scan of a file outside the library", [](app::indexes::TodoIndex& i) { i.files.insert_or_assign("/elsewhere/x.md", todo_scan({ "a" }, { "Far" }, { false })); },
             { "/elsewhere/x.md" } },
     };
-    for (auto unlisted : { app::Unlisted::Count, app::Unlisted::Drop }) {
+    for (auto unlisted : { app::indexes::Unlisted::Count, app::indexes::Unlisted::Drop }) {
         for (auto const& c : cases) {
             SCOPED_TRACE(c.name);
-            TodoIndex stepped;
+            app::indexes::TodoIndex stepped;
             start(stepped);
-            app::rebuild_index(stepped, before);
+            app::indexes::rebuild_index(stepped, before);
             auto const lists_before = Derived(stepped);
-            app::start_rebuild(stepped, notebooks);
-            EXPECT_FALSE(app::rebuild_step(stepped, 3, unlisted).done);
+            app::indexes::start_rebuild(stepped, notebooks);
+            EXPECT_FALSE(app::indexes::rebuild_step(stepped, 3, unlisted).done);
             c.change(stepped);
-            EXPECT_TRUE(app::update_index(stepped, notebooks, c.named));
+            EXPECT_TRUE(app::indexes::update_index(stepped, notebooks, c.named));
             // The lists of the last rebuild stay in use until the last step.
             EXPECT_TRUE(Derived(stepped) == lists_before);
-            EXPECT_FALSE(app::rebuild_step(stepped, 2, unlisted).done);
-            EXPECT_TRUE(app::rebuild_step(stepped, 2, unlisted).done);
+            EXPECT_FALSE(app::indexes::rebuild_step(stepped, 2, unlisted).done);
+            EXPECT_TRUE(app::indexes::rebuild_step(stepped, 2, unlisted).done);
             EXPECT_FALSE(stepped.building);
-            EXPECT_TRUE(app::built_over(stepped, notebooks));
-            if (unlisted == app::Unlisted::Drop)
+            EXPECT_TRUE(app::indexes::built_over(stepped, notebooks));
+            if (unlisted == app::indexes::Unlisted::Drop)
                 EXPECT_FALSE(stepped.files.contains("/elsewhere/x.md"));
-            TodoIndex whole;
+            app::indexes::TodoIndex whole;
             whole.files = stepped.files;
-            app::rebuild_index(whole, notebooks);
+            app::indexes::rebuild_index(whole, notebooks);
             EXPECT_TRUE(Derived(stepped) == Derived(whole));
         }
     }
@@ -412,17 +412,17 @@ TEST(NotebookIndexes, AStepGivesTheFilesWhoseScanIsMissingOrOlderAndARebuildRepl
         return made;
     };
     auto const notebooks = one_notebook({ entry("/nb/a.md", 1), entry("/nb/b.md", 2), entry("/nb/c.md", 3), entry("/nb/d.md", 4) });
-    TodoIndex index;
+    app::indexes::TodoIndex index;
     auto scan = todo_scan({}, {}, { false });
     scan.modified = library::Time {} + std::chrono::minutes(1);
     index.files.insert_or_assign("/nb/a.md", scan); // up to date
     index.files.insert_or_assign("/nb/b.md", scan); // older than its file
     index.scanning.insert("/nb/d.md"); // being scanned
-    app::start_rebuild(index, one_notebook({ note_entry("/nb/z.md") }));
+    app::indexes::start_rebuild(index, one_notebook({ note_entry("/nb/z.md") }));
     auto const replaced = index.building->number;
-    app::start_rebuild(index, notebooks);
+    app::indexes::start_rebuild(index, notebooks);
     EXPECT_NE(index.building->number, replaced);
-    auto step = app::rebuild_step(index, 10, app::Unlisted::Drop);
+    auto step = app::indexes::rebuild_step(index, 10, app::indexes::Unlisted::Drop);
     EXPECT_TRUE(step.done);
     std::vector<std::string> stale;
     for (auto const& file : step.stale)

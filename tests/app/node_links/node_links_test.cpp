@@ -50,10 +50,10 @@ struct NodeLinksTest : testing::Test {
     // The notebooks of the settings, read as a notebook read gives them.
     void read_notebooks()
     {
-        std::vector<app::SharedNotebook> notebooks;
+        std::vector<app::indexes::SharedNotebook> notebooks;
         for (auto const& n : app.settings.notebooks)
             notebooks.push_back(std::make_shared<library::NotebookIndex const>(library::NotebookIndex { n.path, library::read_tree(n.path).value() }));
-        app.library = app::LibraryModel::of(std::move(notebooks));
+        app.library = app::indexes::LibraryModel::of(std::move(notebooks));
     }
     test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
     app::Pane& pane() { return *app.pane(first); }

@@ -43,7 +43,7 @@ inline TreeEntry folder(Path path, std::vector<TreeEntry> children)
     return TreeEntry { TreeEntry::Folder { path, name, std::move(children), count } };
 }
 
-inline app::SharedNotebook notebook(Path root, std::vector<TreeEntry> tree)
+inline app::indexes::SharedNotebook notebook(Path root, std::vector<TreeEntry> tree)
 {
     return std::make_shared<library::NotebookIndex const>(library::NotebookIndex { std::move(root), std::move(tree) });
 }
@@ -61,16 +61,16 @@ inline library::todos::Todo todo(std::string text, std::size_t mark, std::vector
 
 // Puts a note with these todos and tags into the index as its scan and its entry of the
 // notes with todos would.
-inline void set_file(app::TodoIndex& index, Path path, std::vector<library::todos::Todo> todos, std::vector<std::string> tags = {})
+inline void set_file(app::indexes::TodoIndex& index, Path path, std::vector<library::todos::Todo> todos, std::vector<std::string> tags = {})
 {
     for (std::size_t i = 0; i < todos.size(); ++i)
         todos[i].index = i;
     auto unchecked = static_cast<std::size_t>(std::count_if(todos.begin(), todos.end(), [](auto const& t) { return !t.checked; }));
-    app::FileScan scan;
+    app::indexes::FileScan scan;
     scan.todos = std::make_shared<std::vector<library::todos::Todo> const>(std::move(todos));
     scan.tags = std::make_shared<std::vector<std::string> const>(std::move(tags));
     scan.checklist_count = scan.todos->size();
-    index.notes_with_todos.push_back(app::NoteTodos { path, path.stem().string(), scan.todos, scan.tags, unchecked });
+    index.notes_with_todos.push_back(app::indexes::NoteTodos { path, path.stem().string(), scan.todos, scan.tags, unchecked });
     index.files.insert_or_assign(std::move(path), std::move(scan));
 }
 

@@ -13,7 +13,7 @@ using namespace fixture;
 using app::sidebar::collect_files;
 using app::sidebar::document_kind;
 using app::sidebar::find_tree_entry;
-using app::notebook_for_path;
+using app::indexes::notebook_for_path;
 using app::sidebar::own_name;
 using library::DocumentKind;
 
@@ -22,13 +22,13 @@ TEST(SidebarLookups, TheDeepestNotebookHoldsAPath)
     auto outer = notebook("/n", { file("/n/work/a.md") });
     auto inner = notebook("/n/work", { file("/n/work/b.md") });
     auto twin = notebook("/n/work/", {});
-    std::vector<app::SharedNotebook> notebooks { outer, inner };
-    EXPECT_EQ(notebook_for_path(notebooks, "/n/work/a.md"), inner.get());
-    EXPECT_EQ(notebook_for_path(notebooks, "/n/b.md"), outer.get());
-    EXPECT_EQ(notebook_for_path(notebooks, "/n2/b.md"), nullptr);
-    EXPECT_EQ(notebook_for_path(notebooks, "/n//work/./x.md"), inner.get());
+    std::vector<app::indexes::SharedNotebook> notebooks { outer, inner };
+    EXPECT_EQ(app::indexes::notebook_for_path(notebooks, "/n/work/a.md"), inner.get());
+    EXPECT_EQ(app::indexes::notebook_for_path(notebooks, "/n/b.md"), outer.get());
+    EXPECT_EQ(app::indexes::notebook_for_path(notebooks, "/n2/b.md"), nullptr);
+    EXPECT_EQ(app::indexes::notebook_for_path(notebooks, "/n//work/./x.md"), inner.get());
     notebooks.push_back(twin);
-    EXPECT_EQ(notebook_for_path(notebooks, "/n/work/a.md"), twin.get()); // on equal depth the later one
+    EXPECT_EQ(app::indexes::notebook_for_path(notebooks, "/n/work/a.md"), twin.get()); // on equal depth the later one
 }
 
 TEST(SidebarLookups, FindsFilesOnlyInFoldersOnThePath)
@@ -47,7 +47,7 @@ TEST(SidebarLookups, FindsFilesOnlyInFoldersOnThePath)
 
 TEST(SidebarLookups, KindAndTitleOfAPath)
 {
-    std::vector<app::SharedNotebook> notebooks { notebook("/n", { file("/n/Plan.md"), file("/n/work/Map.tovra") }),
+    std::vector<app::indexes::SharedNotebook> notebooks { notebook("/n", { file("/n/Plan.md"), file("/n/work/Map.tovra") }),
         notebook("/n/inner", {}) };
     struct Case {
         char const* path;
@@ -131,7 +131,7 @@ TEST(SidebarLookups, LibraryKeepsItsEightNewestFiles)
     std::vector<TreeEntry> tree;
     for (int i = 0; i < 12; ++i)
         tree.push_back(file("/n/" + std::to_string(i) + ".md", at(std::chrono::minutes((i * 7) % 12))));
-    auto model = app::LibraryModel::of({ notebook("/n", tree) });
+    auto model = app::indexes::LibraryModel::of({ notebook("/n", tree) });
     ASSERT_EQ(model.recent_files.size(), 8u);
     for (std::size_t i = 1; i < model.recent_files.size(); ++i)
         EXPECT_GT(model.recent_files[i - 1].modified, model.recent_files[i].modified);

@@ -26,7 +26,7 @@ std::vector<std::string> paths_of(app::sidebar::SidebarModel const& model)
 TEST(SidebarModel, EmptyWithoutRecentEntriesOrFiles)
 {
     Settings settings;
-    auto library = app::LibraryModel::of({});
+    auto library = app::indexes::LibraryModel::of({});
     EXPECT_TRUE(app::sidebar::build_model(settings, library).empty());
 }
 
@@ -35,7 +35,7 @@ TEST(SidebarModel, DropsEntriesTheirNotebookNoLongerLists)
     Settings settings;
     settings.recent = { Recent { "/n/gone.md", opened(600min) }, Recent { "/n", opened(590min) },
         Recent { "/out/kept.md", opened(580min) }, Recent { "/out/Plan.MD", opened(570min) } };
-    auto open = app::LibraryModel::of({ notebook("/n", { file("/n/here.md", at(0min)) }) });
+    auto open = app::indexes::LibraryModel::of({ notebook("/n", { file("/n/here.md", at(0min)) }) });
     open.recent_files.clear();
     EXPECT_EQ(paths_of(app::sidebar::build_model(settings, open)), (std::vector<std::string> { "/out/kept.md", "/out/Plan.MD" }));
     auto model = app::sidebar::build_model(settings, open);
@@ -44,7 +44,7 @@ TEST(SidebarModel, DropsEntriesTheirNotebookNoLongerLists)
     EXPECT_EQ(model[0].title, nullptr);
 
     // With no notebook holding it, the deleted note is kept and classed by its extension.
-    auto none = app::LibraryModel::of({});
+    auto none = app::indexes::LibraryModel::of({});
     EXPECT_EQ(app::sidebar::build_model(settings, none).size(), 4u);
 }
 
@@ -53,7 +53,7 @@ TEST(SidebarModel, ADocumentWithUnsavedChangesKeepsItsRowUntilSavedOrDiscarded)
     Settings settings;
     // Its file became a folder, or went: the tree lists no such file.
     settings.recent = { Recent { "/n/Fold.md", opened(600min) }, Recent { "/n/gone.md", opened(590min) } };
-    auto open = app::LibraryModel::of({ notebook("/n", { file("/n/here.md", at(0min)) }) });
+    auto open = app::indexes::LibraryModel::of({ notebook("/n", { file("/n/here.md", at(0min)) }) });
     open.recent_files.clear();
     app::sidebar::UnsavedDocuments const unsaved { { "/n/Fold.md", library::DocumentKind::Note } };
     auto model = app::sidebar::build_model(settings, open, unsaved);
@@ -78,7 +78,7 @@ TEST(SidebarModel, AnUnsavedDocumentsRowHasItsOwnKind)
         { "the same that Recent no longer names", "/n/Gone", false, DocumentKind::Note },
         { "a kept map whose file went", "/n/Plans.tovra", true, DocumentKind::Map },
     };
-    auto open = app::LibraryModel::of({ notebook("/n", { file("/n/here.md", at(0min)) }) });
+    auto open = app::indexes::LibraryModel::of({ notebook("/n", { file("/n/here.md", at(0min)) }) });
     open.recent_files.clear();
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,7 +96,7 @@ TEST(SidebarModel, MergesByTimeOnceEachNewestFirst)
 {
     Settings settings;
     settings.recent = { Recent { "/n/a.md", opened(600min) }, Recent { "/n/b.md", opened(540min) } };
-    auto library = app::LibraryModel::of({ notebook("/n", { file("/n/a.md", at(660min)), file("/n/b.md", at(540min)),
+    auto library = app::indexes::LibraryModel::of({ notebook("/n", { file("/n/a.md", at(660min)), file("/n/b.md", at(540min)),
                                                                file("/n/c.tovra", at(570min)) }) });
     auto model = app::sidebar::build_model(settings, library);
     // a.md at its 11:00 position; b.md from the recent list before its file of the same time.
@@ -118,7 +118,7 @@ TEST(SidebarModel, KeepsTheOpenedDocumentsAndFillsTheRestWithTheNewestFiles)
         if (i < 5)
             settings.recent.push_back(Recent { path, opened(std::chrono::minutes(i)) });
     }
-    auto library = app::LibraryModel::of({ notebook("/n", tree) });
+    auto library = app::indexes::LibraryModel::of({ notebook("/n", tree) });
     library.recent_files.clear();
     for (auto const& entry : tree)
         library.recent_files.push_back(*entry.file());
@@ -136,7 +136,7 @@ TEST(SidebarModel, ANotebookOfNewerFilesLeavesEightOpenedDocuments)
     std::vector<TreeEntry> generated;
     for (int i = 0; i < 3000; ++i)
         generated.push_back(file("/gen/Note " + std::to_string(i) + ".md", at(std::chrono::minutes(200 + i))));
-    auto library = app::LibraryModel::of({ notebook("/gen", generated) });
+    auto library = app::indexes::LibraryModel::of({ notebook("/gen", generated) });
     auto model = app::sidebar::build_model(settings, library);
     EXPECT_EQ(paths_of(model), (std::vector<std::string> { "/work/0.md", "/work/1.md", "/work/2.md", "/work/3.md", "/work/4.md", "/work/5.md", "/work/6.md", "/work/7.md" }));
     settings.recent.resize(6);
@@ -150,7 +150,7 @@ TEST(SidebarModel, AfterClearOnlyFilesModifiedLaterShow)
     settings.recent = { Recent { "/out/x.md", opened(500min) } };
     settings.clear_recent();
     settings.recent_cleared = opened(600min);
-    auto library = app::LibraryModel::of({ notebook("/n", { file("/n/old.md", at(600min)), file("/n/new.md", at(601min)) }) });
+    auto library = app::indexes::LibraryModel::of({ notebook("/n", { file("/n/old.md", at(600min)), file("/n/new.md", at(601min)) }) });
     EXPECT_EQ(paths_of(app::sidebar::build_model(settings, library)), (std::vector<std::string> { "/n/new.md" }));
 }
 

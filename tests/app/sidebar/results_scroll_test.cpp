@@ -37,7 +37,7 @@ struct ResultsScroll : test::WindowLoop {
         for (int n = 1; n <= 200; ++n)
             files.push_back(file("/n/note " + std::to_string(n) + ".md", at(std::chrono::minutes(n))));
         app.settings.notebooks = { { "Notes", "/n" } };
-        app.library = app::LibraryModel::of({ notebook("/n", std::move(files)) });
+        app.library = app::indexes::LibraryModel::of({ notebook("/n", std::move(files)) });
         app.library->recent_files.clear();
     }
     FindSidebar look()

@@ -19,7 +19,7 @@ namespace {
 using namespace fixture;
 using app::sidebar::SidebarMessage;
 
-std::vector<std::string> recent_names(app::LibraryModel const& library)
+std::vector<std::string> recent_names(app::indexes::LibraryModel const& library)
 {
     std::vector<std::string> out;
     for (auto const& file : library.recent_files)
@@ -35,7 +35,7 @@ TEST(SidebarRowsStay, RowsOfTheSameTimeKeepTheirOrderByName)
         std::vector<library::TreeEntry> files { file("/n/new.md", at(9min)) };
         for (auto const* name : names)
             files.push_back(file(std::string("/n/") + name + ".md", at(1min)));
-        auto library = app::LibraryModel::of({ notebook("/n", std::move(files)) });
+        auto library = app::indexes::LibraryModel::of({ notebook("/n", std::move(files)) });
         EXPECT_EQ(recent_names(library), (std::vector<std::string> { "new", "a", "b", "c", "d", "e" })) << names[0] << names[1] << names[2];
     }
 }

@@ -110,11 +110,11 @@ TEST(SidebarTags, ParentsFirstOnceEachInTheirFirstSpelling)
 
 TEST(SidebarTodos, OpenCountsGroupsAndChecks)
 {
-    app::TodoIndex index;
+    app::indexes::TodoIndex index;
     set_file(index, "/n/a.md", { todo("one", 10), todo("two", 20, {}, true) });
     set_file(index, "/n/b.md", { todo("x", 5), todo("y", 15), todo("z", 25), todo("w", 35) });
     EXPECT_EQ(open_todo_count(index), 5u);
-    index.todo_held_out = app::TodoKey { "/n/a.md", 10 };
+    index.todo_held_out = app::indexes::TodoKey { "/n/a.md", 10 };
     EXPECT_EQ(open_todo_count(index), 4u);
     EXPECT_TRUE(open_todos(index, "/n/a.md").empty());
 
@@ -131,17 +131,17 @@ TEST(SidebarTodos, OpenCountsGroupsAndChecks)
     index.recently_checked[{ "/n/a.md", 20 }] = {};
     EXPECT_EQ(open_todos(index, "/n//a.md").size(), 2u);
 
-    app::TodoIndex lone;
+    app::indexes::TodoIndex lone;
     set_file(lone, "/n/c.md", { todo("done", 1, {}, true) });
-    lone.todo_held_out = app::TodoKey { "/n/c.md", 1 };
+    lone.todo_held_out = app::indexes::TodoKey { "/n/c.md", 1 };
     EXPECT_EQ(open_todo_count(lone), 0u); // never below 0
     lone.scanned_once = true;
     std::optional<std::vector<TodoGroup>> none;
     refresh_todo_groups(none, lone, {});
     EXPECT_TRUE(none->empty());
 
-    EXPECT_EQ(app::todo_check_key("/n/a.md", 1), app::todo_check_key("/n/a.md", 1));
-    EXPECT_NE(app::todo_check_key("/n/a.md", 1), app::todo_check_key("/n/a.md", 2));
+    EXPECT_EQ(app::indexes::todo_check_key("/n/a.md", 1), app::indexes::todo_check_key("/n/a.md", 1));
+    EXPECT_NE(app::indexes::todo_check_key("/n/a.md", 1), app::indexes::todo_check_key("/n/a.md", 2));
 }
 
 TEST(SidebarFolds, EaseOutFromWhereTheyStandAndEnd)

@@ -42,10 +42,10 @@ std::vector<std::string> names(std::vector<FileEntry const*> const& files)
 
 TEST(SidebarSearch, FilesByTitleOrTag)
 {
-    auto library = app::LibraryModel::of({ notebook("/n", { file("/n/b.md", at(3min)), file("/n/A plan.md", at(1min)),
+    auto library = app::indexes::LibraryModel::of({ notebook("/n", { file("/n/b.md", at(3min)), file("/n/A plan.md", at(1min)),
                                                                folder("/n/f", { file("/n/f/c.md", at(3min)) }) }),
         notebook("/m", { file("/m/Plan B.tovra", at(2min)) }) });
-    app::TodoIndex todos;
+    app::indexes::TodoIndex todos;
     set_file(todos, "/n/b.md", { todo("x", 1, { "Workshop" }) });
     set_file(todos, "/n/f/c.md", { todo("y", 1) }, { "work/x" });
     set_file(todos, "/n/A plan.md", { todo("z", 1, { "home" }) }, { "homework" });
@@ -67,8 +67,8 @@ TEST(SidebarSearch, FilesByNameAsItLooks)
         auto name = path.stem().string();
         return TreeEntry { TreeEntry::File { path, name, unicode::to_lower(name), at(0min), library::DocumentKind::Note } };
     };
-    auto library = app::LibraryModel::of({ notebook("/n", { named("/n/Caf\u00e9.md"), named("/n/cafe\u0301 \U0001F1EB\U0001F1F7.md"), named("/n/cafe.md") }) });
-    app::TodoIndex todos;
+    auto library = app::indexes::LibraryModel::of({ notebook("/n", { named("/n/Caf\u00e9.md"), named("/n/cafe\u0301 \U0001F1EB\U0001F1F7.md"), named("/n/cafe.md") }) });
+    app::indexes::TodoIndex todos;
     for (char const* typed : { "caf\u00e9", "Cafe\u0301" }) {
         SCOPED_TRACE(typed);
         EXPECT_EQ(names(file_matches(library, todos, search_text(typed), std::nullopt, settings::SortOrder::Name)),
@@ -78,15 +78,15 @@ TEST(SidebarSearch, FilesByNameAsItLooks)
 
 TEST(SidebarSearch, SortsByLowerCasedName)
 {
-    auto library = app::LibraryModel::of({ notebook("/n", { file("/n/b.md"), file("/n/A.md"), file("/n/c.md") }) });
-    app::TodoIndex todos;
+    auto library = app::indexes::LibraryModel::of({ notebook("/n", { file("/n/b.md"), file("/n/A.md"), file("/n/c.md") }) });
+    app::indexes::TodoIndex todos;
     EXPECT_EQ(names(file_matches(library, todos, "", std::nullopt, settings::SortOrder::Name)),
         (std::vector<std::string> { "A", "b", "c" }));
 }
 
 TEST(SidebarSearch, TodosByTextOrTag)
 {
-    app::TodoIndex todos;
+    app::indexes::TodoIndex todos;
     set_file(todos, "/n/a.md", { todo("Call Bob", 1, { "project" }), todo("Plain", 2), todo("Fix", 3, { "improve" }),
                                             todo("Done call", 4, { "project" }, true) });
     set_file(todos, "/n/b.md", { todo("Untagged", 1) }, { "project/x" });
@@ -102,7 +102,7 @@ TEST(SidebarSearch, TodosByTextOrTag)
     todos.recently_checked[{ "/n/a.md", 4 }] = {};
     EXPECT_EQ(collect("call", std::nullopt), (std::vector<std::string> { "Call Bob", "Done call" }));
 
-    app::TodoIndex many;
+    app::indexes::TodoIndex many;
     std::vector<library::todos::Todo> list;
     for (std::size_t i = 0; i < 60; ++i)
         list.push_back(todo("item " + std::to_string(i), i));

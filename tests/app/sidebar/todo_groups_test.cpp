@@ -17,9 +17,9 @@ struct Note {
     std::vector<char const*> todos;
 };
 
-app::TodoIndex index_of(std::vector<Note> const& notes)
+app::indexes::TodoIndex index_of(std::vector<Note> const& notes)
 {
-    app::TodoIndex index;
+    app::indexes::TodoIndex index;
     index.scanned_once = true;
     for (auto const& note : notes) {
         std::vector<library::todos::Todo> todos;
@@ -56,7 +56,7 @@ struct TodoMotion : testing::Test {
 
 TEST_F(TodoMotion, AbsentUntilTheTodosAreKnownThenShownAtRest)
 {
-    app::TodoIndex unscanned = index_of({ { "/n/a.md", { "one" } } });
+    app::indexes::TodoIndex unscanned = index_of({ { "/n/a.md", { "one" } } });
     unscanned.scanned_once = false;
     app::sidebar::refresh_todo_groups(groups, unscanned, t0);
     EXPECT_FALSE(groups);

@@ -18,8 +18,8 @@ using Kind = TreeRow::Kind;
 struct Tree {
     settings::Settings settings;
     SidebarState state;
-    app::TodoIndex todos;
-    app::LibraryModel library = app::LibraryModel::of({ notebook("/n", { folder("/n/f", { file("/n/f/b.md") }), file("/n/a.md") }) });
+    app::indexes::TodoIndex todos;
+    app::indexes::LibraryModel library = app::indexes::LibraryModel::of({ notebook("/n", { folder("/n/f", { file("/n/f/b.md") }), file("/n/a.md") }) });
     std::shared_ptr<TreeModel const> model;
 
     Tree()
@@ -70,7 +70,7 @@ TEST(SidebarTreeModel, ListsTheTreeWithTheOpenTodosOfEachNote)
     std::vector<std::string> const all_open { "notebook /n", "folder /n/f", "file /n/f/b.md", "file /n/a.md", "todo one", "todo two", "todo three", "show all 4" };
     EXPECT_EQ(t.listed(), all_open);
     // The index built over these trees finds the notes by their entries.
-    app::rebuild_index(todos, library.notebooks);
+    app::indexes::rebuild_index(todos, library.notebooks);
     refresh(model, library, todos, settings, state);
     EXPECT_EQ(t.listed(), all_open);
     settings.folded.insert("/n/f");
@@ -99,14 +99,14 @@ TEST(SidebarTreeModel, IsMadeAgainOnlyWhenWhatItListsChanged)
         { "the Todos section folding", [](Tree& t) { t.state.start_fold(FoldKey::todos(), 0, {}); }, false },
         { "a file added",
             [](Tree& t) {
-                t.library = app::LibraryModel::of({ notebook("/n", { folder("/n/f", { file("/n/f/b.md") }), file("/n/a.md"), file("/n/c.md") }) });
+                t.library = app::indexes::LibraryModel::of({ notebook("/n", { folder("/n/f", { file("/n/f/b.md") }), file("/n/a.md"), file("/n/c.md") }) });
             },
             true },
         { "a folder expanded", [](Tree& t) { t.settings.folded.insert("/n/f"); }, true },
         { "the filter typed", [](Tree& t) { t.state.query = "b"; }, true },
         { "the index rebuilt", [](Tree& t) { ++t.todos.revision; }, true },
         { "a todo checked a moment ago", [](Tree& t) { t.todos.recently_checked[{ "/n/a.md", 10 }] = {}; }, true },
-        { "a todo held out", [](Tree& t) { t.todos.todo_held_out = app::TodoKey { "/n/a.md", 10 }; }, true },
+        { "a todo held out", [](Tree& t) { t.todos.todo_held_out = app::indexes::TodoKey { "/n/a.md", 10 }; }, true },
         { "all todos of a note asked for", [](Tree& t) { t.state.show_all.insert("/n/a.md"); }, true },
         { "a folder's fold running", [](Tree& t) { t.state.start_fold(FoldKey::entry("/n/f"), 0, {}); }, true },
         { "a rename started", [](Tree& t) { t.state.rename = Rename { "/n/a.md", "a", std::nullopt }; }, true },
@@ -174,7 +174,7 @@ std::vector<std::string> described(TreeModel const& model)
              << ' ' << row.file << ' ' << row.todo;
         if (row.todo) {
             bool kept = std::any_of(model.lists.begin(), model.lists.end(),
-                [&](app::TodoList const& list) { return row.todo >= list->data() && row.todo < list->data() + list->size(); });
+                [&](app::indexes::TodoList const& list) { return row.todo >= list->data() && row.todo < list->data() + list->size(); });
             line << (kept ? " kept" : " dangling");
         }
         out.push_back(line.str());
@@ -200,7 +200,7 @@ TEST(SidebarTreeModel, AfterScanAnswersTheRowsAreThoseOfAWholeMake)
     auto const scan_of = [](std::vector<Todo> todos) {
         for (std::size_t i = 0; i < todos.size(); ++i)
             todos[i].index = i;
-        app::FileScan scan;
+        app::indexes::FileScan scan;
         scan.checklist_count = todos.size();
         scan.todos = std::make_shared<std::vector<Todo> const>(std::move(todos));
         scan.tags = std::make_shared<std::vector<std::string> const>();
@@ -235,17 +235,17 @@ TEST(SidebarTreeModel, AfterScanAnswersTheRowsAreThoseOfAWholeMake)
         state.show_all.insert("/n/a.md");
         if (c.renaming)
             state.rename = Rename { "/n/f/c.md", "c", std::nullopt };
-        auto const library = app::LibraryModel::of({
+        auto const library = app::indexes::LibraryModel::of({
             notebook("/n",
                 { folder("/n/f", { file("/n/f/b.md"), file("/n/f/c.md") }), folder("/n/g", { file("/n/g/h.md") }), file("/n/a.md"), file("/n/d.md"),
                     file("/n/e.tovra") }),
             notebook("/m", { file("/m/x.md") }),
         });
-        app::TodoIndex index;
+        app::indexes::TodoIndex index;
         set_file(index, "/n/a.md", todos_of(4));
         set_file(index, "/n/f/b.md", todos_of(1));
         set_file(index, "/n/d.md", todos_of(2));
-        app::rebuild_index(index, library.notebooks);
+        app::indexes::rebuild_index(index, library.notebooks);
         std::shared_ptr<TreeModel const> model;
         refresh(model, library, index, settings, state);
         for (auto const& answer : c.answers) {
@@ -257,7 +257,7 @@ TEST(SidebarTreeModel, AfterScanAnswersTheRowsAreThoseOfAWholeMake)
                 else
                     index.files.erase(scanned.path);
             }
-            ASSERT_TRUE(app::update_index(index, library.notebooks, named));
+            ASSERT_TRUE(app::indexes::update_index(index, library.notebooks, named));
             if (c.refresh_each)
                 refresh(model, library, index, settings, state);
         }

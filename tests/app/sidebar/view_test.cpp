@@ -26,8 +26,8 @@ struct Sidebar : test::Gui {
     SidebarState state;
     RecentList recent;
     std::vector<TodoGroup> groups;
-    app::TodoIndex todos;
-    app::LibraryModel library = app::LibraryModel::of({ notebook("/n",
+    app::indexes::TodoIndex todos;
+    app::indexes::LibraryModel library = app::indexes::LibraryModel::of({ notebook("/n",
         { file("/n/a.md"), folder("/n/f", { file("/n/f/b.md"), folder("/n/f/g", { file("/n/f/g/c.md") }) }), file("/n/d.tovra") }) });
     bool loaded { true };
 
@@ -151,7 +151,7 @@ TEST_F(Sidebar, ANoteShowsThreeOpenTodosUntilAllAreAsked)
 TEST_F(Sidebar, LongNamesAndTodoTextsStayOneLineSoTheRowsBelowKeepTheirPlaces)
 {
     std::string const long_name = "/n/A file name far too long to be shown whole in the sidebar of any width.md";
-    library = app::LibraryModel::of({ notebook("/n", { file(long_name), file("/n/z.md") }) });
+    library = app::indexes::LibraryModel::of({ notebook("/n", { file(long_name), file("/n/z.md") }) });
     library.recent_files.clear();
     set_file(todos, long_name, { todo("a todo whose text runs on and on well past the edge of the sidebar", 1), todo("short", 2) });
     settings.todos_folded = true;
@@ -179,7 +179,7 @@ TEST_F(Sidebar, InAScrollAreaALargeNotebookMakesOnlyTheRowsNearTheViewAndScrolls
     std::vector<TreeEntry> entries;
     for (int i = 0; i < FILES; ++i)
         entries.push_back(file(fmt::format("/n/{:04}.md", i)));
-    library = app::LibraryModel::of({ notebook("/n", std::move(entries)) });
+    library = app::indexes::LibraryModel::of({ notebook("/n", std::move(entries)) });
     library.recent_files.clear();
     kit::Simulator scrolled { [this] {
                                  SidebarContext ctx { state, settings, recent, groups, todos };
@@ -226,10 +226,10 @@ TEST_F(Sidebar, BeforeTheNotebooksAreReadFavoritesResolveByExtension)
 // The tree, Favorites and Recent all take their icons from the scans of the notes.
 TEST_F(Sidebar, ANoteShownAsABoardCarriesTheBoardIcon)
 {
-    auto board = app::FileScan::of({});
+    auto board = app::indexes::FileScan::of({});
     board.board = true;
     todos.files.insert_or_assign(app::Path("/n/f/b.md"), std::move(board));
-    todos.files.insert_or_assign(app::Path("/n/a.md"), app::FileScan::of({}));
+    todos.files.insert_or_assign(app::Path("/n/a.md"), app::indexes::FileScan::of({}));
     SidebarContext ctx { state, settings, recent, groups, todos };
     using library::DocumentKind;
     EXPECT_EQ(document_icon(ctx, "/n/f//b.md", DocumentKind::Note), Icon::Board);

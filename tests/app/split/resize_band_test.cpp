@@ -37,7 +37,7 @@ struct ResizeBand : test::WindowLoop {
         test::write_file(note, text);
         library::Time const when {};
         std::vector<library::TreeEntry> tree { { library::TreeEntry::File { note, "Errands", "errands", when, library::DocumentKind::Note } } };
-        app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree) }) });
+        app.library = app::indexes::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree) }) });
         library::todos::NotebookScan scan;
         scan.requested.push_back(note);
         scan.scans.push_back(library::todos::scan_note(note, when, text));

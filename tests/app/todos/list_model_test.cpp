@@ -12,13 +12,13 @@
 
 namespace {
 
-using app::TodoIndex;
+using app::indexes::TodoIndex;
 using library::Path;
 using library::todos::Todo;
 
 using test::todo;
 
-void add_note(TodoIndex& index, Path path, std::string title, std::vector<Todo> todos, std::vector<std::string> tags = {})
+void add_note(app::indexes::TodoIndex& index, Path path, std::string title, std::vector<Todo> todos, std::vector<std::string> tags = {})
 {
     auto open = static_cast<std::size_t>(std::count_if(todos.begin(), todos.end(), [](Todo const& t) { return !t.checked; }));
     auto shared = std::make_shared<std::vector<Todo> const>(std::move(todos));
@@ -98,7 +98,7 @@ struct Key {
 
 TEST(TodosListModel, EachKeyListsWhatAFreshModelLists)
 {
-    TodoIndex index;
+    app::indexes::TodoIndex index;
     app::todos::Notebooks notebooks { { "Notes", "/n" } };
     add_note(index, "/n/Garden.md", "Garden",
         { todo("water plants", 10, { "home" }), todo("dig beds", 20, {}, false, "Beds"), todo("weed", 30, {}, true, "Beds"),

@@ -11,21 +11,21 @@
 namespace {
 
 using library::Path;
-using app::TodoIndex;
+using app::indexes::TodoIndex;
 using app::todos::TagQuery;
 using app::todos::TodoFilter;
 using library::todos::Todo;
 
 using test::todo;
 
-void add_note(TodoIndex& index, Path path, std::string title, std::vector<Todo> todos, std::vector<std::string> tags = {})
+void add_note(app::indexes::TodoIndex& index, Path path, std::string title, std::vector<Todo> todos, std::vector<std::string> tags = {})
 {
     auto open = static_cast<std::size_t>(std::count_if(todos.begin(), todos.end(), [](Todo const& t) { return !t.checked; }));
-    auto scan = app::FileScan::of({});
+    auto scan = app::indexes::FileScan::of({});
     scan.todos = std::make_shared<std::vector<Todo> const>(std::move(todos));
     scan.tags = std::make_shared<std::vector<std::string> const>(std::move(tags));
     // A note added again replaces its entry, as a new scan of it would.
-    app::NoteTodos entry { path, std::move(title), scan.todos, scan.tags, open };
+    app::indexes::NoteTodos entry { path, std::move(title), scan.todos, scan.tags, open };
     auto same = std::find_if(index.notes_with_todos.begin(), index.notes_with_todos.end(), [&](auto const& n) { return n.path == path; });
     if (same != index.notes_with_todos.end())
         *same = std::move(entry);
@@ -41,7 +41,7 @@ struct Shown {
     bool operator==(Shown const&) const = default;
 };
 
-std::vector<Shown> shown(TodoIndex const& index, app::todos::Notebooks const& notebooks, TodoFilter const& filter, bool completed,
+std::vector<Shown> shown(app::indexes::TodoIndex const& index, app::todos::Notebooks const& notebooks, TodoFilter const& filter, bool completed,
     std::optional<Path> scope = {})
 {
     std::vector<Shown> out;
@@ -94,7 +94,7 @@ TEST(TodosLocation, NamesTheNotebookOnlyWhenSeveralAreKnown)
 }
 
 struct TodoListsTest : testing::Test {
-    TodoIndex index;
+    app::indexes::TodoIndex index;
     app::todos::Notebooks notebooks { { "Notes", "/n" } };
 
     TodoListsTest()
@@ -137,7 +137,7 @@ TEST_F(TodoListsTest, CountsOpenTodosAndSplitsOpenFromCompleted)
     EXPECT_TRUE(shown(index, notebooks, {}, true).empty());
     // The todo being written (never a checked one) shows in neither list.
     index.recently_checked.clear();
-    index.todo_held_out = app::TodoKey { "/n/Other.md", 10 };
+    index.todo_held_out = app::indexes::TodoKey { "/n/Other.md", 10 };
     EXPECT_EQ(shown(index, notebooks, {}, false)[2].todos, (std::vector<std::string> { "Sleep" }));
     EXPECT_EQ(shown(index, notebooks, {}, true), (std::vector<Shown> { { "Other", { "Done" }, std::nullopt } }));
     index.todo_held_out.reset();
@@ -147,7 +147,7 @@ TEST_F(TodoListsTest, CountsOpenTodosAndSplitsOpenFromCompleted)
 
 TEST(TodoLists, SubHeadingsShowWhenTheHeadingChangesButNeverForTheTitle)
 {
-    TodoIndex index;
+    app::indexes::TodoIndex index;
     add_note(index, "/n/Plan.md", "Plan",
         { todo("a1", 1, {}, false, "A"), todo("a2", 2, {}, false, "A"), todo("b1", 3, {}, false, "B"), todo("none", 4), todo("b2", 5, {}, false, "B"),
             todo("t", 6, {}, false, "PLAN") });
@@ -161,7 +161,7 @@ TEST(TodoLists, SubHeadingsShowWhenTheHeadingChangesButNeverForTheTitle)
 
 TEST(TodoLists, CountLineAndNotePickList)
 {
-    TodoIndex index;
+    app::indexes::TodoIndex index;
     EXPECT_EQ(app::todos::open_count_text(index), "Nothing left to do");
     add_note(index, "/n/a/Ideas.md", "Ideas", { todo("x", 1) });
     EXPECT_EQ(app::todos::open_count_text(index), "1 todo");
@@ -169,7 +169,7 @@ TEST(TodoLists, CountLineAndNotePickList)
     EXPECT_EQ(app::todos::open_count_text(index), "3 todos");
     add_note(index, "/n/b/Ideas.md", "Ideas", { todo("w", 1, {}, true), todo("v", 2) });
     EXPECT_EQ(app::todos::open_count_text(index), "4 todos in 2 notes");
-    index.todo_held_out = app::TodoKey { "/n/b/Ideas.md", 2 };
+    index.todo_held_out = app::indexes::TodoKey { "/n/b/Ideas.md", 2 };
     EXPECT_EQ(app::todos::open_count_text(index), "3 todos in 2 notes") << "the edited todo does not count";
     add_note(index, "/n/Unique.md", "Unique", { todo("u", 1) });
     auto choices = app::todos::note_choices(index, { { "Notes", "/n" } });
@@ -180,13 +180,13 @@ TEST(TodoLists, CountLineAndNotePickList)
     EXPECT_EQ(app::todos::scope_of(index, Path("/n/Unique.md")), Path("/n/Unique.md"));
     EXPECT_EQ(app::todos::scope_of(index, Path("/n/Gone.md")), std::nullopt);
     // Its checklist removed, the note is still scanned but no longer narrows the lists.
-    index.files.insert_or_assign(Path("/n/Emptied.md"), app::FileScan::of({}));
+    index.files.insert_or_assign(Path("/n/Emptied.md"), app::indexes::FileScan::of({}));
     EXPECT_EQ(app::todos::scope_of(index, Path("/n/Emptied.md")), std::nullopt);
 }
 
 TEST(TodoLists, TheHintWithoutTodosAndNoMatchOnlyWhenSomethingNarrows)
 {
-    TodoIndex index;
+    app::indexes::TodoIndex index;
     using app::todos::open_list_notice;
     EXPECT_EQ(open_list_notice(index, {}, false, false, ""), "Add a checklist to any note with “- [ ]”, and its todos gather here.");
     EXPECT_EQ(open_list_notice(index, {}, false, false, "Ctrl+Shift+9"), "Add a checklist to any note with “- [ ]” or Ctrl+Shift+9, and its todos gather here.");
@@ -200,7 +200,7 @@ TEST(TodoLists, TheHintWithoutTodosAndNoMatchOnlyWhenSomethingNarrows)
 
 TEST(TagsView, GathersNotesByTitleWithTheirTodosUnderTheTag)
 {
-    TodoIndex index;
+    app::indexes::TodoIndex index;
     add_note(index, "/n/beta.md", "beta", { todo("b", 1, { "work" }) });
     add_note(index, "/n/Alpha.md", "Alpha", { todo("a", 1, { "Work/q3" }, true), todo("not", 2, { "workshop" }) });
     add_note(index, "/n/alpha2.md", "alpha2", { todo("none", 1, { "home" }) });

@@ -48,7 +48,7 @@ struct TodosUpdateTest : testing::Test {
         // The library lists the note with the time its scan was made for, so the scan stands.
         library::Time const when {};
         std::vector<library::TreeEntry> tree { { library::TreeEntry::File { note, "Groceries", "groceries", when, library::DocumentKind::Note } } };
-        app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree) }) });
+        app.library = app::indexes::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree) }) });
         library::todos::NotebookScan scan;
         scan.requested.push_back(note);
         scan.scans.push_back(library::todos::scan_note(note, when, indexed.value_or(text)));
@@ -302,13 +302,13 @@ TEST(TodosReminder, TextsByHowManyAreDueAndHowManyOverdue)
 
 TEST(TodosReminder, DueTodosAreUncheckedOnOrBeforeTodayEarliestFirst)
 {
-    app::TodoIndex index;
+    app::indexes::TodoIndex index;
     library::todos::Todo undated;
     undated.text = "undated";
     auto todos = std::make_shared<std::vector<library::todos::Todo> const>(std::vector<library::todos::Todo> {
         due_todo("today", MARCH_5), due_todo("checked", { year(2026), March, day(1) }, true), due_todo("tomorrow", { year(2026), March, day(6) }),
         due_todo("old", { year(2026), March, day(2) }), undated });
-    index.notes_with_todos.push_back(app::NoteTodos { "/n.md", "n", todos, nullptr, 4 });
+    index.notes_with_todos.push_back(app::indexes::NoteTodos { "/n.md", "n", todos, nullptr, 4 });
     std::vector<std::string> texts;
     for (auto const* t : app::todos::due_todos(index, MARCH_5))
         texts.push_back(t->text);
@@ -319,7 +319,7 @@ TEST(TodosReminder, OncePerDayFromNineUnlessTurnedOff)
 {
     App app;
     auto todos = std::make_shared<std::vector<library::todos::Todo> const>(std::vector<library::todos::Todo> { due_todo("Pay", MARCH_5) });
-    app.todo_index.notes_with_todos.push_back(app::NoteTodos { "/n.md", "n", todos, nullptr, 1 });
+    app.todo_index.notes_with_todos.push_back(app::indexes::NoteTodos { "/n.md", "n", todos, nullptr, 1 });
     EXPECT_TRUE(test::TaskProbe(app::todos::remind_due_todos_at(app, { MARCH_5, 10 })).is_empty()) << "nothing before the first scan";
     app.todo_index.scanned_once = true;
 

@@ -63,9 +63,9 @@ constexpr int NOTES = 200;
 constexpr int TODOS_PER_NOTE = 10;
 
 // Notes of ten todos under two headings, the note tagged, some todos tagged and due.
-app::TodoIndex many_todos()
+app::indexes::TodoIndex many_todos()
 {
-    app::TodoIndex index;
+    app::indexes::TodoIndex index;
     auto heading_a = std::make_shared<std::string const>("Errands");
     auto heading_b = std::make_shared<std::string const>("Later");
     for (int n = 0; n < NOTES; ++n) {
@@ -106,7 +106,7 @@ std::size_t nodes(kit::Tree const& tree)
 }
 
 struct TodosView : test::Gui {
-    app::TodoIndex index = many_todos();
+    app::indexes::TodoIndex index = many_todos();
     settings::Settings settings = one_notebook();
     std::string typed;
     std::optional<std::string> tag;

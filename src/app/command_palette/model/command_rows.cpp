@@ -115,7 +115,7 @@ void command_items(CommandState const& state, keymap::Keymap const& keymap, std:
     }
 }
 
-void todo_items(TodoIndex const& todos, std::vector<PaletteEntry>& out)
+void todo_items(indexes::TodoIndex const& todos, std::vector<PaletteEntry>& out)
 {
     for (auto const& file : todos.notes_with_todos) {
         if (!file.todos)
@@ -135,7 +135,7 @@ void todo_items(TodoIndex const& todos, std::vector<PaletteEntry>& out)
     }
 }
 
-void tag_items(TodoIndex const& todos, std::vector<PaletteEntry>& out)
+void tag_items(indexes::TodoIndex const& todos, std::vector<PaletteEntry>& out)
 {
     for (auto const& tag : *todos.tags) {
         PaletteEntry entry;

@@ -38,8 +38,8 @@ struct CommandState {
 // Appends the listed command rows in their order, then the family rows.
 void command_items(CommandState const& state, keymap::Keymap const& keymap, std::vector<PaletteEntry>& out);
 // Appends a row for every todo that is not checked, file by file.
-void todo_items(TodoIndex const& todos, std::vector<PaletteEntry>& out);
+void todo_items(indexes::TodoIndex const& todos, std::vector<PaletteEntry>& out);
 // Appends a row for every known tag.
-void tag_items(TodoIndex const& todos, std::vector<PaletteEntry>& out);
+void tag_items(indexes::TodoIndex const& todos, std::vector<PaletteEntry>& out);
 
 }

@@ -42,9 +42,9 @@ struct FolderDetail {
     std::string key {}; // the text lower-cased, matched after the title
 };
 
-FolderDetail folder_detail(std::vector<SharedNotebook> const& notebooks, Path const& path)
+FolderDetail folder_detail(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path)
 {
-    auto const* notebook = notebook_for_path(notebooks, path);
+    auto const* notebook = indexes::notebook_for_path(notebooks, path);
     if (!notebook) {
         auto text = path.parent_path().string();
         auto key = unicode::to_lower(text);
@@ -85,7 +85,7 @@ std::string_view file_title(library::TreeEntry::File const& file)
 
 // What the details of a notebook's files are made from: its folder, its name and
 // whether several notebooks are open.
-std::vector<std::string> notebook_details(std::vector<SharedNotebook> const& notebooks)
+std::vector<std::string> notebook_details(std::vector<indexes::SharedNotebook> const& notebooks)
 {
     std::vector<std::string> details;
     for (auto const& notebook : notebooks)
@@ -95,7 +95,7 @@ std::vector<std::string> notebook_details(std::vector<SharedNotebook> const& not
 
 // Whether a notebook lies in another's folder: its files' details then depend on the
 // notebooks around it.
-bool nested(std::vector<SharedNotebook> const& notebooks)
+bool nested(std::vector<indexes::SharedNotebook> const& notebooks)
 {
     for (auto const& inner : notebooks)
         for (auto const& outer : notebooks)
@@ -122,7 +122,7 @@ void set_entries(NotebookEntries& list, PaletteEntries::List entries)
 // The entries of a notebook's files, in their order, taking over the earlier entry of a
 // file whose title, kind and board flag are unchanged; the details of one folder are
 // worked out once.
-std::vector<PaletteEntry> notebook_entries(std::vector<SharedNotebook> const& notebooks, std::size_t which, sidebar::BoardLookup const& is_board,
+std::vector<PaletteEntry> notebook_entries(std::vector<indexes::SharedNotebook> const& notebooks, std::size_t which, sidebar::BoardLookup const& is_board,
     NotebookEntries const* earlier)
 {
     std::vector<library::TreeEntry::File const*> files;
@@ -166,7 +166,7 @@ struct Pending {
 // What a row at a notebook's top says: its kind, unless another row shows its name; then
 // the sidebar's rule tells them apart, by the notebook's name. Rows below the top already
 // name their folder as the sidebar does.
-std::string top_detail(std::vector<SharedNotebook> const& notebooks, PaletteEntry const& entry, bool shared)
+std::string top_detail(std::vector<indexes::SharedNotebook> const& notebooks, PaletteEntry const& entry, bool shared)
 {
     return shared ? sidebar::shared_name_folder(notebooks, std::get<OpenDocument>(entry.action).path) : kind_text(entry.icon.value_or(Icon::Note));
 }
@@ -174,7 +174,7 @@ std::string top_detail(std::vector<SharedNotebook> const& notebooks, PaletteEntr
 // Gives the rows at a notebook's top the detail the names of every list call for; a
 // list shared with earlier palettes is copied only when one of its rows changes. The
 // lists made are shared from here on.
-void tell_shared_names_apart(std::vector<SharedNotebook> const& notebooks, std::vector<Pending>& lists, std::vector<PaletteEntry>& outside)
+void tell_shared_names_apart(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<Pending>& lists, std::vector<PaletteEntry>& outside)
 {
     std::vector<std::string_view> names;
     for (auto const& list : lists)
@@ -184,7 +184,7 @@ void tell_shared_names_apart(std::vector<SharedNotebook> const& notebooks, std::
         names.push_back(entry.title);
     auto const shared = base::shared_names(names);
     auto const at_top = [&](PaletteEntry const& entry) {
-        return entry.detail_key.empty() && notebook_for_path(notebooks, std::get<OpenDocument>(entry.action).path);
+        return entry.detail_key.empty() && indexes::notebook_for_path(notebooks, std::get<OpenDocument>(entry.action).path);
     };
     std::size_t start = 0;
     for (auto& pending : lists) {
@@ -238,7 +238,7 @@ NotebookEntries* earlier_list(LibraryEntries& before, std::string const& details
 
 namespace sidebar {
 
-command_palette::PaletteEntry document_entry(std::vector<SharedNotebook> const& notebooks, BoardLookup const& is_board, Path const& path,
+command_palette::PaletteEntry document_entry(std::vector<indexes::SharedNotebook> const& notebooks, BoardLookup const& is_board, Path const& path,
     DocumentKind kind, std::string_view title)
 {
     return command_palette::entry_in_folder(command_palette::folder_detail(notebooks, path), command_palette::is_board_note(is_board, path, kind), path, kind, title);
@@ -248,7 +248,7 @@ command_palette::PaletteEntry document_entry(std::vector<SharedNotebook> const& 
 
 namespace command_palette {
 
-void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,
+void update_library_entries(LibraryEntries& library_entries, indexes::LibraryModel const* library, sidebar::BoardLookup const& is_board,
     settings::Settings const& settings, sidebar::UnsavedDocuments const& unsaved, std::size_t board_changes)
 {
     if (!library) {
@@ -281,7 +281,7 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
     // (outside every notebook, or kept with unsaved changes where its file went) gets
     // one here.
     auto listed = [&](Path const& path) {
-        auto const* notebook = notebook_for_path(notebooks, path);
+        auto const* notebook = indexes::notebook_for_path(notebooks, path);
         return notebook && sidebar::find_tree_entry(path, notebook->tree);
     };
     auto const model = sidebar::build_model(settings, *library, unsaved);
@@ -321,7 +321,7 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
     library_entries = { PaletteEntries(std::move(shared)), std::move(recents), std::move(lists), nesting };
 }
 
-CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,
+CommandPalette from_library(indexes::LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,
     PaletteMode mode, sidebar::UnsavedDocuments const& unsaved)
 {
     LibraryEntries built;
@@ -329,7 +329,7 @@ CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup co
     return make_palette(mode, std::move(built.entries), std::move(built.recents));
 }
 
-PaletteEntry folder_entry(std::vector<SharedNotebook> const& notebooks, Path const& folder)
+PaletteEntry folder_entry(std::vector<indexes::SharedNotebook> const& notebooks, Path const& folder)
 {
     PaletteEntry entry;
     entry.action = JournalFolder { folder };
@@ -337,7 +337,7 @@ PaletteEntry folder_entry(std::vector<SharedNotebook> const& notebooks, Path con
     entry.title = name.empty() ? folder.string() : std::move(name);
     entry.key = unicode::to_lower(entry.title);
     entry.detail = "Notebook";
-    auto const* notebook = notebook_for_path(notebooks, folder);
+    auto const* notebook = indexes::notebook_for_path(notebooks, folder);
     bool const own = notebook && base::paths::same(notebook->folder, folder);
     if (notebook && !own)
         entry.detail = sidebar::folder_label(notebooks, folder, sidebar::NotebookName::WhenSeveral);
@@ -345,7 +345,7 @@ PaletteEntry folder_entry(std::vector<SharedNotebook> const& notebooks, Path con
     return entry;
 }
 
-void folder_entries(std::vector<library::TreeEntry> const& entries, std::vector<SharedNotebook> const& notebooks, std::vector<PaletteEntry>& out)
+void folder_entries(std::vector<library::TreeEntry> const& entries, std::vector<indexes::SharedNotebook> const& notebooks, std::vector<PaletteEntry>& out)
 {
     for (auto const& entry : entries) {
         if (auto const* folder = entry.folder()) {
@@ -371,11 +371,11 @@ bool tree_has_folder(std::vector<library::TreeEntry> const& entries, Path const&
 
 }
 
-std::vector<Path> usable_journal_folders(std::vector<SharedNotebook> const& notebooks, settings::Settings const& settings)
+std::vector<Path> usable_journal_folders(std::vector<indexes::SharedNotebook> const& notebooks, settings::Settings const& settings)
 {
     std::vector<Path> usable;
     for (auto const& folder : settings.journals) {
-        auto const* notebook = notebook_for_path(notebooks, folder);
+        auto const* notebook = indexes::notebook_for_path(notebooks, folder);
         bool const in_tree = notebook && tree_has_folder(notebook->tree, folder);
         bool const is_notebook = std::any_of(notebooks.begin(), notebooks.end(), [&](auto const& n) { return base::paths::same(n->folder, folder); });
         if (in_tree || is_notebook)

@@ -22,7 +22,7 @@ using BoardLookup = std::function<bool(library::Path const&)>;
 
 // The entry of a document: opens it; its detail names its folder, or its kind at the
 // top of the only notebook open.
-command_palette::PaletteEntry document_entry(std::vector<SharedNotebook> const& notebooks, BoardLookup const& is_board,
+command_palette::PaletteEntry document_entry(std::vector<indexes::SharedNotebook> const& notebooks, BoardLookup const& is_board,
     library::Path const& path, library::DocumentKind kind, std::string_view title);
 
 }
@@ -34,7 +34,7 @@ namespace app::command_palette {
 struct NotebookEntries {
     // The notebook read (its tree is replaced when it is read again) and the count of
     // board changes when they were made.
-    SharedNotebook notebook {};
+    indexes::SharedNotebook notebook {};
     std::size_t board_changes { 0 };
     // What the details of its files were made from (`notebook_details`).
     std::string details {};
@@ -72,23 +72,23 @@ struct ChooserCache {
 // and the others are made. Without a library there are none. The recent rows are the
 // sidebar's (`sidebar::build_model`): a document with unsaved changes (`unsaved`) has
 // its entry though no notebook lists it.
-void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,
+void update_library_entries(LibraryEntries& library_entries, indexes::LibraryModel const* library, sidebar::BoardLookup const& is_board,
     settings::Settings const& settings, sidebar::UnsavedDocuments const& unsaved = {}, std::size_t board_changes = 0);
 
 // A palette in the mode over every document of the open notebooks, then the recent
 // documents outside them, with the recent rows leading an empty query. Without a
 // library it has no entries.
-CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,
+CommandPalette from_library(indexes::LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,
     PaletteMode mode, sidebar::UnsavedDocuments const& unsaved = {});
 
 // The entry of a folder: makes a journal entry in it.
-PaletteEntry folder_entry(std::vector<SharedNotebook> const& notebooks, library::Path const& folder);
+PaletteEntry folder_entry(std::vector<indexes::SharedNotebook> const& notebooks, library::Path const& folder);
 // Appends the entries of every folder below the tree entries, depth first, a folder
 // before its subfolders.
-void folder_entries(std::vector<library::TreeEntry> const& entries, std::vector<SharedNotebook> const& notebooks, std::vector<PaletteEntry>& out);
+void folder_entries(std::vector<library::TreeEntry> const& entries, std::vector<indexes::SharedNotebook> const& notebooks, std::vector<PaletteEntry>& out);
 
 // The settings' journal folders that lie in an open notebook's tree or are a notebook
 // folder themselves, in their order; the others stay in the settings, unused.
-std::vector<library::Path> usable_journal_folders(std::vector<SharedNotebook> const& notebooks, settings::Settings const& settings);
+std::vector<library::Path> usable_journal_folders(std::vector<indexes::SharedNotebook> const& notebooks, settings::Settings const& settings);
 
 }

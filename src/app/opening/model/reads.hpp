@@ -34,7 +34,7 @@ struct NotebookReads {
     std::optional<std::string> last_error {};
     // Maps of the notebooks that did not read, each with the modification time its
     // tree entry had then: the sidebar marks them until the file changes.
-    PathMap<library::Time> unreadable_maps {};
+    indexes::PathMap<library::Time> unreadable_maps {};
 };
 
 }

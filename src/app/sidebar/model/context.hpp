@@ -23,7 +23,7 @@ namespace app::sidebar {
 // places the sidebar wraps them for its window.
 struct SidebarContext {
     SidebarContext(SidebarState const& state, settings::Settings const& settings, RecentList const& recent,
-        std::vector<TodoGroup> const& todo_groups, TodoIndex const& todos)
+        std::vector<TodoGroup> const& todo_groups, indexes::TodoIndex const& todos)
         : state(state)
         , settings(settings)
         , recent(recent)
@@ -36,15 +36,15 @@ struct SidebarContext {
     settings::Settings const& settings;
     RecentList const& recent;
     std::vector<TodoGroup> const& todo_groups;
-    TodoIndex const& todos;
+    indexes::TodoIndex const& todos;
     // The copy `state` names when the view made one; the rows, made after the view
     // returns, share it so that it outlives the view.
     std::shared_ptr<SidebarState const> state_copy {};
     // Documents with unsaved changes, in path order.
     UnsavedDocuments unsaved {};
     // Maps that did not read, with their files' times then.
-    PathMap<library::Time> const* unreadable { nullptr };
-    LibraryModel const* library { nullptr };
+    indexes::PathMap<library::Time> const* unreadable { nullptr };
+    indexes::LibraryModel const* library { nullptr };
     // The rows under the sections as the window keeps them; without them the view makes
     // its own.
     std::shared_ptr<TreeModel const> rows {};

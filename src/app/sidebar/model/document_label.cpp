@@ -20,7 +20,7 @@ DocumentLabel document_label(settings::Settings const& settings, UnsavedDocument
     return label;
 }
 
-std::vector<DocumentLabel> document_labels(settings::Settings const& settings, std::vector<SharedNotebook> const& notebooks,
+std::vector<DocumentLabel> document_labels(settings::Settings const& settings, std::vector<indexes::SharedNotebook> const& notebooks,
     UnsavedDocuments const& unsaved, std::span<DocumentRow const> rows)
 {
     auto folders = shared_name_folders(notebooks, rows);
@@ -31,7 +31,7 @@ std::vector<DocumentLabel> document_labels(settings::Settings const& settings, s
     return labels;
 }
 
-std::vector<FavoriteRow> favorite_rows(settings::Settings const& settings, std::vector<SharedNotebook> const* notebooks,
+std::vector<FavoriteRow> favorite_rows(settings::Settings const& settings, std::vector<indexes::SharedNotebook> const* notebooks,
     UnsavedDocuments const& unsaved)
 {
     struct Shown {
@@ -55,7 +55,7 @@ std::vector<FavoriteRow> favorite_rows(settings::Settings const& settings, std::
     std::vector<DocumentRow> named;
     for (auto const& row : shown)
         named.push_back({ row.title, row.path });
-    static std::vector<SharedNotebook> const none;
+    static std::vector<indexes::SharedNotebook> const none;
     auto labels = document_labels(settings, notebooks ? *notebooks : none, unsaved, named);
     std::vector<FavoriteRow> rows;
     for (std::size_t i = 0; i < shown.size(); ++i)
@@ -63,7 +63,7 @@ std::vector<FavoriteRow> favorite_rows(settings::Settings const& settings, std::
     return rows;
 }
 
-RecentLabels recent_labels(settings::Settings const& settings, std::vector<SharedNotebook> const& notebooks, UnsavedDocuments const& unsaved,
+RecentLabels recent_labels(settings::Settings const& settings, std::vector<indexes::SharedNotebook> const& notebooks, UnsavedDocuments const& unsaved,
     SidebarModel const& model, RecentList const& list)
 {
     auto folders = recent_folders(notebooks, model, list);

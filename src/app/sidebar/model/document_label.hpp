@@ -32,7 +32,7 @@ DocumentLabel document_label(settings::Settings const& settings, UnsavedDocument
     std::string shared_folder = {});
 
 // The labels of a list's rows: each row's folder shows where another row shows its name.
-std::vector<DocumentLabel> document_labels(settings::Settings const& settings, std::vector<SharedNotebook> const& notebooks,
+std::vector<DocumentLabel> document_labels(settings::Settings const& settings, std::vector<indexes::SharedNotebook> const& notebooks,
     UnsavedDocuments const& unsaved, std::span<DocumentRow const> rows);
 
 // A row of the Favorites section: a favourite the notebooks list (all of them before any
@@ -42,7 +42,7 @@ struct FavoriteRow {
     DocumentKind kind { DocumentKind::Map };
     DocumentLabel label;
 };
-std::vector<FavoriteRow> favorite_rows(settings::Settings const& settings, std::vector<SharedNotebook> const* notebooks,
+std::vector<FavoriteRow> favorite_rows(settings::Settings const& settings, std::vector<indexes::SharedNotebook> const* notebooks,
     UnsavedDocuments const& unsaved);
 
 // The labels of the Recent rows leaving the list while it moves and of the model's rows.
@@ -50,7 +50,7 @@ struct RecentLabels {
     std::vector<DocumentLabel> leaving;
     std::vector<DocumentLabel> shown;
 };
-RecentLabels recent_labels(settings::Settings const& settings, std::vector<SharedNotebook> const& notebooks, UnsavedDocuments const& unsaved,
+RecentLabels recent_labels(settings::Settings const& settings, std::vector<indexes::SharedNotebook> const& notebooks, UnsavedDocuments const& unsaved,
     SidebarModel const& model, RecentList const& list);
 
 }

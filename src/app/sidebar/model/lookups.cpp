@@ -36,14 +36,14 @@ std::string notebook_label(library::NotebookIndex const& notebook)
     return unicode::shown_name((folder_name.empty() ? folder : folder_name).native());
 }
 
-bool names_notebook(std::vector<SharedNotebook> const& notebooks, NotebookName name)
+bool names_notebook(std::vector<indexes::SharedNotebook> const& notebooks, NotebookName name)
 {
     return name == NotebookName::Shown || (name == NotebookName::WhenSeveral && notebooks.size() > 1);
 }
 
-std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path const& path, NotebookName notebook_name)
+std::string folder_label(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path, NotebookName notebook_name)
 {
-    auto const* notebook = notebook_for_path(notebooks, path);
+    auto const* notebook = indexes::notebook_for_path(notebooks, path);
     if (!notebook)
         return {};
     std::string relative;
@@ -58,17 +58,17 @@ std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path cons
     return relative.empty() ? name : name + " / " + relative;
 }
 
-std::string shared_name_folder(std::vector<SharedNotebook> const& notebooks, Path const& path)
+std::string shared_name_folder(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path)
 {
     // Outside every notebook the row's end shows its whole folder already, right-aligned
     // so that the folder's own name stays in view.
-    if (!notebook_for_path(notebooks, path))
+    if (!indexes::notebook_for_path(notebooks, path))
         return {};
     auto folder = folder_label(notebooks, path, NotebookName::WhenSeveral);
     return folder.empty() ? folder_label(notebooks, path, NotebookName::Shown) : folder;
 }
 
-std::vector<std::string> shared_name_folders(std::vector<SharedNotebook> const& notebooks, std::span<DocumentRow const> rows)
+std::vector<std::string> shared_name_folders(std::vector<indexes::SharedNotebook> const& notebooks, std::span<DocumentRow const> rows)
 {
     std::vector<std::string_view> names;
     names.reserve(rows.size());
@@ -83,9 +83,9 @@ std::vector<std::string> shared_name_folders(std::vector<SharedNotebook> const& 
     return folders;
 }
 
-Path own_name(std::vector<SharedNotebook> const& notebooks, Path const& path)
+Path own_name(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path)
 {
-    if (auto const* notebook = notebook_for_path(notebooks, path); notebook && find_tree_entry(path, notebook->tree))
+    if (auto const* notebook = indexes::notebook_for_path(notebooks, path); notebook && find_tree_entry(path, notebook->tree))
         return path;
     if (notebooks.empty())
         return path;
@@ -130,7 +130,7 @@ std::string file_stem(Path const& path)
     return path.filename().stem().string();
 }
 
-std::string rename_text(std::vector<SharedNotebook> const& notebooks, Path const& path)
+std::string rename_text(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path)
 {
     if (auto known = document_kind(notebooks, path); known.title)
         return *known.title;
@@ -139,9 +139,9 @@ std::string rename_text(std::vector<SharedNotebook> const& notebooks, Path const
     return unicode::shown_name(path.filename().native());
 }
 
-KindAndTitle document_kind(std::vector<SharedNotebook> const& notebooks, Path const& path)
+KindAndTitle document_kind(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path)
 {
-    if (auto const* notebook = notebook_for_path(notebooks, path)) {
+    if (auto const* notebook = indexes::notebook_for_path(notebooks, path)) {
         if (auto const* entry = find_tree_entry(path, notebook->tree))
             return { entry->kind, &entry->name };
         return {};
@@ -162,7 +162,7 @@ std::optional<DocumentKind> unsaved_kind(UnsavedDocuments const& unsaved, Path c
     return found->kind;
 }
 
-KindAndTitle row_kind(std::vector<SharedNotebook> const& notebooks, Path const& path, std::optional<DocumentKind> unsaved)
+KindAndTitle row_kind(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path, std::optional<DocumentKind> unsaved)
 {
     auto found = document_kind(notebooks, path);
     if (unsaved)
@@ -174,7 +174,7 @@ KindAndTitle row_kind(std::vector<SharedNotebook> const& notebooks, Path const& 
 
 namespace app {
 
-LibraryModel LibraryModel::of(std::vector<SharedNotebook> notebooks, std::vector<library::Rewritten> const& own_writes)
+indexes::LibraryModel indexes::LibraryModel::of(std::vector<indexes::SharedNotebook> notebooks, std::vector<library::Rewritten> const& own_writes)
 {
     std::vector<sidebar::FileEntry const*> files;
     for (auto const& notebook : notebooks)
@@ -190,7 +190,7 @@ LibraryModel LibraryModel::of(std::vector<SharedNotebook> notebooks, std::vector
                 return a->modified > b->modified;
             return std::tie(a->name_lower, a->path) < std::tie(b->name_lower, b->path);
         });
-    LibraryModel model;
+    indexes::LibraryModel model;
     for (std::size_t i = 0; i < count; ++i)
         model.recent_files.push_back(*files[i]);
     model.notebooks = std::move(notebooks);

@@ -23,7 +23,7 @@ using FileEntry = TreeEntry::File;
 // reached by another name (a link, a hard link) opens as the one document it is:
 // `path` itself when a tree lists it or none lists the file now. Reads metadata only
 // for a path no tree lists: the file's, and that of an entry with the file's identity.
-Path own_name(std::vector<SharedNotebook> const& notebooks, Path const& path);
+Path own_name(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path);
 
 // The meaningful components of the folder of `path` below `folder`; none when it is
 // not below it.
@@ -37,8 +37,8 @@ std::string notebook_label(library::NotebookIndex const& notebook);
 // Whether a folder label names the notebook: Left out, Shown, or WhenSeveral notebooks
 // are open (with one, its name tells nothing).
 enum class NotebookName : std::uint8_t { Left, Shown, WhenSeveral };
-bool names_notebook(std::vector<SharedNotebook> const& notebooks, NotebookName name);
-std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path const& path, NotebookName name);
+bool names_notebook(std::vector<indexes::SharedNotebook> const& notebooks, NotebookName name);
+std::string folder_label(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path, NotebookName name);
 
 // A row of a list of documents: the name it shows and the document's path.
 struct DocumentRow {
@@ -49,9 +49,9 @@ struct DocumentRow {
 // same name, else empty: its `folder_label` (with the notebook's name while several
 // notebooks are open), and the notebook's name at the notebook's top. Outside every
 // notebook it is empty too: such a row shows its whole folder anyway (`display_path`).
-std::vector<std::string> shared_name_folders(std::vector<SharedNotebook> const& notebooks, std::span<DocumentRow const> rows);
+std::vector<std::string> shared_name_folders(std::vector<indexes::SharedNotebook> const& notebooks, std::span<DocumentRow const> rows);
 // The folder that tells a row of the path apart in `shared_name_folders`.
-std::string shared_name_folder(std::vector<SharedNotebook> const& notebooks, Path const& path);
+std::string shared_name_folder(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path);
 
 // The file entry at or below `entry` whose path is `path`; folders the path is not in
 // are not entered.
@@ -65,7 +65,7 @@ struct KindAndTitle {
     std::optional<DocumentKind> kind;
     std::string const* title { nullptr };
 };
-KindAndTitle document_kind(std::vector<SharedNotebook> const& notebooks, Path const& path);
+KindAndTitle document_kind(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path);
 // A document with unsaved changes, shown or kept, and what it is: the lists show it as
 // that, whatever its path names now (its file may have gone or become a folder).
 struct UnsavedDocument {
@@ -83,13 +83,13 @@ std::optional<DocumentKind> unsaved_kind(UnsavedDocuments const& unsaved, Path c
 // The same for a row of Favorites or Recent, where a document with unsaved changes
 // (`unsaved`, its kind) keeps its row as what it is until it is saved or discarded:
 // the tree may lack it because its file went or became a folder.
-KindAndTitle row_kind(std::vector<SharedNotebook> const& notebooks, Path const& path, std::optional<DocumentKind> unsaved);
+KindAndTitle row_kind(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path, std::optional<DocumentKind> unsaved);
 // The file name without its extension (".md" keeps its whole name).
 std::string file_stem(Path const& path);
 // What a rename field starts with: the tree entry's name when a notebook lists the
 // file, else the stem of a note and the whole name of anything else, so a folder
 // "2024.01" keeps its dot.
-std::string rename_text(std::vector<SharedNotebook> const& notebooks, Path const& path);
+std::string rename_text(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path);
 
 // Appends every file entry below `entries`, depth first in stored order.
 using library::collect_files;

@@ -12,7 +12,7 @@ std::string recent_title(SidebarEntry const& entry)
     return entry.title ? *entry.title : library::shown_title(*entry.path);
 }
 
-SidebarModel build_model(settings::Settings const& settings, LibraryModel const& library,
+SidebarModel build_model(settings::Settings const& settings, indexes::LibraryModel const& library,
     UnsavedDocuments const& unsaved_documents)
 {
     struct Candidate {

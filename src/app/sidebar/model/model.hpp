@@ -36,7 +36,7 @@ using SidebarModel = std::vector<SidebarEntry>;
 // folder) has its row (`row_kind`) above the cut, however many others came after it and
 // whether or not the recent list still names it; those it does not name come last, in
 // the order given. The model borrows from `unsaved` too.
-SidebarModel build_model(settings::Settings const& settings, LibraryModel const& library,
+SidebarModel build_model(settings::Settings const& settings, indexes::LibraryModel const& library,
     UnsavedDocuments const& unsaved = {});
 
 }

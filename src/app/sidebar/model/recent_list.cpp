@@ -70,7 +70,7 @@ void RecentList::advance(Instant now)
     }
 }
 
-RecentFolders recent_folders(std::vector<SharedNotebook> const& notebooks, SidebarModel const& model, RecentList const& list)
+RecentFolders recent_folders(std::vector<indexes::SharedNotebook> const& notebooks, SidebarModel const& model, RecentList const& list)
 {
     std::vector<std::string> titles;
     for (auto const& entry : model)

@@ -55,6 +55,6 @@ struct RecentFolders {
     std::vector<std::string> leaving;
     std::vector<std::string> shown;
 };
-RecentFolders recent_folders(std::vector<SharedNotebook> const& notebooks, SidebarModel const& model, RecentList const& list);
+RecentFolders recent_folders(std::vector<indexes::SharedNotebook> const& notebooks, SidebarModel const& model, RecentList const& list);
 
 }

@@ -141,7 +141,7 @@ std::vector<std::string> tag_paths(std::vector<std::string> const& tags)
     return paths;
 }
 
-std::size_t open_todo_count(TodoIndex const& index)
+std::size_t open_todo_count(indexes::TodoIndex const& index)
 {
     std::size_t sum = 0;
     for (auto const& file : index.notes_with_todos)
@@ -151,7 +151,7 @@ std::size_t open_todo_count(TodoIndex const& index)
     return sum;
 }
 
-std::vector<Todo const*> open_todos(TodoIndex const& index, Path const& note)
+std::vector<Todo const*> open_todos(indexes::TodoIndex const& index, Path const& note)
 {
     std::vector<Todo const*> open;
     auto const* scan = index.scan(note);

@@ -58,10 +58,10 @@ std::optional<std::string> display_path_text(settings::Settings const& settings,
 // spelling met, ASCII case ignored), parents before children, siblings by name.
 std::vector<std::string> tag_paths(std::vector<std::string> const& tags);
 // The count beside the Todos header: the open todos less the edited one, never below 0.
-std::size_t open_todo_count(TodoIndex const& index);
+std::size_t open_todo_count(indexes::TodoIndex const& index);
 
 // The todos of a note that count as open, in the note's order.
-std::vector<Todo const*> open_todos(TodoIndex const& index, Path const& note);
+std::vector<Todo const*> open_todos(indexes::TodoIndex const& index, Path const& note);
 
 // At most this many todos show under a note until all are asked for.
 inline constexpr std::size_t TODOS_SHOWN = 3;

@@ -15,7 +15,7 @@ namespace app::sidebar {
 namespace {
 
 // The folder a file lies in, as the "[[" picker shows it.
-std::string shown_folder(LibraryModel const& library, Path const& path)
+std::string shown_folder(indexes::LibraryModel const& library, Path const& path)
 {
     return folder_label(library.notebooks, path, NotebookName::WhenSeveral);
 }
@@ -51,7 +51,7 @@ public:
         }
     }
 
-    bool matches(LibraryModel const& library, FileEntry const& file) const
+    bool matches(indexes::LibraryModel const& library, FileEntry const& file) const
     {
         if (!m_whole || find::holds(*m_whole, file.name))
             return true;
@@ -93,7 +93,7 @@ std::optional<std::string> tag_filter(std::string_view text)
     return std::string(rest);
 }
 
-std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoIndex const& todos, std::string const& text,
+std::vector<FileEntry const*> file_matches(indexes::LibraryModel const& library, indexes::TodoIndex const& todos, std::string const& text,
     std::optional<std::string> const& tag, settings::SortOrder sort)
 {
     std::vector<FileEntry const*> files;
@@ -135,7 +135,7 @@ std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoInde
     return files;
 }
 
-TodoMatcher::TodoMatcher(TodoIndex const& index, std::string text, std::optional<std::string> tag)
+TodoMatcher::TodoMatcher(indexes::TodoIndex const& index, std::string text, std::optional<std::string> tag)
     : m_index(index)
     , m_text(find::fold_query(text))
 {
@@ -143,7 +143,7 @@ TodoMatcher::TodoMatcher(TodoIndex const& index, std::string text, std::optional
         m_tag = find::fold_query(*tag);
 }
 
-bool TodoMatcher::matches(NoteTodos const& file, library::todos::Todo const& todo) const
+bool TodoMatcher::matches(indexes::NoteTodos const& file, library::todos::Todo const& todo) const
 {
     if (!m_index.is_open(file.path, todo.mark, todo.checked))
         return false;

@@ -24,24 +24,24 @@ std::optional<std::string> tag_filter(std::string_view search_text);
 // one name by their folders. A file matches when its name holds the text, or a part
 // of the text before a space while each word after it is in the file's folder (as the
 // "[[" picker shows it).
-std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoIndex const& todos, std::string const& text,
+std::vector<FileEntry const*> file_matches(indexes::LibraryModel const& library, indexes::TodoIndex const& todos, std::string const& text,
     std::optional<std::string> const& tag, settings::SortOrder sort);
 
 struct TodoMatch {
-    NoteTodos const* file { nullptr };
+    indexes::NoteTodos const* file { nullptr };
     library::todos::Todo const* todo { nullptr };
 };
 
 // Walks every open todo note by note and yields those that match, keeping its place.
 class TodoMatcher {
 public:
-    TodoMatcher(TodoIndex const& index, std::string text, std::optional<std::string> tag);
+    TodoMatcher(indexes::TodoIndex const& index, std::string text, std::optional<std::string> tag);
     std::optional<TodoMatch> next();
 
 private:
-    bool matches(NoteTodos const& file, library::todos::Todo const& todo) const;
+    bool matches(indexes::NoteTodos const& file, library::todos::Todo const& todo) const;
 
-    TodoIndex const& m_index;
+    indexes::TodoIndex const& m_index;
     std::optional<find::FindQuery> m_text;
     std::optional<find::FindQuery> m_tag; // as the finds match it
     std::size_t m_file { 0 };

@@ -23,14 +23,14 @@ namespace {
 
 // One note's listed todos as the index has them now: the first few and how many more.
 struct Listed {
-    NoteTodos const* file { nullptr };
+    indexes::NoteTodos const* file { nullptr };
     std::vector<Todo const*> shown;
     std::size_t more { 0 };
 };
 
 // Fills `out` with the note's listed todos; false when it has none. `out` keeps its
 // storage between notes, as this runs over every note after every message.
-bool listed_todos(TodoIndex const& index, NoteTodos const& file, Listed& out)
+bool listed_todos(indexes::TodoIndex const& index, indexes::NoteTodos const& file, Listed& out)
 {
     out.file = &file;
     out.shown.clear();
@@ -52,7 +52,7 @@ constexpr std::size_t GROUPS_SHOWN = 1;
 
 // Calls `visit` with each note the section shows, in the index's order.
 template<typename Visit>
-void for_each_shown(TodoIndex const& index, Visit const& visit)
+void for_each_shown(indexes::TodoIndex const& index, Visit const& visit)
 {
     Listed item;
     std::size_t shown = 0;
@@ -90,7 +90,7 @@ bool shows(TodoGroup const& group, Listed const& item)
 }
 
 // The groups that are not leaving show the listed todos one to one.
-bool unchanged(std::vector<TodoGroup> const& groups, TodoIndex const& index)
+bool unchanged(std::vector<TodoGroup> const& groups, indexes::TodoIndex const& index)
 {
     auto group = groups.begin();
     auto skip_leaving = [&] {
@@ -164,7 +164,7 @@ std::vector<TodoRow> merge_rows(std::vector<TodoRow> old, Listed const& item, In
     return rows;
 }
 
-std::vector<TodoGroup> merge_groups(std::vector<TodoGroup> old, TodoIndex const& index, Instant now)
+std::vector<TodoGroup> merge_groups(std::vector<TodoGroup> old, indexes::TodoIndex const& index, Instant now)
 {
     std::vector<bool> taken(old.size(), false);
     std::vector<TodoGroup> groups;
@@ -204,7 +204,7 @@ std::vector<TodoGroup> merge_groups(std::vector<TodoGroup> old, TodoIndex const&
 
 }
 
-void refresh_todo_groups(std::optional<std::vector<TodoGroup>>& groups, TodoIndex const& index, Instant now)
+void refresh_todo_groups(std::optional<std::vector<TodoGroup>>& groups, indexes::TodoIndex const& index, Instant now)
 {
     if (!index.scanned_once) {
         groups.reset();
@@ -242,7 +242,7 @@ bool todo_groups_animate(std::vector<TodoGroup> const& groups)
     });
 }
 
-std::vector<std::string> group_folders(std::vector<SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups)
+std::vector<std::string> group_folders(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups)
 {
     std::vector<DocumentRow> rows;
     rows.reserve(groups.size());

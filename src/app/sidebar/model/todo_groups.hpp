@@ -49,10 +49,10 @@ struct TodoGroup {
 // scan was merged; the first groups show at rest; later only a change of the groups
 // or of their shown todos moves anything, and a running motion goes on from where it
 // stands.
-void refresh_todo_groups(std::optional<std::vector<TodoGroup>>& groups, TodoIndex const& index, Instant now);
+void refresh_todo_groups(std::optional<std::vector<TodoGroup>>& groups, indexes::TodoIndex const& index, Instant now);
 // Of each group, the folder of its note when another group's note has its title
 // (`shared_name_folders`); else empty.
-std::vector<std::string> group_folders(std::vector<SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups);
+std::vector<std::string> group_folders(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups);
 // Moves every motion on to `now`; groups and rows that finished leaving go.
 void advance_todo_groups(std::vector<TodoGroup>& groups, Instant now);
 bool todo_groups_animate(std::vector<TodoGroup> const& groups);

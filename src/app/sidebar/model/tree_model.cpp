@@ -12,20 +12,20 @@ namespace {
 
 using library::todos::Todo;
 
-bool same_key(TodoKey const& a, TodoKey const& b)
+bool same_key(indexes::TodoKey const& a, indexes::TodoKey const& b)
 {
     return a.second == b.second && a.first.native() == b.first.native();
 }
 
-bool same_held_out(std::optional<TodoKey> const& a, std::optional<TodoKey> const& b)
+bool same_held_out(std::optional<indexes::TodoKey> const& a, std::optional<indexes::TodoKey> const& b)
 {
     return a.has_value() == b.has_value() && (!a || same_key(*a, *b));
 }
 
-bool same_checked(std::vector<TodoKey> const& kept, TodoIndex const& index)
+bool same_checked(std::vector<indexes::TodoKey> const& kept, indexes::TodoIndex const& index)
 {
     return std::equal(kept.begin(), kept.end(), index.recently_checked.begin(), index.recently_checked.end(),
-        [](TodoKey const& a, auto const& entry) { return same_key(a, entry.first); });
+        [](indexes::TodoKey const& a, auto const& entry) { return same_key(a, entry.first); });
 }
 
 bool same_path(std::optional<Path> const& a, std::optional<Path> const& b)
@@ -55,7 +55,7 @@ std::optional<Path> renaming(SidebarState const& state)
 }
 
 // Whether all the model was made from but the todo index's revision is the same.
-bool unchanged_but_index(TreeModel const& model, LibraryModel const& library, TodoIndex const& index, settings::Settings const& settings,
+bool unchanged_but_index(TreeModel const& model, indexes::LibraryModel const& library, indexes::TodoIndex const& index, settings::Settings const& settings,
     SidebarState const& state)
 {
     return model.notebooks == library.notebooks && same_held_out(model.held_out, index.todo_held_out) && same_checked(model.recently_checked, index)
@@ -65,10 +65,10 @@ bool unchanged_but_index(TreeModel const& model, LibraryModel const& library, To
 
 // Whether the index changed since the model only by an update of named files over the
 // model's trees, and no fold runs, so those files' blocks of rows can be made again alone.
-bool files_alone_changed(TreeModel const& model, TodoIndex const& index)
+bool files_alone_changed(TreeModel const& model, indexes::TodoIndex const& index)
 {
     return index.last_files_update.revision == index.revision && model.index_revision + 1 == index.revision && model.search.empty()
-        && model.folding.empty() && built_over(index, model.notebooks);
+        && model.folding.empty() && indexes::built_over(index, model.notebooks);
 }
 
 // Walks the trees into the model's rows.
@@ -78,7 +78,7 @@ public:
     // files each is looked up alone.
     enum class Walk : bool { Every, Few };
 
-    Rows(TreeModel& model, TodoIndex const& index, settings::Settings const& settings, SidebarState const& state, Walk walk = Walk::Every)
+    Rows(TreeModel& model, indexes::TodoIndex const& index, settings::Settings const& settings, SidebarState const& state, Walk walk = Walk::Every)
         : m_model(model)
         , m_index(index)
         , m_settings(settings)
@@ -99,7 +99,7 @@ public:
     void file(FileEntry const& file, std::uint16_t depth) { file_block(file, depth); }
 
     // A row of an earlier model, with the todo list its rows point into when it has one.
-    void keep(TreeRow const& row, TodoList const* list)
+    void keep(TreeRow const& row, indexes::TodoList const* list)
     {
         if (list)
             m_model.lists.push_back(*list);
@@ -121,7 +121,7 @@ private:
             m_by_entry.emplace(built.walk[built.todo_orders[i]], &m_index.notes_with_todos[i].todos);
     }
 
-    TodoList const* todos_of(FileEntry const& file) const
+    indexes::TodoList const* todos_of(FileEntry const& file) const
     {
         if (m_by_entry_ready && m_few)
             return todos_by_order(file);
@@ -135,7 +135,7 @@ private:
 
     // The todos of the file's place in the library's walk; the notes with todos keep
     // the walk's order.
-    TodoList const* todos_by_order(FileEntry const& file) const
+    indexes::TodoList const* todos_by_order(FileEntry const& file) const
     {
         auto const& built = m_index.built;
         auto place = built.order.find(file.path);
@@ -254,10 +254,10 @@ private:
 
 private:
     TreeModel& m_model;
-    TodoIndex const& m_index;
+    indexes::TodoIndex const& m_index;
     settings::Settings const& m_settings;
     SidebarState const& m_state;
-    std::unordered_map<FileEntry const*, TodoList const*> m_by_entry;
+    std::unordered_map<FileEntry const*, indexes::TodoList const*> m_by_entry;
     bool m_by_entry_ready { false };
     bool m_few { false };
     int m_nesting { 0 };
@@ -267,7 +267,7 @@ private:
 // files again. With no fold running every row is in the column, and a file's block is
 // its row and the todo and show-all rows under it; a file row with open todos owns the
 // next of the model's todo lists.
-void splice_files(TreeModel& made, TreeModel const& earlier, TodoIndex const& index, settings::Settings const& settings, SidebarState const& state)
+void splice_files(TreeModel& made, TreeModel const& earlier, indexes::TodoIndex const& index, settings::Settings const& settings, SidebarState const& state)
 {
     std::unordered_set<FileEntry const*> const updated(index.last_files_update.files.begin(), index.last_files_update.files.end());
     Rows rows(made, index, settings, state, Rows::Walk::Few);
@@ -298,7 +298,7 @@ void splice_files(TreeModel& made, TreeModel const& earlier, TodoIndex const& in
 }
 
 // The files and todos that match the search.
-void find_matches(TreeModel& model, LibraryModel const& library, TodoIndex const& index)
+void find_matches(TreeModel& model, indexes::LibraryModel const& library, indexes::TodoIndex const& index)
 {
     auto tag = tag_filter(model.search);
     model.file_matches = file_matches(library, index, model.search, tag, model.sort);
@@ -363,7 +363,7 @@ float row_height(TreeRow::Kind kind)
     return 0;
 }
 
-void refresh(std::shared_ptr<TreeModel const>& model, LibraryModel const& library, TodoIndex const& index,
+void refresh(std::shared_ptr<TreeModel const>& model, indexes::LibraryModel const& library, indexes::TodoIndex const& index,
     settings::Settings const& settings, SidebarState const& state)
 {
     bool const same = model && unchanged_but_index(*model, library, index, settings, state);

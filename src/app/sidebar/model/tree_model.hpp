@@ -75,10 +75,10 @@ struct SearchTodo {
 
 struct TreeModel {
     // What it was made from.
-    std::vector<SharedNotebook> notebooks;
+    std::vector<indexes::SharedNotebook> notebooks;
     std::uint64_t index_revision { 0 };
-    std::optional<TodoKey> held_out;
-    std::vector<TodoKey> recently_checked;
+    std::optional<indexes::TodoKey> held_out;
+    std::vector<indexes::TodoKey> recently_checked;
     std::set<Path, settings::PathLess> folded;
     std::set<Path, base::paths::Less> show_all;
     std::vector<FoldKey> folding; // the running folds of folders, notes and show-alls
@@ -86,7 +86,7 @@ struct TreeModel {
     std::string search; // the query trimmed and lower-cased
     settings::SortOrder sort { settings::SortOrder::Modified };
     // Keeps the todos that the rows point at.
-    std::vector<TodoList> lists;
+    std::vector<indexes::TodoList> lists;
 
     // The notebooks' rows, those inside a fold right after it.
     std::vector<TreeRow> rows;
@@ -106,7 +106,7 @@ struct TreeModel {
 // all their todos, the rename, the search or its sort order differ from what it was
 // made from; otherwise keeps it. When only the index changed, by an update of some
 // files' scans, the rows of those files alone are made again and the rest copied.
-void refresh(std::shared_ptr<TreeModel const>& model, LibraryModel const& library, TodoIndex const& index,
+void refresh(std::shared_ptr<TreeModel const>& model, indexes::LibraryModel const& library, indexes::TodoIndex const& index,
     settings::Settings const& settings, SidebarState const& state);
 
 }
