@@ -26,7 +26,7 @@ constexpr Contexts DOCUMENTS = NOTE | SOURCE | MAP | BOARD;
 constexpr Contexts TEXTS = NOTE | SOURCE | MAP;
 
 // The executors of the table's runs column.
-enum class Runs : std::uint8_t { App, Map, Note, Panes };
+enum class Runs : std::uint8_t { App, Map, Note, Panes, Links, NoteLinks };
 
 // Per kind: its name (for a family the prefix of its members' names), its icon, its
 // members and its executor.
@@ -60,11 +60,13 @@ constexpr std::array<std::optional<SideKind>, KIND_COUNT> side_kinds(bool (*runs
 }
 constexpr auto APP_KINDS = side_kinds<AppKind>([](Runs r) { return r == Runs::App; });
 constexpr auto MAP_KINDS = side_kinds<MapKind>([](Runs r) { return r == Runs::Map || r == Runs::Panes; });
-constexpr auto NOTE_KINDS = side_kinds<NoteKind>([](Runs r) { return r == Runs::Note || r == Runs::Panes; });
+constexpr auto NOTE_KINDS = side_kinds<NoteKind>([](Runs r) { return r == Runs::Note || r == Runs::Panes || r == Runs::NoteLinks; });
+constexpr auto LINK_KINDS = side_kinds<LinkKind>([](Runs r) { return r == Runs::Links || r == Runs::NoteLinks; });
 // The numbers are the enums': a kind late in each side's list has its enum's number.
 static_assert(APP_KINDS[static_cast<std::size_t>(Kind::Quit)] == AppKind::Quit);
 static_assert(MAP_KINDS[static_cast<std::size_t>(Kind::FitView)] == MapKind::FitView);
 static_assert(NOTE_KINDS[static_cast<std::size_t>(Kind::SelectNextOccurrence)] == NoteKind::SelectNextOccurrence);
+static_assert(LINK_KINDS[static_cast<std::size_t>(Kind::OpenLinkedNoteInSplit)] == LinkKind::OpenLinkedNoteInSplit);
 
 struct TitleSource {
     TitleRow row;
@@ -278,6 +280,8 @@ std::optional<AppKind> app_kind(Kind kind) { return APP_KINDS[index(kind)]; }
 std::optional<MapKind> map_kind(Kind kind) { return MAP_KINDS[index(kind)]; }
 
 std::optional<NoteKind> note_kind(Kind kind) { return NOTE_KINDS[index(kind)]; }
+
+std::optional<LinkKind> link_kind(Kind kind) { return LINK_KINDS[index(kind)]; }
 
 bool is_app_command(Command command) { return app_kind(command.kind).has_value(); }
 

@@ -29,18 +29,21 @@ inline constexpr std::size_t KIND_COUNT = 0
 #undef MEMBER
     ;
 
-// The kinds of each executor, in table order: the application's, the map editor's and
-// the note's; a Panes kind is both editors'. Each executor switches over its own kinds
-// alone.
+// The kinds of each executor, in table order: the application's, the map editor's, the
+// note's and the map's node links'; a Panes kind is both editors', a NoteLinks kind the
+// note's and, on a map, the node links'. Each executor switches over its own kinds alone.
 #define RUNS_App(kind) ON_App(kind)
 #define RUNS_Map(kind) ON_Map(kind)
 #define RUNS_Note(kind) ON_Note(kind)
 #define RUNS_Panes(kind) ON_Map(kind) ON_Note(kind)
+#define RUNS_Links(kind) ON_Links(kind)
+#define RUNS_NoteLinks(kind) ON_Note(kind) ON_Links(kind)
 #define COMMAND(kind, name, icon, family, runs, ...) RUNS_##runs(kind)
 #define MEMBER(...)
 #define ON_App(kind) kind,
 #define ON_Map(kind)
 #define ON_Note(kind)
+#define ON_Links(kind)
 enum class AppKind : std::uint8_t {
 #include "command/commands.inc"
 };
@@ -58,13 +61,23 @@ enum class MapKind : std::uint8_t {
 enum class NoteKind : std::uint8_t {
 #include "command/commands.inc"
 };
+#undef ON_Note
+#undef ON_Links
+#define ON_Note(kind)
+#define ON_Links(kind) kind,
+enum class LinkKind : std::uint8_t {
+#include "command/commands.inc"
+};
 #undef ON_App
 #undef ON_Map
 #undef ON_Note
+#undef ON_Links
 #undef RUNS_App
 #undef RUNS_Map
 #undef RUNS_Note
 #undef RUNS_Panes
+#undef RUNS_Links
+#undef RUNS_NoteLinks
 #undef COMMAND
 #undef MEMBER
 
@@ -72,6 +85,7 @@ enum class NoteKind : std::uint8_t {
 std::optional<AppKind> app_kind(Kind);
 std::optional<MapKind> map_kind(Kind);
 std::optional<NoteKind> note_kind(Kind);
+std::optional<LinkKind> link_kind(Kind);
 
 // The members a kind carries: none (Single), a family's, or a notebook's number.
 enum class Family : std::uint8_t { Single, Export, Heads, Theme, NoteFont, NodeShape, LineStyle, Notebook };

@@ -93,16 +93,21 @@ std::optional<Path> pane_notebook(App const& app, PaneAddress address)
 
 std::optional<Task> run_command(App& app, PaneAddress address, ::command::Command command)
 {
-    using ::command::Kind;
-    bool const ours = command.kind == Kind::LinkToNote || command.kind == Kind::NewNoteFromNode || command.kind == Kind::OpenLinkedNote
-        || command.kind == Kind::OpenLinkedNoteInSplit;
-    if (!ours || !focused_map_ready(app, address))
+    using ::command::LinkKind;
+    auto const kind = ::command::link_kind(command.kind);
+    if (!kind || !focused_map_ready(app, address))
         return std::nullopt;
-    if (command.kind == Kind::LinkToNote)
+    switch (*kind) {
+    case LinkKind::LinkToNote:
         return link_to_note(app, address);
-    if (command.kind == Kind::NewNoteFromNode)
+    case LinkKind::NewNoteFromNode:
         return new_note_from_node(app, address);
-    return open_linked_note(app, address, *app.pane(address)->map.focused, command.kind == Kind::OpenLinkedNoteInSplit ? OpensIn::Split : OpensIn::Pane);
+    case LinkKind::OpenLinkedNote:
+        return open_linked_note(app, address, *app.pane(address)->map.focused, OpensIn::Pane);
+    case LinkKind::OpenLinkedNoteInSplit:
+        return open_linked_note(app, address, *app.pane(address)->map.focused, OpensIn::Split);
+    }
+    return std::nullopt;
 }
 
 Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, OpensIn where)

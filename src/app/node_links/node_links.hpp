@@ -73,8 +73,8 @@ void link_candidates(App& app, PaneAddress address);
 
 // The pane shows its map with nothing over it and the map has a focused node.
 bool focused_map_ready(App const& app, PaneAddress address);
-// Runs link-to-note, new-note-from-node, open-linked-note and open-linked-note-in-split
-// for a pane whose map is ready; none for every other command or pane.
+// Runs the command table's node link kinds (`LinkKind`) for a pane whose map is ready;
+// none for every other command or pane, which the map editor then gets.
 std::optional<Task> run_command(App& app, PaneAddress address, ::command::Command command);
 // Opens the node's linked note in the pane or a split; a link that names no note makes it.
 Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, OpensIn where);

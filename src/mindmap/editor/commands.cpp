@@ -105,12 +105,6 @@ MapTask MapEditor::run_command(Command command)
     case MapKind::MapLines:
         set_style(command.line_style(), map.shape);
         break;
-    // The application's node links take these first; here is what is left when the map
-    // is not ready for them.
-    case MapKind::NewNoteFromNode:
-    case MapKind::OpenLinkedNote:
-    case MapKind::OpenLinkedNoteInSplit:
-        break;
     }
     return MapTask::none();
 }

@@ -242,6 +242,43 @@ TEST_F(NodeLinksTest, ANoteFromANodeOfAnUnsavedMapLandsInThePanesNotebook)
     EXPECT_FALSE(app::node_links::run_command(app, first, ::command::Command::of(::command::Kind::LinkToNote)));
 }
 
+// The table's node link commands are the node links' on a ready map, and only those: a
+// link kind left to the map editor would do nothing there, and any other kind taken here
+// would never reach the map.
+TEST_F(NodeLinksTest, TheNodeLinksTakeTheirCommandsOnAReadyMapAndNoOthers)
+{
+    using ::command::Kind;
+    struct Case {
+        Kind kind;
+        bool taken;
+    };
+    Case const cases[] = {
+        { Kind::LinkToNote, true },
+        { Kind::NewNoteFromNode, true },
+        { Kind::OpenLinkedNote, true },
+        { Kind::OpenLinkedNoteInSplit, true },
+        { Kind::RemoveNoteLink, false },
+        { Kind::FitView, false },
+        { Kind::Save, false },
+    };
+    notebook("Notes", { "Linked.md" });
+    read_notebooks();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(::command::Command::of(c.kind).name()));
+        // Each command meets a map of its own: a taken one may open a picker or a note.
+        auto [address, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
+        (void)std::move(open);
+        first = address;
+        auto& map = pane().map;
+        auto const topic = map.map.main_topic();
+        map.select_only(topic);
+        map.map.node(topic).note = "Linked";
+        EXPECT_EQ(app::node_links::run_command(app, first, ::command::Command::of(c.kind)).has_value(), c.taken);
+        EXPECT_EQ(::command::link_kind(c.kind).has_value(), c.taken);
+        EXPECT_FALSE(::command::map_kind(c.kind) && c.taken) << "a node link kind is not the map editor's too";
+    }
+}
+
 TEST_F(NodeLinksTest, ANoteMadeFromANodeOpensEvenWhenThePaneMovedOn)
 {
     auto notes = notebook("Notes", { "Made.md", "Other.tovra" });
