@@ -25,7 +25,7 @@ namespace {
 
 using mindmap::Map;
 using mindmap::NodeId;
-using mindmap::Side;
+using map_style::Side;
 
 // Branches on both sides, three to four levels deep, texts of a few words with
 // now and then a bold topic, a non-Latin one and a connection.
@@ -44,7 +44,7 @@ Map generated_map(std::size_t count)
         map.attach(id, parent, std::nullopt, map.side_for_new_child(parent));
         map.node(id).bold = random() % 20 == 0;
         if (random() % 50 == 0 && parents.size() > 32)
-            map.connections.push_back({ id, parents[parents.size() - 1 - random() % 32], mindmap::Heads::One });
+            map.connections.push_back({ id, parents[parents.size() - 1 - random() % 32], map_style::Heads::One });
         parents.push_back(id);
     }
     return map;

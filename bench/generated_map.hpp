@@ -26,7 +26,7 @@ inline mindmap::Map generated_map(std::size_t count)
     std::mt19937 random(11);
     using mindmap::Map;
     using mindmap::NodeId;
-    using mindmap::Side;
+    using map_style::Side;
     Map map = Map::from_main_topic("Project overview");
     std::vector<std::pair<NodeId, int>> open { { map.main_topic(), 0 } };
     std::size_t next = 0;
@@ -41,7 +41,7 @@ inline mindmap::Map generated_map(std::size_t count)
                 map.node(id).bold = true;
             // Connections mostly join nearby topics; dashes cost by length.
             if (random() % 40 == 0 && open.size() > 64)
-                map.connections.push_back({ id, open[open.size() - 1 - random() % 64].first, mindmap::Heads::One });
+                map.connections.push_back({ id, open[open.size() - 1 - random() % 64].first, map_style::Heads::One });
             open.push_back({ id, depth + 1 });
         }
         ++next;

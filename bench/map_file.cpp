@@ -15,7 +15,7 @@ namespace {
 
 using mindmap::Map;
 using mindmap::NodeId;
-using mindmap::Side;
+using map_style::Side;
 
 // A broad, moderately deep map with notes, bold nodes, connections and a few
 // floating topics, as a large real map might look.
@@ -41,7 +41,7 @@ Map generated_map(std::size_t count)
         if (random() % 15 == 0)
             map.node(id).bold = true;
         if (random() % 50 == 0)
-            map.connections.push_back({ id, placed[random() % placed.size()], mindmap::Heads::One });
+            map.connections.push_back({ id, placed[random() % placed.size()], map_style::Heads::One });
         placed.push_back(id);
     }
     return map;

@@ -23,7 +23,7 @@ namespace {
 
 using mindmap::Map;
 using mindmap::NodeId;
-using mindmap::Side;
+using map_style::Side;
 
 void BM_Relayout(benchmark::State& state)
 {

@@ -35,7 +35,7 @@ platform::cli::ModeResult run_gui(platform::cli::Args args)
     if (!args.empty()) {
         // The running instance reads the path from its own folder, not this one's.
         std::error_code failed;
-        auto given = absolute_start_argument(args.front(), std::filesystem::current_path(failed));
+        auto given = document::absolute_start_argument(args.front(), std::filesystem::current_path(failed));
         // A blank argument opens nothing, as no argument does.
         if (!given.empty())
             argument = std::move(given);

@@ -104,15 +104,15 @@ std::string_view member_text(Kind kind, std::size_t member)
     case Family::Export:
         return EXPORT_MEMBERS[member];
     case Family::Heads:
-        return mindmap::HEADS_WORDS[member];
+        return map_style::HEADS_WORDS[member];
     case Family::Theme:
         return theme::key(static_cast<theme::ThemeId>(member));
     case Family::NoteFont:
         return settings::NOTE_FONT_KEYS[member];
     case Family::NodeShape:
-        return mindmap::NODE_SHAPE_WORDS[member];
+        return map_style::NODE_SHAPE_WORDS[member];
     case Family::LineStyle:
-        return mindmap::LINE_STYLE_WORDS[member];
+        return map_style::LINE_STYLE_WORDS[member];
     case Family::Single:
     case Family::Notebook:
         break;
@@ -173,15 +173,15 @@ std::size_t member_count(Kind kind)
     case Family::Export:
         return EXPORT_MEMBERS.size();
     case Family::Heads:
-        return mindmap::HEADS_WORDS.size();
+        return map_style::HEADS_WORDS.size();
     case Family::Theme:
         return theme::COUNT;
     case Family::NoteFont:
         return settings::NOTE_FONT_KEYS.size();
     case Family::NodeShape:
-        return mindmap::NODE_SHAPE_WORDS.size();
+        return map_style::NODE_SHAPE_WORDS.size();
     case Family::LineStyle:
-        return mindmap::LINE_STYLE_WORDS.size();
+        return map_style::LINE_STYLE_WORDS.size();
     case Family::Notebook:
         return NOTEBOOK_COUNT;
     }

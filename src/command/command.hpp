@@ -125,9 +125,9 @@ enum class Needs : std::uint8_t {
 
 // Members of the command families, in member order.
 using export_format::ExportFormat;
-using mindmap::Heads;
-using mindmap::LineStyle;
-using mindmap::NodeShape;
+using map_style::Heads;
+using map_style::LineStyle;
+using map_style::NodeShape;
 using settings::NoteFont;
 
 inline constexpr std::size_t NOTEBOOK_COUNT = 10;

@@ -6,7 +6,7 @@ namespace import_ {
 
 using mindmap::Map;
 using mindmap::NodeId;
-using mindmap::Side;
+using map_style::Side;
 
 void add_outline(Map& map, NodeId parent, std::span<OutlineItem> items, std::uint64_t base)
 {

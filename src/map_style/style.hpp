@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace mindmap {
+namespace map_style {
 
 // The numbers are the values held in memory; the words are how the map file
 // and the settings file write them, indexed by value.

@@ -298,14 +298,14 @@ private:
             return std::nullopt;
         }
         case Slot::Shape: {
-            auto shape = word_of<NodeShape>(value, NODE_SHAPE_WORDS, "NodeShape");
+            auto shape = word_of<NodeShape>(value, map_style::NODE_SHAPE_WORDS, "NodeShape");
             if (!shape)
                 return std::move(shape).error();
             m_file.shape = *shape;
             return std::nullopt;
         }
         case Slot::Lines: {
-            auto lines = word_of<LineStyle>(value, LINE_STYLE_WORDS, "LineStyle");
+            auto lines = word_of<LineStyle>(value, map_style::LINE_STYLE_WORDS, "LineStyle");
             if (!lines)
                 return std::move(lines).error();
             m_file.lines = *lines;
@@ -331,7 +331,7 @@ private:
         case Slot::Heads: {
             if (value.is_null())
                 return m_doc.invalid_type(value, "enum Heads");
-            auto heads = word_of<Heads>(value, HEADS_WORDS, "Heads");
+            auto heads = word_of<Heads>(value, map_style::HEADS_WORDS, "Heads");
             if (!heads)
                 return std::move(heads).error();
             m_file.nodes.back().connections.back().heads = **heads;
@@ -371,7 +371,7 @@ private:
             return std::nullopt;
         }
         case Slot::Side: {
-            auto side = word_of<Side>(value, SIDE_WORDS, "Side");
+            auto side = word_of<Side>(value, map_style::SIDE_WORDS, "Side");
             if (!side)
                 return std::move(side).error();
             node.side = *side;

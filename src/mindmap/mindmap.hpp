@@ -24,6 +24,12 @@
 
 namespace mindmap {
 
+// The map's own code speaks the words of map_style/ by their short names.
+using map_style::Heads;
+using map_style::LineStyle;
+using map_style::NodeShape;
+using map_style::Side;
+
 using NodeId = std::uint32_t;
 
 // The shape and line style that new maps start with. Underline and Curved until

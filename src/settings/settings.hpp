@@ -100,8 +100,8 @@ struct Settings {
     // The local day the todo reminder last ran, as YYYY-MM-DD.
     std::optional<std::string> reminded_on;
     NoteFont note_font { NoteFont::Sans };
-    mindmap::NodeShape node_shape { mindmap::NodeShape::Underline };
-    mindmap::LineStyle line_style { mindmap::LineStyle::Curved };
+    map_style::NodeShape node_shape { map_style::NodeShape::Underline };
+    map_style::LineStyle line_style { map_style::LineStyle::Curved };
     bool todos_folded { false };
     bool completed_folded { false };
     bool tags_folded { false };

@@ -122,7 +122,7 @@ TEST_F(ExecutorFixture, PaneCommandsReachTheNoteOverTheMapAsItsOwnMessages)
         { Command::of(Kind::AddChild), "# Trip\n\nday one\n" },
         { Command::of(Kind::Delete), "# Trip\n\nday one\n" },
         { Command::of(Kind::ZoomIn), "# Trip\n\nday one\n" },
-        { Command::map_lines(mindmap::LineStyle::Straight), "# Trip\n\nday one\n" },
+        { Command::map_lines(map_style::LineStyle::Straight), "# Trip\n\nday one\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.command.name()));
@@ -190,9 +190,9 @@ TEST_F(ExecutorFixture, SettingsTogglesAndFamiliesWriteTheSettingsOnlyWhenTheyCh
     EXPECT_TRUE(std::filesystem::exists(file));
     (void)command(Kind::ToggleGrid);
     EXPECT_FALSE(app.settings.grid_hidden);
-    (void)command(Command::lines(mindmap::LineStyle::Angled));
-    EXPECT_EQ(mindmap::default_line_style(), mindmap::LineStyle::Angled);
-    (void)command(Command::lines(mindmap::LineStyle::Curved));
+    (void)command(Command::lines(map_style::LineStyle::Angled));
+    EXPECT_EQ(mindmap::default_line_style(), map_style::LineStyle::Angled);
+    (void)command(Command::lines(map_style::LineStyle::Curved));
     app.settings.recent.push_back({ dir / "a.tovra", {} });
     (void)command(Kind::ClearRecent);
     EXPECT_TRUE(app.settings.recent.empty());

@@ -187,7 +187,7 @@ TEST_P(ExportGolden, WhatTheMapsShow)
         auto at_bottom = [&](Drawn::Box const& b) { return near(b.x, box->x) && near(b.y, box->bottom()) && near(b.width, box->width); };
         auto boxed = std::find_if(drawn.boxes.begin(), drawn.boxes.end(), at_box);
         auto underlined = std::find_if(drawn.underlines.begin(), drawn.underlines.end(), at_bottom);
-        bool const underlines = map->shape == mindmap::NodeShape::Underline && box->depth > 0;
+        bool const underlines = map->shape == map_style::NodeShape::Underline && box->depth > 0;
         if (underlines) {
             ASSERT_NE(underlined, drawn.underlines.end());
             EXPECT_EQ(underlined->stroke, colour);

@@ -9,7 +9,7 @@ namespace {
 
 using mindmap::Map;
 using mindmap::NodeId;
-using mindmap::Side;
+using map_style::Side;
 
 struct ExportOutlineTest : testing::Test {
     Map map = Map::from_main_topic("Plan");

@@ -31,7 +31,7 @@ inline std::string map_tree(mindmap::Map const& map)
                 out += "~ ";
             out += node.text;
             if (depth == 1)
-                out += node.side == mindmap::Side::Left ? " <" : " >";
+                out += node.side == map_style::Side::Left ? " <" : " >";
             if (node.bold)
                 out += " *";
             if (r > 0 && depth == 0)

@@ -186,13 +186,13 @@ TEST(LibraryLoadFile, MapNodesInPreOrderWithKeys)
 {
     test::TempDir dir;
     auto map = mindmap::Map::from_main_topic("A");
-    auto b = map.add_node("B", mindmap::Side::Right);
-    auto f = map.add_node("F", mindmap::Side::Right);
-    auto d = map.add_node("D\nsecond line", mindmap::Side::Right);
-    auto e = map.add_node("E", mindmap::Side::Right);
-    map.attach(b, map.main_topic(), std::nullopt, mindmap::Side::Right);
-    map.attach(f, map.main_topic(), std::nullopt, mindmap::Side::Left);
-    map.attach(d, b, std::nullopt, mindmap::Side::Right);
+    auto b = map.add_node("B", map_style::Side::Right);
+    auto f = map.add_node("F", map_style::Side::Right);
+    auto d = map.add_node("D\nsecond line", map_style::Side::Right);
+    auto e = map.add_node("E", map_style::Side::Right);
+    map.attach(b, map.main_topic(), std::nullopt, map_style::Side::Right);
+    map.attach(f, map.main_topic(), std::nullopt, map_style::Side::Left);
+    map.attach(d, b, std::nullopt, map_style::Side::Right);
     map.roots.push_back({ 100, 100, e });
     put(dir / "Map.tovra", mindmap::serialize_map(map));
 

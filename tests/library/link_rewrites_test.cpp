@@ -147,8 +147,8 @@ TEST(LibraryResaveMap, TheMainTopicTakesTheTitleAndTheFileItsName)
 {
     test::TempDir dir;
     auto map = mindmap::Map::from_main_topic("Ideas");
-    auto child = map.add_node("Child", mindmap::Side::Left);
-    map.attach(child, map.main_topic(), std::nullopt, mindmap::Side::Left);
+    auto child = map.add_node("Child", map_style::Side::Left);
+    map.attach(child, map.main_topic(), std::nullopt, map_style::Side::Left);
     test::write_file(dir / "Ideas.tovra", mindmap::serialize_map(map));
     test::write_file(dir / "Plans.tovra", "taken");
 

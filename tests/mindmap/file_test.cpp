@@ -10,14 +10,14 @@
 namespace {
 
 using mindmap::Connection;
-using mindmap::Heads;
-using mindmap::LineStyle;
+using map_style::Heads;
+using map_style::LineStyle;
 using mindmap::Map;
 using mindmap::MapFileError;
 using mindmap::NodeId;
-using mindmap::NodeShape;
+using map_style::NodeShape;
 using mindmap::RootTopic;
-using mindmap::Side;
+using map_style::Side;
 
 std::string error_of(std::string const& text)
 {

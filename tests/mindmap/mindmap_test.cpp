@@ -9,14 +9,14 @@
 namespace {
 
 using mindmap::Connection;
-using mindmap::Heads;
-using mindmap::LineStyle;
+using map_style::Heads;
+using map_style::LineStyle;
 using mindmap::Map;
 using mindmap::NodeId;
-using mindmap::NodeShape;
+using map_style::NodeShape;
 using mindmap::Placement;
 using mindmap::RootTopic;
-using mindmap::Side;
+using map_style::Side;
 
 NodeId child(Map& map, NodeId parent, Side side = Side::Right)
 {
@@ -90,8 +90,8 @@ TEST(MindmapMap, NewMapHoldsOnlyTheMainTopicWithTheDefaults)
 
 TEST(MindmapMap, StylesAreWrittenAsTheirWords)
 {
-    EXPECT_EQ(mindmap::word(NodeShape::Square), "square");
-    EXPECT_EQ(mindmap::word(LineStyle::Straight), "straight");
+    EXPECT_EQ(map_style::word(NodeShape::Square), "square");
+    EXPECT_EQ(map_style::word(LineStyle::Straight), "straight");
 }
 
 TEST(MindmapMap, AddNodeDrawsAgainWhenTheKeyIsTaken)

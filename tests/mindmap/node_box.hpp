@@ -8,7 +8,7 @@
 
 namespace test {
 
-inline mindmap::layout::NodeBox node_box(mindmap::layout::Rect r, std::uint32_t depth, std::optional<mindmap::Side> side,
+inline mindmap::layout::NodeBox node_box(mindmap::layout::Rect r, std::uint32_t depth, std::optional<map_style::Side> side,
     std::optional<mindmap::NodeId> parent = std::nullopt)
 {
     mindmap::layout::NodeBox b;

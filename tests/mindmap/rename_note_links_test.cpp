@@ -9,7 +9,7 @@ namespace {
 
 using mindmap::Map;
 using mindmap::NodeId;
-using mindmap::Side;
+using map_style::Side;
 
 TEST(MapRenameNoteLinks, RenamesEveryMatchingNodeAndSaysWhetherAnyChanged)
 {

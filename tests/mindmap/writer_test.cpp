@@ -13,14 +13,14 @@
 
 namespace {
 
-using mindmap::Heads;
-using mindmap::LineStyle;
+using map_style::Heads;
+using map_style::LineStyle;
 using mindmap::Map;
 using mindmap::NodeId;
 using mindmap::NodeKey;
-using mindmap::NodeShape;
+using map_style::NodeShape;
 using mindmap::RootTopic;
-using mindmap::Side;
+using map_style::Side;
 
 // A map whose keys are 1, 2, 3 ... in order of creation, so texts can be spelt out.
 struct Builder {

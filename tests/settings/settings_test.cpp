@@ -52,8 +52,8 @@ TEST(SettingsRecord, DefaultRecordTakesTheFirstValueOfEveryEnum)
     Settings settings;
     EXPECT_EQ(theme::key(settings.theme), "tokyo-night");
     EXPECT_EQ(key(settings.note_font), "sans");
-    EXPECT_EQ(mindmap::word(settings.node_shape), "underline");
-    EXPECT_EQ(mindmap::word(settings.line_style), "curved");
+    EXPECT_EQ(map_style::word(settings.node_shape), "underline");
+    EXPECT_EQ(map_style::word(settings.line_style), "curved");
     EXPECT_EQ(key(settings.sort), "modified");
     EXPECT_EQ(key(settings.date_format), "system");
     EXPECT_EQ(key(settings.week_start), "system");
@@ -271,8 +271,8 @@ TEST(SettingsRead, TakesEveryKeyAndItsAlternativeShapes)
             [](Settings& s) {
                 s.sort = SortOrder::Name;
                 s.note_font = NoteFont::Mono;
-                s.node_shape = mindmap::NodeShape::Square;
-                s.line_style = mindmap::LineStyle::Straight;
+                s.node_shape = map_style::NodeShape::Square;
+                s.line_style = map_style::LineStyle::Straight;
                 s.date_format = DateFormat::MonthDayYear;
                 s.week_start = WeekStart::Saturday;
                 s.theme = 12;
@@ -589,8 +589,8 @@ Settings full_record()
     s.reminders_off = true;
     s.reminded_on = "2026-12-14";
     s.note_font = NoteFont::Serif;
-    s.node_shape = mindmap::NodeShape::Rounded;
-    s.line_style = mindmap::LineStyle::Angled;
+    s.node_shape = map_style::NodeShape::Rounded;
+    s.line_style = map_style::LineStyle::Angled;
     s.todos_folded = true;
     s.completed_folded = true;
     s.tags_folded = true;
@@ -722,12 +722,12 @@ TEST(SettingsRender, EveryEnumWordReadsBack)
         s.note_font = NoteFont(i);
         EXPECT_EQ(round_trip(s).note_font, s.note_font);
     }
-    for (std::size_t i = 0; i < mindmap::NODE_SHAPE_WORDS.size(); ++i) {
-        s.node_shape = mindmap::NodeShape(i);
+    for (std::size_t i = 0; i < map_style::NODE_SHAPE_WORDS.size(); ++i) {
+        s.node_shape = map_style::NodeShape(i);
         EXPECT_EQ(round_trip(s).node_shape, s.node_shape);
     }
-    for (std::size_t i = 0; i < mindmap::LINE_STYLE_WORDS.size(); ++i) {
-        s.line_style = mindmap::LineStyle(i);
+    for (std::size_t i = 0; i < map_style::LINE_STYLE_WORDS.size(); ++i) {
+        s.line_style = map_style::LineStyle(i);
         EXPECT_EQ(round_trip(s).line_style, s.line_style);
     }
     for (std::size_t i = 0; i < DATE_FORMAT_KEYS.size(); ++i) {

@@ -197,9 +197,9 @@ Gallery build_gallery()
         drawn.push_back({ "note mode " + std::to_string(kind),
             [kind](bool h) { return ui::icons::note_mode_icon(ui::icons::NoteModeIcon(kind), h); } });
     for (std::uint8_t kind = 0; kind < 4; ++kind)
-        drawn.push_back({ "node shape " + std::to_string(kind), [kind](bool h) { return ui::icons::node_shape_icon(mindmap::NodeShape(kind), h); } });
+        drawn.push_back({ "node shape " + std::to_string(kind), [kind](bool h) { return ui::icons::node_shape_icon(map_style::NodeShape(kind), h); } });
     for (std::uint8_t kind = 0; kind < 3; ++kind)
-        drawn.push_back({ "line style " + std::to_string(kind), [kind](bool h) { return ui::icons::line_style_icon(mindmap::LineStyle(kind), h); } });
+        drawn.push_back({ "line style " + std::to_string(kind), [kind](bool h) { return ui::icons::line_style_icon(map_style::LineStyle(kind), h); } });
     for (bool highlighted : { false, true }) {
         float x = 16;
         for (auto const& d : drawn) {
@@ -348,16 +348,16 @@ TEST_F(GalleryTest, EveryLookAtEveryStatusUnderADarkAndALightTheme)
 TEST_F(GalleryTest, SquareNodeShapeHasSharpCornersAndThePillRoundOnes)
 {
     test::ThemeScope scope(0);
-    auto const corner_ink = [](mindmap::NodeShape shape) {
+    auto const corner_ink = [](map_style::NodeShape shape) {
         kit::Tree tree;
         QImage const image = kit::render_offscreen(ui::icons::node_shape_icon(shape, true), tree, { ui::icons::DRAWN_WIDTH, ui::icons::DRAWN_HEIGHT },
             toolkit_theme(), SCALE);
         // The outline's top left corner at (1, 2).
         return distance(pixel(image, 1.1f, 2.1f), test::rgb_of(role(ColorRole::Bg)));
     };
-    EXPECT_GT(corner_ink(mindmap::NodeShape::Square), 100);
-    EXPECT_LT(corner_ink(mindmap::NodeShape::Pill), 24);
-    EXPECT_LT(corner_ink(mindmap::NodeShape::Rounded), 24);
+    EXPECT_GT(corner_ink(map_style::NodeShape::Square), 100);
+    EXPECT_LT(corner_ink(map_style::NodeShape::Pill), 24);
+    EXPECT_LT(corner_ink(map_style::NodeShape::Rounded), 24);
 }
 
 }

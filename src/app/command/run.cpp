@@ -174,7 +174,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
         return target ? close(app, *target) : Task::none();
     case AppKind::GoBack:
     case AppKind::GoForward:
-        return target ? trail::go(app, *target, *kind == AppKind::GoForward ? TrailStep::Forward : TrailStep::Back) : Task::none();
+        return target ? trail::go(app, *target, *kind == AppKind::GoForward ? trail::TrailStep::Forward : trail::TrailStep::Back) : Task::none();
     case AppKind::NextPane:
     case AppKind::PreviousPane:
         if (auto* w = target ? app.window(target->window) : nullptr)

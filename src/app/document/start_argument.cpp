@@ -13,7 +13,7 @@
 
 namespace app {
 
-std::string start_argument_path(std::string const& argument)
+std::string document::start_argument_path(std::string const& argument)
 {
     constexpr std::string_view SCHEME = "file://";
     constexpr std::string_view LOCALHOST = "localhost";
@@ -31,7 +31,7 @@ std::string start_argument_path(std::string const& argument)
     return unicode::percent_decode_bytes(rest, unicode::PercentSign::Accepted).value_or(argument);
 }
 
-std::string absolute_start_argument(std::string const& argument, std::filesystem::path const& working_folder)
+std::string document::absolute_start_argument(std::string const& argument, std::filesystem::path const& working_folder)
 {
     // Blanks around the argument are no part of the name, and a blank argument is a
     // raise request, so both are settled before the folder is joined.
@@ -41,7 +41,7 @@ std::string absolute_start_argument(std::string const& argument, std::filesystem
     return base::paths::normal(std::filesystem::path(text), working_folder).string();
 }
 
-std::optional<std::string> folder_argument_text(std::filesystem::path const& path)
+std::optional<std::string> document::folder_argument_text(std::filesystem::path const& path)
 {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_directory(path, error))

@@ -13,6 +13,10 @@
 #include <vector>
 
 namespace app {
+struct App;
+}
+
+namespace app::document {
 
 // The path a start argument names: a file:// link (with or without "localhost")
 // decoded, anything else as it is.
@@ -30,15 +34,9 @@ inline constexpr std::string_view FOLDER_ARGUMENT_TITLE = "Could not open the fo
 // When the path names a folder, which opens no document: the text that says so.
 std::optional<std::string> folder_argument_text(std::filesystem::path const& path);
 
-struct App;
-
-namespace document {
-
 // A start argument or a second start's request: a path or a file:// link.
 Task open_argument(App& app, std::optional<PaneAddress> address, std::string const& argument);
 // Reopens the documents the windows of the previous run showed.
 Task restore_windows(App& app, std::optional<PaneAddress> first, std::vector<Path> paths);
-
-}
 
 }

@@ -13,7 +13,7 @@ namespace {
 
 struct Branch {
     std::string_view text;
-    mindmap::Side side;
+    map_style::Side side;
     std::vector<std::string_view> children;
 };
 
@@ -21,7 +21,7 @@ struct Branch {
 
 mindmap::Map welcome_map()
 {
-    using mindmap::Side;
+    using map_style::Side;
     std::array<Branch, 4> const branches { {
         { "Mind maps", Side::Right, { "Tab adds a child", "Enter adds a sibling", "Space renames", "Arrow keys move around", "Drag a node to move it" } },
         { "Notes", Side::Right, { "Plain Markdown files", "Link to notes and maps", "Checklists become todos" } },

@@ -7,14 +7,12 @@
 #include "keymap/disk.hpp"
 #include "platform/shell.hpp"
 
-namespace app {
+namespace app::keys {
 
 Message shortcuts_message(ShortcutsMessage message)
 {
     return Message(msg::Shortcuts { std::make_shared<ShortcutsMessage>(std::move(message)) });
 }
-
-namespace keys {
 
 namespace {
 
@@ -145,8 +143,6 @@ Task on_shortcuts_message(App& app, ShortcutsMessage message)
                           },
                       },
         message.value);
-}
-
 }
 
 }

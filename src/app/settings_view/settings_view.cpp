@@ -311,20 +311,20 @@ kit::Element appearance(settings::Settings const& s)
         fonts = std::move(fonts).push(choice_button(kit::widget::text(name).size(12).line_height(LINE).font(family_font(note::page::body_family(font))),
             s.note_font == font, command_message(Command::note_font(font))));
 
-    static constexpr std::array<std::pair<char const*, mindmap::NodeShape>, 4> SHAPES { {
-        { "Underline", mindmap::NodeShape::Underline },
-        { "Pill", mindmap::NodeShape::Pill },
-        { "Rounded", mindmap::NodeShape::Rounded },
-        { "Square", mindmap::NodeShape::Square },
+    static constexpr std::array<std::pair<char const*, map_style::NodeShape>, 4> SHAPES { {
+        { "Underline", map_style::NodeShape::Underline },
+        { "Pill", map_style::NodeShape::Pill },
+        { "Rounded", map_style::NodeShape::Rounded },
+        { "Square", map_style::NodeShape::Square },
     } };
     auto shapes = row().spacing(4);
     for (auto const& [name, shape] : SHAPES)
         shapes = std::move(shapes).push(choice_button(name, s.node_shape == shape, command_message(Command::node_shape(shape))));
 
-    static constexpr std::array<std::pair<char const*, mindmap::LineStyle>, 3> LINES { {
-        { "Curved", mindmap::LineStyle::Curved },
-        { "Straight", mindmap::LineStyle::Straight },
-        { "Angled", mindmap::LineStyle::Angled },
+    static constexpr std::array<std::pair<char const*, map_style::LineStyle>, 3> LINES { {
+        { "Curved", map_style::LineStyle::Curved },
+        { "Straight", map_style::LineStyle::Straight },
+        { "Angled", map_style::LineStyle::Angled },
     } };
     auto lines = row().spacing(4);
     for (auto const& [name, line] : LINES)
@@ -418,7 +418,7 @@ kit::Element journal(settings::Settings const& s, kit::core::editor::Content con
                       .padding(kit::Padding(8, 10))
                       .font(family_font(std::string(text::MONOSPACE)))
                       .size(13)
-                      .style(note::view::plain_editor_style)
+                      .style(note::view::board::plain_editor_style)
                       .on_action([](kit::core::editor::Action action) {
                           return message(Message(msg::JournalTemplateEdited { std::make_shared<kit::core::editor::Action const>(std::move(action)) }));
                       });

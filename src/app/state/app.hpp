@@ -107,9 +107,9 @@ struct App {
     // ---- One record per feature ----
     sidebar::SharedSidebar shared_sidebar {};
     command_palette::ChooserCache chooser {};
-    KeysState keys {};
+    app::keys::KeysState keys {};
     // Each pane's visited documents, for going back and forward.
-    std::map<PaneAddress, Trail> trails {};
+    std::map<PaneAddress, trail::Trail> trails {};
     // The one modal dialog, over one window.
     std::optional<whats_new::WhatsNew> modal {};
     todos::Reminders reminders {};

@@ -54,7 +54,7 @@ std::optional<Cubic> cubic_of(std::vector<PathSegment> const& path)
 
 }
 
-bool FanMerge::covered(std::uint32_t parent, mindmap::Side side, base::Color colour, float width,
+bool FanMerge::covered(std::uint32_t parent, map_style::Side side, base::Color colour, float width,
     std::vector<PathSegment> const& path)
 {
     // What shows through a branch drawn over another depends on both.

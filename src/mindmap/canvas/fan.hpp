@@ -32,14 +32,14 @@ public:
     // that fan drawn, of whatever colour: in a fan of branches closer than a pixel the
     // colour that shows is the last one drawn, and drawing the branch would give its
     // pixels its colour instead. A branch that is not covered becomes the fan's last.
-    bool covered(std::uint32_t parent, mindmap::Side side, base::Color colour, float width,
+    bool covered(std::uint32_t parent, map_style::Side side, base::Color colour, float width,
         std::vector<mindmap::scene::PathSegment> const& path);
 
 private:
     static constexpr std::size_t LEVELS = 16;
     struct Drawn {
         std::uint32_t parent { 0 };
-        mindmap::Side side { mindmap::Side::Right };
+        map_style::Side side { map_style::Side::Right };
         bool down { true };
         mindmap::scene::Point start;
         float width { 0 };

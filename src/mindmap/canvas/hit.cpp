@@ -7,7 +7,7 @@
 namespace mindmap::canvas {
 
 using mindmap::Map;
-using mindmap::NodeShape;
+using map_style::NodeShape;
 using mindmap::layout::NodeBox;
 
 namespace {

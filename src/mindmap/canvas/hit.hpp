@@ -17,7 +17,7 @@
 namespace mindmap::canvas {
 
 using mindmap::NodeId;
-using mindmap::Side;
+using map_style::Side;
 using mindmap::layout::NodeBoxes;
 using mindmap::layout::Point;
 using mindmap::layout::Rect;
@@ -53,7 +53,7 @@ NodeHit hit_node(mindmap::Map const&, NodeBoxes const&, Point, NodeHit const& pr
 // The first node in NodeId order whose box contains the point.
 std::optional<NodeId> node_at(mindmap::Map const&, NodeBoxes const&, Point);
 // The caller has checked that the node has a note link and was measured with one.
-bool note_marker_hit(mindmap::layout::NodeBox const&, mindmap::NodeShape, Point);
+bool note_marker_hit(mindmap::layout::NodeBox const&, map_style::NodeShape, Point);
 // The connection nearest to the point within 6 screen pixels (at most 24 map units).
 std::optional<ConnectionEnds> hit_connection(mindmap::Map const&, NodeBoxes const&, float zoom, Point);
 std::optional<float> connection_distance(mindmap::Map const&, NodeBoxes const&, mindmap::Connection const&,

@@ -18,7 +18,7 @@ namespace mindmap::canvas {
 namespace {
 
 using base::Color;
-using mindmap::NodeShape;
+using map_style::NodeShape;
 using mindmap::layout::NodeBox;
 using theme::ColorRole;
 namespace shapes = mindmap::scene;
@@ -380,7 +380,7 @@ void MapCanvas::draw_overlay(kit::Renderer& renderer, MapCanvasState const& s) c
             mindmap::layout::Point main_centre {};
             if (auto const* main = boxes->find(map->main_topic()))
                 main_centre = { main->x + main->width / 2, main->y + main->height / 2 };
-            if (auto path = mindmap::layout::connection_path(source->rect(), end, main_centre, mindmap::Heads::One)) {
+            if (auto path = mindmap::layout::connection_path(source->rect(), end, main_centre, map_style::Heads::One)) {
                 auto const& q = path->curve;
                 kit::Path curve;
                 curve.move_to(kp(q[0])).cubic_to(kp(q[1]), kp(q[2]), kp(q[3]));

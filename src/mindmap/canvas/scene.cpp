@@ -14,7 +14,7 @@ namespace {
 
 using base::Color;
 using mindmap::Map;
-using mindmap::NodeShape;
+using map_style::NodeShape;
 using mindmap::layout::NodeBox;
 using theme::ColorRole;
 namespace shapes = mindmap::scene;

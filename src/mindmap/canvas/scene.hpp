@@ -66,8 +66,8 @@ struct Handout {
 struct Key {
     std::uint64_t generation { 0 };
     theme::ThemeId theme { 0 };
-    mindmap::NodeShape shape { mindmap::NodeShape::Underline };
-    mindmap::LineStyle lines { mindmap::LineStyle::Curved };
+    map_style::NodeShape shape { map_style::NodeShape::Underline };
+    map_style::LineStyle lines { map_style::LineStyle::Curved };
     std::vector<mindmap::Connection> connections;
     std::optional<NodeId> edited; // for the labels
     std::vector<NodeId> excluded;

@@ -11,7 +11,7 @@ namespace mindmap::canvas::scene {
 namespace {
 
 using base::Color;
-using mindmap::NodeShape;
+using map_style::NodeShape;
 using mindmap::layout::NodeBox;
 namespace shapes = mindmap::scene;
 using namespace parts;

@@ -111,12 +111,12 @@ kit::Element drawn_choice(kit::Element picture, std::string tooltip, bool select
 
 }
 
-kit::Element map_item_drawn_icon(NodeShape shape, std::string tooltip, bool selected, kit::AnyMessage on_press)
+kit::Element map_item_drawn_icon(map_style::NodeShape shape, std::string tooltip, bool selected, kit::AnyMessage on_press)
 {
     return drawn_choice(ui::icons::node_shape_icon(shape, selected), std::move(tooltip), selected, std::move(on_press));
 }
 
-kit::Element map_item_drawn_icon(LineStyle style, std::string tooltip, bool selected, kit::AnyMessage on_press)
+kit::Element map_item_drawn_icon(map_style::LineStyle style, std::string tooltip, bool selected, kit::AnyMessage on_press)
 {
     return drawn_choice(ui::icons::line_style_icon(style, selected), std::move(tooltip), selected, std::move(on_press));
 }

@@ -32,8 +32,8 @@ kit::Element map_item(std::string glyph, std::string tooltip, std::optional<kit:
 kit::Element map_item_with_hint(std::string key, std::string meaning);
 // A node-shape or line-style picture, its tooltip to the right; the selected choice
 // is shown selected and publishes nothing.
-kit::Element map_item_drawn_icon(NodeShape shape, std::string tooltip, bool selected, kit::AnyMessage on_press);
-kit::Element map_item_drawn_icon(LineStyle style, std::string tooltip, bool selected, kit::AnyMessage on_press);
+kit::Element map_item_drawn_icon(map_style::NodeShape shape, std::string tooltip, bool selected, kit::AnyMessage on_press);
+kit::Element map_item_drawn_icon(map_style::LineStyle style, std::string tooltip, bool selected, kit::AnyMessage on_press);
 // The ghost button's look, with the selection's background and text when selected.
 kit::widget::Button::Style choice_style(kit::Theme const&, kit::widget::Button::Status, bool selected);
 

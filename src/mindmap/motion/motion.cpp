@@ -39,9 +39,9 @@ Rect collapsed(Map const& map, NodeBoxes const& shown, NodeBox const& box, Rect 
     auto const* parent = box.parent ? shown.find(*box.parent) : nullptr;
     if (!parent || !box.side)
         return shrunk(rect);
-    bool underline = map.shape == mindmap::NodeShape::Underline && parent->parent.has_value();
+    bool underline = map.shape == map_style::NodeShape::Underline && parent->parent.has_value();
     float h = underline ? parent->height : parent->height / 2;
-    float x = parent->x + (box.side == mindmap::Side::Right ? parent->width : 0);
+    float x = parent->x + (box.side == map_style::Side::Right ? parent->width : 0);
     return { x, parent->y + h - rect.height, 0, rect.height };
 }
 

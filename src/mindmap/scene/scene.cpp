@@ -14,7 +14,7 @@ namespace mindmap::scene {
 
 namespace {
 
-using mindmap::NodeShape;
+using map_style::NodeShape;
 using mindmap::layout::NodeBox;
 using theme::ColorRole;
 
@@ -222,26 +222,26 @@ ExportScene build_scene(ExportSource const& source)
 std::pair<Point, Point> branch_ends(NodeShape shape, NodeBox const& a, NodeBox const& b)
 {
     bool underline = shape == NodeShape::Underline;
-    bool right = b.side == mindmap::Side::Right;
+    bool right = b.side == map_style::Side::Right;
     Point start { right ? a.x + a.width : a.x, underline && a.depth != 0 ? a.y + a.height : a.y + a.height / 2 };
     Point end { right ? b.x : b.x + b.width, underline && b.depth != 0 ? b.y + b.height : b.y + b.height / 2 };
     return { start, end };
 }
 
-std::vector<PathSegment> branch_path(Point s, Point e, mindmap::LineStyle style)
+std::vector<PathSegment> branch_path(Point s, Point e, map_style::LineStyle style)
 {
     std::vector<PathSegment> out;
     float dx = e.x - s.x;
     float mid = s.x + dx / 2;
     out.push_back(PathSegment::move_to(s));
     switch (style) {
-    case mindmap::LineStyle::Curved:
+    case map_style::LineStyle::Curved:
         out.push_back(PathSegment::curve_to({ mid, s.y }, { e.x - dx / 2, e.y }, e));
         break;
-    case mindmap::LineStyle::Straight:
+    case map_style::LineStyle::Straight:
         out.push_back(PathSegment::line_to(e));
         break;
-    case mindmap::LineStyle::Angled: {
+    case map_style::LineStyle::Angled: {
         float dy = e.y - s.y;
         float r = std::min(std::abs(dx) / 2, 8.0f);
         float sx = dx < 0 ? -1.0f : 1.0f;

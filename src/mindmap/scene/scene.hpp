@@ -81,7 +81,7 @@ struct ExportItem {
         Fill, // a path filled in the stroke colour
     };
     Kind kind { Kind::Branch };
-    mindmap::LineStyle line_style { mindmap::LineStyle::Curved }; // Branch only
+    map_style::LineStyle line_style { map_style::LineStyle::Curved }; // Branch only
     Point start; // Branch and Segment
     Point end; // Branch and Segment (end.y == start.y for a Segment)
     float radius { 0 }; // RoundRect
@@ -176,16 +176,16 @@ std::vector<PathSegment> connection_path(ExportItem const&);
 // Where a branch line leaves its parent's box and meets its child's: the facing
 // edges, at the bottom edge under the underline shape below the roots, else at
 // the middle.
-std::pair<Point, Point> branch_ends(mindmap::NodeShape, mindmap::layout::NodeBox const& parent,
+std::pair<Point, Point> branch_ends(map_style::NodeShape, mindmap::layout::NodeBox const& parent,
     mindmap::layout::NodeBox const& child);
 // The branch line from start to end in a line style.
-std::vector<PathSegment> branch_path(Point start, Point end, mindmap::LineStyle);
+std::vector<PathSegment> branch_path(Point start, Point end, map_style::LineStyle);
 // The width of the branch line to a child at this depth.
-float branch_width(mindmap::NodeShape, std::uint32_t depth);
+float branch_width(map_style::NodeShape, std::uint32_t depth);
 // The corner radius of a node's box; the underline shape's boxes (roots only) are pills.
-float corner_radius(mindmap::NodeShape, float height);
+float corner_radius(map_style::NodeShape, float height);
 // The border of a boxed node, or the underline of an underlined one.
-float outline_width(mindmap::NodeShape, std::uint32_t depth);
+float outline_width(map_style::NodeShape, std::uint32_t depth);
 // A node label's text size and its inset from the box's left and top edges.
 struct TextMetrics {
     float size;

@@ -199,7 +199,7 @@ kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
                       .line_height(relative(1.6f))
                       .font({ page::body_family(args.font) })
                       .controls(text::Controls::Marked)
-                      .style(plain_editor_style)
+                      .style(board::plain_editor_style)
                       .highlight([] { return std::make_unique<highlight::MarkdownHighlighter>(); }, 0,
                           [font = args.font](std::uint8_t style, kit::Theme const&) { return text_style(style, font); })
                       .on_action([](kit::core::editor::Action action) {
@@ -255,7 +255,7 @@ kit::Element view_note(doc::Doc const& doc, doc::DocView const& view, NoteViewAr
 {
     Stack layers;
     if (doc.board) {
-        layers.push_back(view_board(doc, *doc.board, args.board_param, args.font));
+        layers.push_back(board::view_board(doc, *doc.board, args.board_param, args.font));
         layers.push_back(view_switch(doc));
         return std::move(layers).width(kit::Fill).height(kit::Fill);
     }

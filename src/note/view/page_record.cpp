@@ -21,7 +21,7 @@ std::vector<std::optional<std::uint8_t>> heading_colours(doc::DocModel const& mo
     for (doc::SharedBlock const& block : model.blocks) {
         std::optional<std::uint8_t> colour;
         if (block->kind.is(doc::BlockKind::Tag::Heading)) {
-            if (auto const c = board::column_color(entries, block->kind.level, block->text))
+            if (auto const c = note::board::column_color(entries, block->kind.level, block->text))
                 colour = static_cast<std::uint8_t>(*c);
         }
         colours.push_back(colour);

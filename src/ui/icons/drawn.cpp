@@ -60,22 +60,22 @@ void draw_source(kit::Frame& f, Color c)
 }
 
 // The outline's corner radius; none for the underline, which has no outline.
-std::optional<float> outline_radius(mindmap::NodeShape shape)
+std::optional<float> outline_radius(map_style::NodeShape shape)
 {
     switch (shape) {
-    case mindmap::NodeShape::Underline:
+    case map_style::NodeShape::Underline:
         return std::nullopt;
-    case mindmap::NodeShape::Pill:
+    case map_style::NodeShape::Pill:
         return 7.0f;
-    case mindmap::NodeShape::Rounded:
+    case map_style::NodeShape::Rounded:
         return 4.2f;
-    case mindmap::NodeShape::Square:
+    case map_style::NodeShape::Square:
         return 0.0f;
     }
     return 0.0f;
 }
 
-void draw_node_shape(kit::Frame& f, mindmap::NodeShape shape, Color c)
+void draw_node_shape(kit::Frame& f, map_style::NodeShape shape, Color c)
 {
     float const w = f.size().width;
     f.stroke(Path::line({ 7, 9 }, { w - 7, 9 }), stroke(c.with_alpha(c.a * 0.6f), 1.5f, kit::LineCap::Butt));
@@ -113,21 +113,21 @@ Path angled(Point s, Point e)
     return p.line_to(e);
 }
 
-void draw_line_style(kit::Frame& f, mindmap::LineStyle style, Color c)
+void draw_line_style(kit::Frame& f, map_style::LineStyle style, Color c)
 {
     Point const s { 3, 3 };
     Point const e { f.size().width - 3, f.size().height - 3 };
     Path connector;
     switch (style) {
-    case mindmap::LineStyle::Curved: {
+    case map_style::LineStyle::Curved: {
         float const d = (e.x - 3) / 2;
         connector.move_to(s).cubic_to({ 3 + d, 3 }, { e.x - d, e.y }, e);
         break;
     }
-    case mindmap::LineStyle::Straight:
+    case map_style::LineStyle::Straight:
         connector = Path::line(s, e);
         break;
-    case mindmap::LineStyle::Angled:
+    case map_style::LineStyle::Angled:
         connector = angled(s, e);
         break;
     }
@@ -151,7 +151,7 @@ void draw_note_mode(kit::Frame& f, NoteModeIcon mode, Color c)
     }
 }
 
-using Drawing = std::variant<NoteModeIcon, mindmap::NodeShape, mindmap::LineStyle>;
+using Drawing = std::variant<NoteModeIcon, map_style::NodeShape, map_style::LineStyle>;
 
 // The one path every drawn icon takes: nothing on a canvas under a pixel, else the
 // drawing in the colour its highlight asks for.
@@ -164,7 +164,7 @@ void draw_icon(kit::Frame& frame, Drawing drawing, bool highlighted)
         [&](auto d) {
             if constexpr (std::is_same_v<decltype(d), NoteModeIcon>)
                 draw_note_mode(frame, d, c);
-            else if constexpr (std::is_same_v<decltype(d), mindmap::NodeShape>)
+            else if constexpr (std::is_same_v<decltype(d), map_style::NodeShape>)
                 draw_node_shape(frame, d, c);
             else
                 draw_line_style(frame, d, c);
@@ -207,12 +207,12 @@ void draw_note_mode_icon(kit::Frame& frame, NoteModeIcon mode, bool highlighted)
     draw_icon(frame, mode, highlighted);
 }
 
-void draw_node_shape_icon(kit::Frame& frame, mindmap::NodeShape shape, bool highlighted)
+void draw_node_shape_icon(kit::Frame& frame, map_style::NodeShape shape, bool highlighted)
 {
     draw_icon(frame, shape, highlighted);
 }
 
-void draw_line_style_icon(kit::Frame& frame, mindmap::LineStyle style, bool highlighted)
+void draw_line_style_icon(kit::Frame& frame, map_style::LineStyle style, bool highlighted)
 {
     draw_icon(frame, style, highlighted);
 }
@@ -222,12 +222,12 @@ kit::Element note_mode_icon(NoteModeIcon mode, bool highlighted)
     return canvas(mode, highlighted);
 }
 
-kit::Element node_shape_icon(mindmap::NodeShape shape, bool highlighted)
+kit::Element node_shape_icon(map_style::NodeShape shape, bool highlighted)
 {
     return canvas(shape, highlighted);
 }
 
-kit::Element line_style_icon(mindmap::LineStyle style, bool highlighted)
+kit::Element line_style_icon(map_style::LineStyle style, bool highlighted)
 {
     return canvas(style, highlighted);
 }

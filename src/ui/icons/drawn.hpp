@@ -22,11 +22,11 @@ inline constexpr float DRAWN_HEIGHT = 18;
 enum class NoteModeIcon : std::uint8_t { Rendered, Board, Source };
 
 void draw_note_mode_icon(kit::Frame&, NoteModeIcon mode, bool highlighted);
-void draw_node_shape_icon(kit::Frame&, mindmap::NodeShape shape, bool highlighted);
-void draw_line_style_icon(kit::Frame&, mindmap::LineStyle style, bool highlighted);
+void draw_node_shape_icon(kit::Frame&, map_style::NodeShape shape, bool highlighted);
+void draw_line_style_icon(kit::Frame&, map_style::LineStyle style, bool highlighted);
 
 kit::Element note_mode_icon(NoteModeIcon mode, bool highlighted);
-kit::Element node_shape_icon(mindmap::NodeShape shape, bool highlighted);
-kit::Element line_style_icon(mindmap::LineStyle style, bool highlighted);
+kit::Element node_shape_icon(map_style::NodeShape shape, bool highlighted);
+kit::Element line_style_icon(map_style::LineStyle style, bool highlighted);
 
 }

@@ -41,8 +41,8 @@ struct PaletteSearch : testing::Test {
         app.settings.notebooks.push_back(settings::Notebook { "", notebook });
         write(notebook / "Garden.md", "# Garden\n\nFirst the soil.\n\nThen water the Tomatoes at dawn.\n");
         auto map = mindmap::Map::from_main_topic("Seeds");
-        auto child = map.add_node("Tomato seeds", mindmap::Side::Right);
-        map.attach(child, map.main_topic(), std::nullopt, mindmap::Side::Right);
+        auto child = map.add_node("Tomato seeds", map_style::Side::Right);
+        map.attach(child, map.main_topic(), std::nullopt, map_style::Side::Right);
         write(notebook / "Seeds.tovra", mindmap::serialize_map(map));
         auto [address, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
         (void)std::move(open);

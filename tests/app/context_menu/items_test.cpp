@@ -143,7 +143,7 @@ TEST(ContextMenu, EntriesStandForTheCommandsWhoseShortcutsTheyShow)
     using ::command::Command;
     using ::command::Kind;
     EXPECT_EQ(action_command(A::AddChild), Command::of(Kind::AddChild));
-    EXPECT_EQ(action_command(A::ArrowsBothWays), Command::arrowheads(mindmap::Heads::Both));
+    EXPECT_EQ(action_command(A::ArrowsBothWays), Command::arrowheads(map_style::Heads::Both));
     EXPECT_EQ(action_command(A::Delete), Command::of(Kind::Delete));
     EXPECT_EQ(action_command(A::ZoomToFit), Command::of(Kind::FitView));
     EXPECT_EQ(action_command(A::Archive), Command::of(Kind::ArchiveCard));

@@ -41,8 +41,8 @@ struct Menus : ::testing::Test {
     {
         app.settings.onboarded = true;
         auto map = mindmap::Map::from_main_topic("root");
-        child = map.add_node("child", mindmap::Side::Right);
-        map.attach(child, map.main_topic(), std::nullopt, mindmap::Side::Right);
+        child = map.add_node("child", map_style::Side::Right);
+        map.attach(child, map.main_topic(), std::nullopt, map_style::Side::Right);
         auto [a, open] = app.open_window(app::Pane::of_map(std::move(map), std::nullopt, std::nullopt), app::WindowPlacement::Centred);
         (void)std::move(open);
         address = a;
@@ -140,7 +140,7 @@ TEST_F(Menus, AConnectionsMenuTakesTheFirstConnectionAndNeedsOne)
 {
     auto& map = editor().map;
     auto const root = map.main_topic();
-    map.connections = { { child, root, mindmap::Heads::Both }, { root, child, mindmap::Heads::None } };
+    map.connections = { { child, root, map_style::Heads::Both }, { root, child, map_style::Heads::None } };
     auto connection_menu = [&](mindmap::NodeId from, mindmap::NodeId to) {
         window().context_menu.reset();
         MapMessage canvas { MapMessage::Canvas { { MapCanvasEvent::ConnectionMenu { from, to } } } };
@@ -293,7 +293,7 @@ TEST_F(Menus, EveryMenuTakesTheKeysFromTheFieldThatHoldsThem)
     using app::sidebar::SidebarMessage;
     using BK = note::board::BoardAction::Kind;
     auto& root = editor().map;
-    root.connections = { { child, root.main_topic(), mindmap::Heads::One } };
+    root.connections = { { child, root.main_topic(), map_style::Heads::One } };
     auto on_map = [&](MapCanvasEvent event) {
         return app::Message(app::msg::Pane { address, std::make_shared<MapMessage>(MapMessage { MapMessage::Canvas { std::move(event) } }) });
     };

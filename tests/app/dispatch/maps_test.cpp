@@ -200,7 +200,7 @@ TEST_F(MapHandlersFixture, AMapOpenedIntoAShownPaneIsFittedAndAFoundNodeComesInT
 {
     auto big = mindmap::Map::from_main_topic("Big map");
     for (int i = 0; i < 80; ++i) {
-        auto child = big.add_node("A node with a long text " + std::to_string(i), mindmap::Side::Right);
+        auto child = big.add_node("A node with a long text " + std::to_string(i), map_style::Side::Right);
         big.attach(child, big.main_topic(), std::nullopt, big.side_for_new_child(big.main_topic()));
     }
     test::write_file(dir / "Big map.tovra", mindmap::serialize_map(big));

@@ -825,8 +825,8 @@ namespace {
 TEST_F(DocumentFixture, ANodeWaitingForItsMapIsRevealedInThatPaneOnly)
 {
     auto map = mindmap::Map::from_main_topic("Plans");
-    auto child = map.add_node("Ideas", mindmap::Side::Right);
-    map.attach(child, map.main_topic(), std::nullopt, mindmap::Side::Right);
+    auto child = map.add_node("Ideas", map_style::Side::Right);
+    map.attach(child, map.main_topic(), std::nullopt, map_style::Side::Right);
     auto const key = map.node(child).key;
     auto path = dir / "plans.tovra";
     test::write_file(path, mindmap::serialize_map(map));

@@ -119,11 +119,11 @@ TEST(Examples, TheWelcomeMapHasItsFourBoldBranchesOnTheirSides)
     auto const& root = map.node(map.main_topic());
     EXPECT_EQ(root.text, "Welcome to Tovra");
     ASSERT_EQ(root.children.size(), 4u);
-    std::vector<std::tuple<std::string, mindmap::Side, std::size_t>> const expected {
-        { "Mind maps", mindmap::Side::Right, 5 },
-        { "Notes", mindmap::Side::Right, 3 },
-        { "Notebooks", mindmap::Side::Left, 2 },
-        { "Make it yours", mindmap::Side::Left, 2 },
+    std::vector<std::tuple<std::string, map_style::Side, std::size_t>> const expected {
+        { "Mind maps", map_style::Side::Right, 5 },
+        { "Notes", map_style::Side::Right, 3 },
+        { "Notebooks", map_style::Side::Left, 2 },
+        { "Make it yours", map_style::Side::Left, 2 },
     };
     for (std::size_t i = 0; i < 4; ++i) {
         auto const& branch = map.node(root.children[i]);

@@ -30,7 +30,7 @@ TEST(StartArgument, PathOfTheArgument)
              { "file:///a%00b.md", "file:///a%00b.md" },
              { "FILE:///a.md", "FILE:///a.md" },
          })
-        EXPECT_EQ(app::start_argument_path(c.argument), c.path) << c.argument;
+        EXPECT_EQ(app::document::start_argument_path(c.argument), c.path) << c.argument;
 }
 
 TEST(StartArgument, RelativePathsAreReadFromTheFolderTheStartWasMadeIn)
@@ -56,9 +56,9 @@ TEST(StartArgument, RelativePathsAreReadFromTheFolderTheStartWasMadeIn)
              { "", "" },
              { "   ", "" },
          })
-        EXPECT_EQ(app::absolute_start_argument(c.argument, "/home/me/notes"), c.handed_over) << c.argument;
+        EXPECT_EQ(app::document::absolute_start_argument(c.argument, "/home/me/notes"), c.handed_over) << c.argument;
     // Without a working folder the argument goes as it is.
-    EXPECT_EQ(app::absolute_start_argument("a.md", ""), "a.md");
+    EXPECT_EQ(app::document::absolute_start_argument("a.md", ""), "a.md");
 }
 
 }

@@ -71,7 +71,7 @@ struct ShortcutsFixture {
         return text.substr(std::min(text.size(), keymap::file::HEADER.size()));
     }
 
-    void send(ShortcutsMessage m) { test::send(app, app::shortcuts_message(std::move(m))); }
+    void send(ShortcutsMessage m) { test::send(app, app::keys::shortcuts_message(std::move(m))); }
     void changed(std::vector<std::filesystem::path> paths)
     {
         auto shared = std::make_shared<std::vector<std::filesystem::path> const>(std::move(paths));
@@ -192,7 +192,7 @@ TEST(ShortcutsMessages, WithoutAConfigurationFolderTheChangeHoldsAndTheErrorShow
 TEST(ShortcutsMessages, RecordingStartsCancelsAndEndsWithAnEdit)
 {
     ShortcutsFixture f;
-    f.app.keys.shortcuts.notice = app::ShortcutNotice { named("quit"), "old" };
+    f.app.keys.shortcuts.notice = app::keys::ShortcutNotice { named("quit"), "old" };
     f.send({ ShortcutsMessage::StartRecording { { named("italic"), std::nullopt } } });
     ASSERT_TRUE(f.app.keys.shortcuts.recording);
     EXPECT_FALSE(f.app.keys.shortcuts.notice->text) << "a new recording clears the notice's text";

@@ -337,11 +337,11 @@ TEST_F(NodeLinksTest, ThePreviewOfTheNodeHoveredLastIsKept)
     read_notebooks();
     auto& editor = pane().map;
     auto root = editor.map.main_topic();
-    auto a = editor.map.add_node("A", mindmap::Side::Right);
-    editor.map.attach(a, root, std::nullopt, mindmap::Side::Right);
+    auto a = editor.map.add_node("A", map_style::Side::Right);
+    editor.map.attach(a, root, std::nullopt, map_style::Side::Right);
     editor.map.node(a).note = "Plan";
-    auto b = editor.map.add_node("B", mindmap::Side::Right);
-    editor.map.attach(b, root, std::nullopt, mindmap::Side::Right);
+    auto b = editor.map.add_node("B", map_style::Side::Right);
+    editor.map.attach(b, root, std::nullopt, map_style::Side::Right);
     editor.map.node(b).note = "Trip";
     auto hover = [&](mindmap::NodeId node) {
         return app.apply_map_message(first, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Canvas { { mindmap::editor::MapCanvasEvent::NotePreview { node } } } });

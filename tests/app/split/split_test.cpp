@@ -330,9 +330,9 @@ TEST_F(SplitFixture, ASecondStartsPathGoesToAStartWindowElseANewOne)
         EXPECT_EQ(app.windows.size(), windows + 1) << folder;
         EXPECT_EQ(app.pane(start)->map_name(), start_map) << folder;
     }
-    EXPECT_EQ(app::folder_argument_text(dir / "Projects" / ""),
+    EXPECT_EQ(app::document::folder_argument_text(dir / "Projects" / ""),
         "Projects (in " + dir.path().string() + ")\nis a folder; open it as a notebook from the start page");
-    EXPECT_EQ(app::folder_argument_text(map("a")), std::nullopt);
+    EXPECT_EQ(app::document::folder_argument_text(map("a")), std::nullopt);
 }
 
 TEST_F(SplitFixture, ARequestThatNamesNoFileOpensNothing)
@@ -513,8 +513,8 @@ namespace {
 TEST(PaneReveal, SelectAndRevealMovesTheCameraToTheNode)
 {
     auto map = mindmap::Map::from_main_topic("Start");
-    auto child = map.add_node("Far", mindmap::Side::Right);
-    map.attach(child, map.main_topic(), std::nullopt, mindmap::Side::Right);
+    auto child = map.add_node("Far", map_style::Side::Right);
+    map.attach(child, map.main_topic(), std::nullopt, map_style::Side::Right);
     auto const key = map.node(child).key;
     auto pane = app::Pane::of_map(std::move(map), std::nullopt, std::nullopt);
     auto& camera = pane.map.camera;

@@ -49,12 +49,12 @@ struct TrailFixture : testing::Test {
         (void)test::settle(app, app.open_path(first, path));
         app::trail::refresh(app);
     }
-    void go(app::TrailStep step)
+    void go(app::trail::TrailStep step)
     {
         (void)test::settle(app, app::trail::go(app, first, step));
         app::trail::refresh(app);
     }
-    app::Trail& trail() { return app.trails[first]; }
+    app::trail::Trail& trail() { return app.trails[first]; }
     void expect(Paths back, std::optional<app::Path> current, Paths forward)
     {
         EXPECT_EQ(trail().back, back);
@@ -69,12 +69,12 @@ TEST_F(TrailFixture, BackAndForward)
     open(q);
     open(r);
     expect({ p, q }, r, {});
-    go(app::TrailStep::Back);
+    go(app::trail::TrailStep::Back);
     expect({ p }, q, { r });
-    go(app::TrailStep::Forward);
+    go(app::trail::TrailStep::Forward);
     expect({ p, q }, r, {});
     // Another document after going back loses the way forward.
-    go(app::TrailStep::Back);
+    go(app::trail::TrailStep::Back);
     open(s);
     expect({ p, q }, s, {});
 }
@@ -95,7 +95,7 @@ TEST_F(TrailFixture, ViewsAndUntitledMapsHaveNoPlace)
 {
     open(q);
     open(r);
-    go(app::TrailStep::Back);
+    go(app::trail::TrailStep::Back);
     expect({}, q, { r });
     // To a view: the document is recorded, the way forward kept.
     app.pane(first)->view = app::PaneView {};
@@ -118,27 +118,27 @@ TEST_F(TrailFixture, GoneDocumentsFailedLoadsAndTheLimit)
     open(q);
     open(s);
     std::filesystem::remove(q);
-    go(app::TrailStep::Back);
+    go(app::trail::TrailStep::Back);
     expect({}, p, { s }); // Q was skipped and dropped
     std::filesystem::remove(p);
     open(s);
     trail().back = { p };
-    go(app::TrailStep::Back);
+    go(app::trail::TrailStep::Back);
     expect({}, s, {});
-    EXPECT_EQ(trail().pending, app::TrailStep::None);
+    EXPECT_EQ(trail().pending, app::trail::TrailStep::None);
     // A load that fails leaves the step announced and the list as it was.
     test::write_file(q, "not a map");
     trail().back = { q };
-    go(app::TrailStep::Back);
+    go(app::trail::TrailStep::Back);
     EXPECT_EQ(trail().back, Paths { q });
-    EXPECT_EQ(trail().pending, app::TrailStep::Back);
+    EXPECT_EQ(trail().pending, app::trail::TrailStep::Back);
     // The 101st push drops the oldest.
     Paths list;
     for (int i = 0; i < 101; ++i)
         app::trail::record(list, i % 2 ? s : r);
-    EXPECT_EQ(list.size(), app::TRAIL_LIMIT);
+    EXPECT_EQ(list.size(), app::trail::TRAIL_LIMIT);
     app::trail::record(list, s);
-    EXPECT_EQ(list.size(), app::TRAIL_LIMIT) << "no two equal neighbours";
+    EXPECT_EQ(list.size(), app::trail::TRAIL_LIMIT) << "no two equal neighbours";
     app::trail::record(list, dir / "missing.md");
     EXPECT_EQ(list.back(), s);
     // A closed pane's trail goes with the next refresh.

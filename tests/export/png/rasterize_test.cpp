@@ -151,7 +151,7 @@ TEST(PngRasterize, ItemsFillAndStrokeByKind)
     scene.items.push_back(line);
     ExportItem branch = line;
     branch.kind = ExportItem::Kind::Branch;
-    branch.line_style = mindmap::LineStyle::Straight;
+    branch.line_style = map_style::LineStyle::Straight;
     branch.start = { 150, 90 };
     branch.end = { 190, 90 };
     branch.stroke_width = 3;

@@ -4,7 +4,7 @@
 
 namespace {
 
-using mindmap::Side;
+using map_style::Side;
 using mindmap::canvas::scene::FanMerge;
 using mindmap::scene::PathSegment;
 using mindmap::scene::Point;

@@ -10,7 +10,7 @@
 namespace {
 
 using mindmap::Map;
-using mindmap::NodeShape;
+using map_style::NodeShape;
 using mindmap::layout::NodeBox;
 using mindmap::canvas::DropTarget;
 using mindmap::canvas::NodeHit;
@@ -193,7 +193,7 @@ TEST_F(MapHitTest, DropTargets)
 
 TEST_F(MapHitTest, ConnectionToleranceFollowsTheZoom)
 {
-    map.connections.push_back({ left, lower, mindmap::Heads::One });
+    map.connections.push_back({ left, lower, map_style::Heads::One });
     auto path = mindmap::layout::connection_between(map, boxes, map.connections[0]);
     ASSERT_TRUE(path);
     auto points = mindmap::layout::flatten_curve(path->curve);
@@ -232,17 +232,17 @@ TEST(MapDragGhost, TheGhostNeverCoversItsDropTarget)
     struct Case {
         char const* name;
         mindmap::layout::Rect ghost;
-        mindmap::Side side;
+        map_style::Side side;
         mindmap::layout::Rect placed;
     } const cases[] = {
-        { "over the target, joining on its right", { 110, 104, 50, 24 }, mindmap::Side::Right, { 184, 104, 50, 24 } },
-        { "over the target, joining on its left", { 110, 104, 50, 24 }, mindmap::Side::Left, { 26, 104, 50, 24 } },
-        { "beside the target", { 200, 104, 50, 24 }, mindmap::Side::Right, { 200, 104, 50, 24 } },
-        { "touching its edge", { 160, 104, 50, 24 }, mindmap::Side::Right, { 160, 104, 50, 24 } },
+        { "over the target, joining on its right", { 110, 104, 50, 24 }, map_style::Side::Right, { 184, 104, 50, 24 } },
+        { "over the target, joining on its left", { 110, 104, 50, 24 }, map_style::Side::Left, { 26, 104, 50, 24 } },
+        { "beside the target", { 200, 104, 50, 24 }, map_style::Side::Right, { 200, 104, 50, 24 } },
+        { "touching its edge", { 160, 104, 50, 24 }, map_style::Side::Right, { 160, 104, 50, 24 } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ghost_place(c.ghost, &one, c.side), c.placed);
     }
-    EXPECT_EQ(ghost_place({ 110, 104, 50, 24 }, nullptr, mindmap::Side::Right), (mindmap::layout::Rect { 110, 104, 50, 24 })) << "no target";
+    EXPECT_EQ(ghost_place({ 110, 104, 50, 24 }, nullptr, map_style::Side::Right), (mindmap::layout::Rect { 110, 104, 50, 24 })) << "no target";
 }

@@ -245,7 +245,7 @@ TEST_F(Canvas, RightPressesOpenMenusUnlessAGestureRuns)
 
 TEST_F(Canvas, AConnectionThroughAHoverZoneIsHoveredAndPressed)
 {
-    map.connections.push_back({ b, c, mindmap::Heads::One });
+    map.connections.push_back({ b, c, map_style::Heads::One });
     // A point in the middle of its curve, inside the main topic's hover zone.
     auto path = mindmap::layout::connection_between(map, boxes, map.connections[0]);
     ASSERT_TRUE(path);

@@ -22,7 +22,7 @@ namespace test {
 struct CanvasFixture : Gui {
     using MapCanvasEvent = mindmap::editor::MapCanvasEvent;
     using NodeId = mindmap::NodeId;
-    using Side = mindmap::Side;
+    using Side = map_style::Side;
 
     mindmap::Map map = mindmap::Map::from_main_topic("main");
     mindmap::layout::NodeBoxes boxes;
@@ -50,7 +50,7 @@ struct CanvasFixture : Gui {
         b = add(main, Side::Left, { -200, -15, 60, 30 }, 1);
         c = add(main, Side::Right, { 100, 30, 60, 30 }, 1);
         boxes.generation = mindmap::layout::next_generation();
-        map.shape = mindmap::NodeShape::Rounded;
+        map.shape = map_style::NodeShape::Rounded;
     }
 
     NodeId add(NodeId parent, Side side, mindmap::layout::Rect r, std::uint32_t depth)

@@ -44,7 +44,7 @@ struct Render : Canvas {
             left.push_back(add(main, Side::Left, { -460, y, 60, 30 }, 1));
         }
         for (int i = 0; i < 40; i += 7)
-            map.connections.push_back({ right[std::size_t(i)], left[std::size_t(39 - i)], mindmap::Heads::One });
+            map.connections.push_back({ right[std::size_t(i)], left[std::size_t(39 - i)], map_style::Heads::One });
         boxes.generation = mindmap::layout::next_generation();
     }
     mindmap::canvas::scene::Scene const& scene_of(kit::Simulator& s) { return s.tree().state_as<mindmap::canvas::MapCanvasState>().scene; }
@@ -79,7 +79,7 @@ TEST_F(Render, EveryLineStyleDrawsEveryBranch)
 {
     // C hangs from the main topic's right edge (40, 0) to its own left edge (100, 45):
     // every style passes through the middle, (70, 22.5).
-    for (auto style : { mindmap::LineStyle::Curved, mindmap::LineStyle::Straight, mindmap::LineStyle::Angled }) {
+    for (auto style : { map_style::LineStyle::Curved, map_style::LineStyle::Straight, map_style::LineStyle::Angled }) {
         SCOPED_TRACE(int(style));
         map.lines = style;
         render();
@@ -88,10 +88,10 @@ TEST_F(Render, EveryLineStyleDrawsEveryBranch)
         EXPECT_TRUE(test::near(pixel(-90, 0), branch_rgb(b), 60));
     }
     // Only the angled line runs level first; only the straight one cuts the corner.
-    map.lines = mindmap::LineStyle::Angled;
+    map.lines = map_style::LineStyle::Angled;
     render();
     EXPECT_TRUE(test::near(pixel(52, 0), branch_rgb(c), 60));
-    map.lines = mindmap::LineStyle::Straight;
+    map.lines = map_style::LineStyle::Straight;
     render();
     EXPECT_FALSE(test::near(pixel(52, 0), branch_rgb(c), 60));
     EXPECT_TRUE(test::near(pixel(52, 9), branch_rgb(c), 60));
@@ -115,7 +115,7 @@ TEST_F(Render, AConnectionIsDrawnDashedFromItsStart)
 {
     render();
     QImage before = image;
-    map.connections.push_back({ b, c, mindmap::Heads::One });
+    map.connections.push_back({ b, c, map_style::Heads::One });
     render();
     auto path = mindmap::layout::connection_between(map, boxes, map.connections[0]);
     ASSERT_TRUE(path);
@@ -321,7 +321,7 @@ TEST_F(Render, AHighDensityDeviceShowsWhatItsScaleShows)
 // draw no tile: the marks lie above the kept drawing.
 TEST_F(Render, SelectingBuildsNoSceneAndDrawsNoTile)
 {
-    map.connections.push_back({ b, c, mindmap::Heads::One });
+    map.connections.push_back({ b, c, map_style::Heads::One });
     sim.render();
     sim.render();
     std::uint64_t const builds = scene_of(sim).builds(), drawn = scene_of(sim).tiles().drawn();
@@ -355,7 +355,7 @@ TEST_F(Render, SelectingBuildsNoSceneAndDrawsNoTile)
 // background, whether or not the scene below has the fainter tint of a note link.
 TEST_F(Render, ASelectedUnderlinedNodeHasTheSelectedTint)
 {
-    map.shape = mindmap::NodeShape::Underline;
+    map.shape = map_style::NodeShape::Underline;
     auto const& box = *boxes.find(a);
     render();
     QRgb const bg = image.pixel(0, 0) & 0xffffff; // the canvas's background

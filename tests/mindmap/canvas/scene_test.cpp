@@ -25,7 +25,7 @@ struct SceneTest : Canvas {
 TEST_F(SceneTest, OnlyTheMainTopicDrawsOneBoxAndItsLabel)
 {
     mindmap::Map alone = mindmap::Map::from_main_topic("main");
-    alone.shape = mindmap::NodeShape::Pill;
+    alone.shape = map_style::NodeShape::Pill;
     mindmap::layout::NodeBoxes one;
     one.boxes = { test::node_box({ -40, -20, 80, 40 }, 0, std::nullopt) };
     one.generation = mindmap::layout::next_generation();
@@ -59,11 +59,11 @@ TEST_F(SceneTest, PanningReusesTheSceneAndItsInputsRebuildIt)
         { "selection", [&] { selected = { a }; }, false },
         { "focus", [&] { focused = a; }, false },
         { "selected connection", [&] { selected_connection = std::pair { a, c }; }, false },
-        { "shape", [&] { map.shape = mindmap::NodeShape::Square; }, true },
-        { "line style", [&] { map.lines = mindmap::LineStyle::Angled; }, true },
+        { "shape", [&] { map.shape = map_style::NodeShape::Square; }, true },
+        { "line style", [&] { map.lines = map_style::LineStyle::Angled; }, true },
         { "theme", [&] { theme::CURRENT = 3; }, true },
-        { "connections", [&] { map.connections.push_back({ a, b, mindmap::Heads::Both }); }, true },
-        { "heads", [&] { map.connections.back().heads = mindmap::Heads::None; }, true },
+        { "connections", [&] { map.connections.push_back({ a, b, map_style::Heads::Both }); }, true },
+        { "heads", [&] { map.connections.back().heads = map_style::Heads::None; }, true },
         { "new boxes", [&] { boxes.generation = mindmap::layout::next_generation(); }, true },
         { "rename", [&] { renaming = c; }, true },
     };
@@ -121,7 +121,7 @@ TEST_F(SceneTest, BranchesOfAFanCloserThanAPixelAreDrawnOnce)
 // scene is the one a fresh build makes.
 TEST_F(SceneTest, ABuildWalksTheDashesOfMovedConnectionsAlone)
 {
-    map.connections.push_back({ a1, b, mindmap::Heads::One });
+    map.connections.push_back({ a1, b, map_style::Heads::One });
     auto const same_as_fresh = [&] {
         Scene fresh;
         Input in { map, boxes, measures, nullptr, selected, renaming, selected_connection };
@@ -152,7 +152,7 @@ TEST_F(SceneTest, DraggedSubtreesAndTheirConnectionsLeaveTheScene)
 {
     build();
     auto without = shapes();
-    map.connections.push_back({ a1, b, mindmap::Heads::One });
+    map.connections.push_back({ a1, b, map_style::Heads::One });
     build();
     auto all = shapes();
     auto connection = all - without; // its runs of dashes, and its head and dots

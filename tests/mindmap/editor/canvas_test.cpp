@@ -9,7 +9,7 @@ using mindmap::editor::MapCanvasEvent;
 using mindmap::editor::MapMessage;
 using mindmap::NodeId;
 using mindmap::Placement;
-using mindmap::Side;
+using map_style::Side;
 using test::EditorFixture;
 using E = MapCanvasEvent;
 
@@ -149,7 +149,7 @@ TEST(MapCanvasEvents, AddedNodesAreNamedOrGoAgain)
     (void)f.editor.update({ MapMessage::CommitRename {} });
     NodeId far = f.id_of("Far");
     EXPECT_EQ(f.editor.map.roots.back(), (mindmap::RootTopic { 500, 80, far }));
-    EXPECT_EQ(f.editor.map.connections.back(), (mindmap::Connection { f.id_of("B"), far, mindmap::Heads::One }));
+    EXPECT_EQ(f.editor.map.connections.back(), (mindmap::Connection { f.id_of("B"), far, map_style::Heads::One }));
     EXPECT_EQ(f.editor.history.undo_steps().size(), 1u);
 
     (void)f.editor.update(canvas(E::AddChild { f.id_of("C"), Side::Left }));

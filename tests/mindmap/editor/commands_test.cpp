@@ -9,7 +9,7 @@ namespace {
 using command::Command;
 using command::Direction;
 using command::Kind;
-using mindmap::Heads;
+using map_style::Heads;
 using mindmap::editor::MapMessage;
 using mindmap::NodeId;
 using mindmap::editor::PickerEvent;
@@ -26,7 +26,7 @@ TEST(MapCommands, AddChildWithNothingFocusedAddsToTheMainTopic)
     EXPECT_FALSE(f.editor.update(run(Kind::AddChild)).is_none());
     ASSERT_TRUE(f.editor.rename);
     EXPECT_EQ(f.editor.map.parent_of(f.editor.rename->node), f.editor.map.main_topic());
-    EXPECT_EQ(f.editor.map.node(f.editor.rename->node).side, mindmap::Side::Left); // two right, one left
+    EXPECT_EQ(f.editor.map.node(f.editor.rename->node).side, map_style::Side::Left); // two right, one left
 
     EXPECT_TRUE(EditorFixture().editor.update(run(Kind::Undo)).is_none());
     EditorFixture g;
@@ -306,10 +306,10 @@ TEST(MapEditOperations, AddSiblingOfTheMainTopicGoesToTheFewerSide)
     EditorFixture f(test::SMALL_MAP);
     (void)f.editor.update(run(Kind::AddSibling));
     EXPECT_EQ(f.editor.map.parent_of(f.editor.rename->node), f.editor.map.main_topic());
-    EXPECT_EQ(f.editor.map.node(f.editor.rename->node).side, mindmap::Side::Left);
+    EXPECT_EQ(f.editor.map.node(f.editor.rename->node).side, map_style::Side::Left);
     EditorFixture g;
     (void)g.editor.update(run(Kind::AddSibling));
-    EXPECT_EQ(g.editor.map.node(g.editor.rename->node).side, mindmap::Side::Right); // a tie
+    EXPECT_EQ(g.editor.map.node(g.editor.rename->node).side, map_style::Side::Right); // a tie
 }
 
 TEST(MapEditOperations, BoldTogglesTheWholeSelection)

@@ -22,7 +22,7 @@ Step command(Kind kind)
     return [kind](EditorFixture const&) { return MapMessage { MapMessage::Command { Command::of(kind) } }; };
 }
 
-Step arrowheads(mindmap::Heads heads)
+Step arrowheads(map_style::Heads heads)
 {
     return [heads](EditorFixture const&) { return MapMessage { MapMessage::Command { Command::arrowheads(heads) } }; };
 }
@@ -157,7 +157,7 @@ TEST(MapEditOperations, MessageSequences)
 {"id":"n7","text":"F","x":300,"y":200}
 ]}
 )" },
-        { "no arrowheads", { select_connection("A1", "C"), arrowheads(mindmap::Heads::None) }, R"({"version":1,"nodes":[
+        { "no arrowheads", { select_connection("A1", "C"), arrowheads(map_style::Heads::None) }, R"({"version":1,"nodes":[
 {"id":"n1","text":"Main"},
 {"id":"n2","parent":"n1","text":"A","side":"right"},
 {"id":"n3","parent":"n2","text":"A1","connections":[{"to":"n4","heads":"none"}]},
@@ -209,7 +209,7 @@ TEST(MapEditOperations, MessageSequences)
 {"id":"n6","text":"F","x":300,"y":200}
 ]}
 )" },
-        { "node shape", { [](EditorFixture const&) { return MapMessage { MapMessage::Command { Command::map_node_shape(mindmap::NodeShape::Pill) } }; } }, R"({"version":1,"shape":"pill","nodes":[
+        { "node shape", { [](EditorFixture const&) { return MapMessage { MapMessage::Command { Command::map_node_shape(map_style::NodeShape::Pill) } }; } }, R"({"version":1,"shape":"pill","nodes":[
 {"id":"n1","text":"Main"},
 {"id":"n2","parent":"n1","text":"A","side":"right"},
 {"id":"n3","parent":"n2","text":"A1","connections":[{"to":"n4"}]},
@@ -219,7 +219,7 @@ TEST(MapEditOperations, MessageSequences)
 {"id":"n7","text":"F","x":300,"y":200}
 ]}
 )" },
-        { "line style", { [](EditorFixture const&) { return MapMessage { MapMessage::Command { Command::map_lines(mindmap::LineStyle::Angled) } }; } }, R"({"version":1,"lines":"angled","nodes":[
+        { "line style", { [](EditorFixture const&) { return MapMessage { MapMessage::Command { Command::map_lines(map_style::LineStyle::Angled) } }; } }, R"({"version":1,"lines":"angled","nodes":[
 {"id":"n1","text":"Main"},
 {"id":"n2","parent":"n1","text":"A","side":"right"},
 {"id":"n3","parent":"n2","text":"A1","connections":[{"to":"n4"}]},

@@ -12,7 +12,7 @@ namespace {
 using mindmap::editor::FileStamp;
 using mindmap::editor::MapEditor;
 using mindmap::NodeId;
-using mindmap::Side;
+using map_style::Side;
 using test::EditorFixture;
 
 // A new empty child of the node, named through a rename, as adding a node does.
@@ -158,7 +158,7 @@ TEST(MapEditorState, RevertToSavedIsAnUndoStep)
              f.editor.map.remove_node(f.id_of("A"));
              f.editor.record_change();
          } },
-        { "the line style", [](EditorFixture& f) { f.editor.set_style(mindmap::LineStyle::Straight, mindmap::NodeShape::Pill); } },
+        { "the line style", [](EditorFixture& f) { f.editor.set_style(map_style::LineStyle::Straight, map_style::NodeShape::Pill); } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

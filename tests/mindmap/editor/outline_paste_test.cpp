@@ -22,7 +22,7 @@ std::string shape(mindmap::Map const& map)
     while (!stack.empty()) {
         auto [id, depth] = stack.back();
         stack.pop_back();
-        out += std::string(depth, '.') + map.node(id).text + (map.node(id).parent && !map.node(*map.node(id).parent).parent ? (map.node(id).side == mindmap::Side::Left ? "<" : ">") : "") + "\n";
+        out += std::string(depth, '.') + map.node(id).text + (map.node(id).parent && !map.node(*map.node(id).parent).parent ? (map.node(id).side == map_style::Side::Left ? "<" : ">") : "") + "\n";
         auto const& children = map.node(id).children;
         for (auto child = children.rbegin(); child != children.rend(); ++child)
             stack.push_back({ *child, depth + 1 });

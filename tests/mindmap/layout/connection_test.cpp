@@ -6,7 +6,7 @@
 
 namespace {
 
-using mindmap::Heads;
+using map_style::Heads;
 using mindmap::layout::ConnectionPath;
 using mindmap::layout::Point;
 using mindmap::layout::Rect;
@@ -141,8 +141,8 @@ TEST(MapLayoutConnection, FlattenSteps)
 TEST(MapLayoutConnection, BetweenNodesOfAMap)
 {
     auto map = mindmap::Map::from_main_topic("Root");
-    auto a = map.add_node("a", mindmap::Side::Right);
-    map.attach(a, map.main_topic(), std::nullopt, mindmap::Side::Right);
+    auto a = map.add_node("a", map_style::Side::Right);
+    map.attach(a, map.main_topic(), std::nullopt, map_style::Side::Right);
     mindmap::layout::NodeBoxes boxes;
     boxes.boxes.resize(2);
     mindmap::layout::NodeBox root;

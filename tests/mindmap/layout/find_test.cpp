@@ -10,8 +10,8 @@ struct MapLayoutFindInMap : testing::Test {
     mindmap::Map map = mindmap::Map::from_main_topic("Root match");
     mindmap::NodeId add(mindmap::NodeId parent, std::string text)
     {
-        auto id = map.add_node(std::move(text), mindmap::Side::Right);
-        map.attach(id, parent, std::nullopt, mindmap::Side::Right);
+        auto id = map.add_node(std::move(text), map_style::Side::Right);
+        map.attach(id, parent, std::nullopt, map_style::Side::Right);
         return id;
     }
 };
@@ -22,7 +22,7 @@ TEST_F(MapLayoutFindInMap, TreeOrderAndStartIndex)
     auto a1 = add(a, "no");
     auto a2 = add(a, "MATCH deeper");
     auto b = add(map.main_topic(), "match b");
-    auto floating = map.add_node("floating match", mindmap::Side::Right);
+    auto floating = map.add_node("floating match", map_style::Side::Right);
     map.roots.push_back({ 100, 100, floating });
     auto query = fold_query("match");
     std::vector<mindmap::NodeId> matches;

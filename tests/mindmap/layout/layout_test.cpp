@@ -7,8 +7,8 @@ namespace {
 
 using mindmap::Map;
 using mindmap::NodeId;
-using mindmap::NodeShape;
-using mindmap::Side;
+using map_style::NodeShape;
+using map_style::Side;
 using mindmap::layout::MeasureCache;
 using mindmap::layout::NodeBox;
 using mindmap::layout::NodeBoxes;

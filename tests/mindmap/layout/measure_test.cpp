@@ -125,10 +125,10 @@ TEST(MapLayoutMeasure, LineBreaksAreMeasuredAsSpaces)
 TEST(MapLayoutMeasure, PruneFreesGoneSlotsAndCutsTheTail)
 {
     auto map = mindmap::Map::from_main_topic("Root");
-    auto a = map.add_node("a", mindmap::Side::Right);
-    map.attach(a, map.main_topic(), std::nullopt, mindmap::Side::Right);
-    auto b = map.add_node("b", mindmap::Side::Right);
-    map.attach(b, map.main_topic(), std::nullopt, mindmap::Side::Right);
+    auto a = map.add_node("a", map_style::Side::Right);
+    map.attach(a, map.main_topic(), std::nullopt, map_style::Side::Right);
+    auto b = map.add_node("b", map_style::Side::Right);
+    map.attach(b, map.main_topic(), std::nullopt, map_style::Side::Right);
     MeasureCache cache;
     test::FakeMeasurer measurer;
     for (mindmap::NodeId id : { map.main_topic(), a, b })

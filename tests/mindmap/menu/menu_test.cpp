@@ -66,8 +66,8 @@ TEST_F(Menu, ControlsWithoutAMessageOrAlreadyChosenPublishNothing)
         { "icon item without a message", [] { return mindmap::menu::icon_item(Icon::Undo, "Undo", std::nullopt); }, 0 },
         { "map item", [] { return mindmap::menu::map_item("+", "Zoom In", kit::AnyMessage(Pressed { 3 })); }, 1 },
         { "disabled map item", [] { return mindmap::menu::map_item("+", "Zoom In", std::nullopt); }, 0 },
-        { "another node shape", [] { return mindmap::menu::map_item_drawn_icon(mindmap::NodeShape::Pill, "Pill Nodes", false, kit::AnyMessage(Pressed { 4 })); }, 1 },
-        { "the selected node shape", [] { return mindmap::menu::map_item_drawn_icon(mindmap::NodeShape::Pill, "Pill Nodes", true, kit::AnyMessage(Pressed { 4 })); }, 0 },
+        { "another node shape", [] { return mindmap::menu::map_item_drawn_icon(map_style::NodeShape::Pill, "Pill Nodes", false, kit::AnyMessage(Pressed { 4 })); }, 1 },
+        { "the selected node shape", [] { return mindmap::menu::map_item_drawn_icon(map_style::NodeShape::Pill, "Pill Nodes", true, kit::AnyMessage(Pressed { 4 })); }, 0 },
     };
     for (auto const& c : cases)
         EXPECT_EQ(click(c.control).size(), c.published) << c.name;

@@ -7,8 +7,8 @@
 namespace {
 
 using mindmap::Map;
-using mindmap::NodeShape;
-using mindmap::Side;
+using map_style::NodeShape;
+using map_style::Side;
 using namespace mindmap::motion;
 using namespace std::chrono_literals;
 

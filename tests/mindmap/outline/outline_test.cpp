@@ -6,7 +6,7 @@ namespace {
 
 using mindmap::Map;
 using mindmap::NodeId;
-using mindmap::Side;
+using map_style::Side;
 
 NodeId add(Map& map, NodeId parent, std::string text)
 {

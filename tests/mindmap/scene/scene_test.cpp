@@ -16,7 +16,7 @@ using mindmap::scene::PathSegment;
 using Kind = ExportItem::Kind;
 using mindmap::Map;
 using mindmap::NodeId;
-using mindmap::Side;
+using map_style::Side;
 using SegmentKind = PathSegment::Kind;
 
 struct ExportSceneTest : testing::Test {
@@ -51,10 +51,10 @@ struct ExportSceneTest : testing::Test {
 
 TEST_F(ExportSceneTest, ItemOrder)
 {
-    map.shape = mindmap::NodeShape::Pill;
+    map.shape = map_style::NodeShape::Pill;
     auto a = add(map.main_topic(), "a");
     auto b = add(map.main_topic(), "b", Side::Left);
-    map.connections.push_back({ a, b, mindmap::Heads::One });
+    map.connections.push_back({ a, b, map_style::Heads::One });
     auto scene = build();
     EXPECT_EQ(kinds(scene),
         (std::vector<Kind> { Kind::Branch, Kind::Branch, Kind::Stroke, Kind::Fill, Kind::RoundRect, Kind::RoundRect, Kind::RoundRect }));
@@ -91,10 +91,10 @@ TEST_F(ExportSceneTest, UnderlineShape)
 TEST_F(ExportSceneTest, CornerRadiusByShape)
 {
     struct Case {
-        mindmap::NodeShape shape;
+        map_style::NodeShape shape;
         float radius;
     };
-    for (auto c : { Case { mindmap::NodeShape::Pill, 27 }, Case { mindmap::NodeShape::Rounded, 10 }, Case { mindmap::NodeShape::Square, 0 } }) {
+    for (auto c : { Case { map_style::NodeShape::Pill, 27 }, Case { map_style::NodeShape::Rounded, 10 }, Case { map_style::NodeShape::Square, 0 } }) {
         SCOPED_TRACE(int(c.shape));
         map.shape = c.shape;
         auto scene = build();
@@ -116,10 +116,10 @@ TEST_F(ExportSceneTest, FloatingTopicHasNoBranchToAnything)
 TEST_F(ExportSceneTest, HeadsAndDotsOfConnections)
 {
     struct Case {
-        mindmap::Heads heads;
+        map_style::Heads heads;
         std::size_t segments;
     };
-    for (auto c : { Case { mindmap::Heads::One, 4 + 10 }, Case { mindmap::Heads::None, 20 }, Case { mindmap::Heads::Both, 8 } }) {
+    for (auto c : { Case { map_style::Heads::One, 4 + 10 }, Case { map_style::Heads::None, 20 }, Case { map_style::Heads::Both, 8 } }) {
         SCOPED_TRACE(int(c.heads));
         map = Map::from_main_topic("Root");
         auto a = add(map.main_topic(), "a", Side::Left);
@@ -235,7 +235,7 @@ TEST(ExportSceneFileUrl, Paths)
 
 TEST(ExportSceneItemPaths, BranchByLineStyle)
 {
-    using mindmap::LineStyle;
+    using map_style::LineStyle;
     struct Case {
         char const* name;
         LineStyle style;

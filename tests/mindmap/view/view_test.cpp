@@ -51,7 +51,7 @@ TEST(MapPreviewCard, HangsBelowHighNodesAndStandsAboveLowOnes)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         camera.viewport_width = c.width;
-        auto box = test::node_box(c.box, 1, mindmap::Side::Right);
+        auto box = test::node_box(c.box, 1, map_style::Side::Right);
         auto place = card_place(camera, box);
         if (c.width == 800)
             EXPECT_FLOAT_EQ(place.left, c.left);

@@ -27,8 +27,8 @@ int alpha_at(QImage const& image, float x, float y)
 }
 
 using ui::icons::NoteModeIcon;
-using mindmap::LineStyle;
-using mindmap::NodeShape;
+using map_style::LineStyle;
+using map_style::NodeShape;
 
 Draw mode(NoteModeIcon mode)
 {

@@ -112,11 +112,11 @@ std::optional<::command::Command> action_command(ContextMenuAction id)
     case A::GoToConnectedNode:
         return Command::of(Kind::FollowConnection);
     case A::ArrowOneWay:
-        return Command::arrowheads(mindmap::Heads::One);
+        return Command::arrowheads(map_style::Heads::One);
     case A::ArrowsBothWays:
-        return Command::arrowheads(mindmap::Heads::Both);
+        return Command::arrowheads(map_style::Heads::Both);
     case A::NoArrows:
-        return Command::arrowheads(mindmap::Heads::None);
+        return Command::arrowheads(map_style::Heads::None);
     case A::ReverseDirection:
         return Command::of(Kind::ReverseConnection);
     case A::RemoveConnection:

@@ -12,7 +12,7 @@ namespace app::graph::web {
 
 namespace {
 
-using mindmap::NodeShape;
+using map_style::NodeShape;
 using theme::ColorRole;
 using Color = base::Color;
 
@@ -23,7 +23,7 @@ constexpr float DIM = 0.3f;
 struct Look {
     theme::Palette const& palette;
     NodeShape shape;
-    mindmap::LineStyle lines;
+    map_style::LineStyle lines;
     Camera camera;
     Vec2 canvas;
     float t; // line widths follow the zoom within [0.5, 1.5]

@@ -18,7 +18,7 @@ struct Axes {
     Vec2 operator()(float along, float across) const { return vertical ? Vec2 { across, along } : Vec2 { along, across }; }
 };
 
-std::vector<Segment> styled(Vec2 s, Vec2 e, bool vertical, mindmap::LineStyle style)
+std::vector<Segment> styled(Vec2 s, Vec2 e, bool vertical, map_style::LineStyle style)
 {
     using K = Segment::Kind;
     Axes const at { vertical };
@@ -32,13 +32,13 @@ std::vector<Segment> styled(Vec2 s, Vec2 e, bool vertical, mindmap::LineStyle st
     std::vector<Segment> path { { K::Move, {}, {}, s } };
     auto line = [&](Vec2 to) { path.push_back({ K::Line, {}, {}, to }); };
     switch (style) {
-    case mindmap::LineStyle::Straight:
+    case map_style::LineStyle::Straight:
         line(e);
         return path;
-    case mindmap::LineStyle::Curved:
+    case map_style::LineStyle::Curved:
         path.push_back({ K::Cubic, at(m, s_across), at(m, e_across), e });
         return path;
-    case mindmap::LineStyle::Angled:
+    case map_style::LineStyle::Angled:
         break;
     }
     float const r = std::min(std::abs(d_along) / 2, CORNER);
@@ -64,8 +64,8 @@ std::vector<Segment> styled(Vec2 s, Vec2 e, bool vertical, mindmap::LineStyle st
 
 }
 
-std::vector<Segment> edge_path(GraphNode const& a, GraphNode const& b, Camera const& camera, Vec2 canvas, mindmap::NodeShape shape,
-    mindmap::LineStyle style)
+std::vector<Segment> edge_path(GraphNode const& a, GraphNode const& b, Camera const& camera, Vec2 canvas, map_style::NodeShape shape,
+    map_style::LineStyle style)
 {
     float const gx = std::max(std::abs(b.position.x - a.position.x) - (a.size.x + b.size.x) / 2, 0.0f);
     float const gy = std::abs(b.position.y - a.position.y) - (a.size.y + b.size.y) / 2;
@@ -82,7 +82,7 @@ std::vector<Segment> edge_path(GraphNode const& a, GraphNode const& b, Camera co
         GraphNode const& right = &left == &a ? b : a;
         // With the underline shape a note is its bottom line.
         auto end_y = [&](GraphNode const& node) {
-            bool const underlined = shape == mindmap::NodeShape::Underline && node.kind == library::DocumentKind::Note;
+            bool const underlined = shape == map_style::NodeShape::Underline && node.kind == library::DocumentKind::Note;
             return underlined ? node.position.y + node.size.y / 2 : node.position.y;
         };
         s = { left.position.x + left.size.x / 2, end_y(left) };
@@ -91,24 +91,24 @@ std::vector<Segment> edge_path(GraphNode const& a, GraphNode const& b, Camera co
     return styled(to_screen(s, camera, canvas), to_screen(e, camera, canvas), vertical, style);
 }
 
-float box_radius(mindmap::NodeShape shape, library::DocumentKind kind, float height)
+float box_radius(map_style::NodeShape shape, library::DocumentKind kind, float height)
 {
     switch (shape) {
-    case mindmap::NodeShape::Pill:
+    case map_style::NodeShape::Pill:
         return height / 2;
-    case mindmap::NodeShape::Rounded:
+    case map_style::NodeShape::Rounded:
         return std::min(0.3f * height, 10.0f);
-    case mindmap::NodeShape::Square:
+    case map_style::NodeShape::Square:
         return 0;
-    case mindmap::NodeShape::Underline:
+    case map_style::NodeShape::Underline:
         return kind == library::DocumentKind::Map ? height / 2 : 4;
     }
     return 0;
 }
 
-float halo_radius(mindmap::NodeShape shape, library::DocumentKind kind, float height, float t)
+float halo_radius(map_style::NodeShape shape, library::DocumentKind kind, float height, float t)
 {
-    if (shape == mindmap::NodeShape::Underline && kind == library::DocumentKind::Note)
+    if (shape == map_style::NodeShape::Underline && kind == library::DocumentKind::Note)
         return 8 * t;
     return box_radius(shape, kind, height);
 }

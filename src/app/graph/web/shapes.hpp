@@ -28,14 +28,14 @@ struct Segment {
 // upper box to the top of the lower one when their vertical gap exceeds the
 // horizontal one, else from the right side of the left box to the left side of the
 // right one; then shaped by the line style in the edge's own axes.
-std::vector<Segment> edge_path(GraphNode const& a, GraphNode const& b, Camera const& camera, Vec2 canvas, mindmap::NodeShape shape,
-    mindmap::LineStyle style);
+std::vector<Segment> edge_path(GraphNode const& a, GraphNode const& b, Camera const& camera, Vec2 canvas, map_style::NodeShape shape,
+    map_style::LineStyle style);
 
 // The corner radius of a box `height` high on screen; the underline shape draws maps
 // as pills (notes there are drawn as an underlined box, radius 4).
-float box_radius(mindmap::NodeShape shape, library::DocumentKind kind, float height);
+float box_radius(map_style::NodeShape shape, library::DocumentKind kind, float height);
 // The radius of the current document's halo, `height` being the grown height and
 // `t` the line scale.
-float halo_radius(mindmap::NodeShape shape, library::DocumentKind kind, float height, float t);
+float halo_radius(map_style::NodeShape shape, library::DocumentKind kind, float height, float t);
 
 }

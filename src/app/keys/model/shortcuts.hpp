@@ -16,8 +16,10 @@
 #include <string>
 
 namespace app {
-
 struct App;
+}
+
+namespace app::keys {
 
 // The action last bound by recording, and a note about a binding of the same keys.
 struct ShortcutNotice {
@@ -48,8 +50,6 @@ struct KeysState {
 // The message as the application carries it.
 Message shortcuts_message(ShortcutsMessage message);
 
-namespace keys {
-
 Task on_shortcuts_message(App& app, ShortcutsMessage message);
 
 // The path of keymap.json; none without a configuration folder.
@@ -71,7 +71,5 @@ Task open_keymap_file(App const& app);
 Task start_shortcuts_window(App& app);
 // The task that gives the window's search field the focus.
 Task focus_shortcuts_search(App const& app);
-
-}
 
 }

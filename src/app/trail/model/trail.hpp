@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace app {
+namespace app::trail {
 
 enum class TrailStep : std::uint8_t { Back = 0, Forward = 1, None = 2 };
 

@@ -28,13 +28,13 @@
 
 #include <fmt/format.h>
 
-namespace note::view {
+namespace note::view::board {
 
 namespace {
 
 namespace w = kit::widget;
-using board::Board;
-using board::CardPanel;
+using note::board::Board;
+using note::board::CardPanel;
 using Tag = NoteMessage::Tag;
 using theme::ColorRole;
 
@@ -107,7 +107,7 @@ kit::Element tasks_section(CardPanel const& panel)
         std::uint64_t const id = task.id;
         bool const done = task.checked;
         auto field = w::text_input("", task.text)
-                         .id(board::task_field(id))
+                         .id(note::board::task_field(id))
                          .size(14)
                          .line_height(text::LineHeight::relative(1.3f))
                          .padding({ 4, 6 })
@@ -123,7 +123,7 @@ kit::Element tasks_section(CardPanel const& panel)
         section.push_back(w::row(Check(id, 16, done, message(with_index(Tag::TaskToggled, id))), std::move(wrapped)).spacing(8).width(kit::Fill).align_y(kit::Alignment::Center));
     }
     auto add = w::text_input("Add a task", panel.new_task)
-                   .id(kit::core::Id(std::string(board::NEW_TASK_FIELD)))
+                   .id(kit::core::Id(std::string(note::board::NEW_TASK_FIELD)))
                    .size(14)
                    .padding({ 6, 8 })
                    .width(kit::Fill)
@@ -131,7 +131,7 @@ kit::Element tasks_section(CardPanel const& panel)
                    .on_input([](std::string text) { return message(NoteMessage::with_text(Tag::NewTaskChanged, std::move(text))); })
                    .on_submit(message(NoteMessage::of(Tag::NewTaskSubmitted)));
     section.push_back(std::move(add));
-    return keys_to(board::NEW_TASK_FIELD, w::Column(std::move(section)).spacing(8).width(kit::Fill));
+    return keys_to(note::board::NEW_TASK_FIELD, w::Column(std::move(section)).spacing(8).width(kit::Fill));
 }
 
 kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const& panel, settings::NoteFont font)
@@ -143,7 +143,7 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
         doc::Block const& block = *doc.model.blocks[card->start];
         if (block.kind.is(doc::BlockKind::Tag::Todo))
             checkbox = block.kind.checked;
-        board::BoardColumn const& column = board.columns[card->column];
+        note::board::BoardColumn const& column = board.columns[card->column];
         if (column.has_heading)
             column_name = doc.model.blocks[column.heading]->text;
     }
@@ -152,7 +152,7 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
     if (checkbox)
         header.push_back(Check(panel.card, 20, *checkbox, message(with_index(Tag::TaskToggled, panel.card))));
     header.push_back(w::TextEditor(panel.title_content)
-                                        .id(kit::core::Id(std::string(board::CARD_TITLE_FIELD)))
+                                        .id(kit::core::Id(std::string(note::board::CARD_TITLE_FIELD)))
                                         .width(kit::Fill)
                                         .padding(0)
                                         .min_height(0)
@@ -169,13 +169,13 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
     header.push_back(w::button(ui::icons::view(Icon::Close, 14)).padding(6).style(ui::style::ghost_button).on_press(message(NoteMessage::of(Tag::CloseCard))));
 
     std::vector<kit::Element> body;
-    body.push_back(keys_to(board::CARD_TITLE_FIELD, w::Row(std::move(header)).spacing(12).width(kit::Fill).align_y(kit::Alignment::Center)));
+    body.push_back(keys_to(note::board::CARD_TITLE_FIELD, w::Row(std::move(header)).spacing(12).width(kit::Fill).align_y(kit::Alignment::Center)));
     if (column_name)
-        body.push_back(keys_to(board::CARD_TITLE_FIELD, label("In " + *column_name, 12, text::WEIGHT_NORMAL, ColorRole::Muted)));
-    bool const has_tasks = card != board.cards.end() && board::card_details(doc.model.blocks, board.cards, panel.card);
+        body.push_back(keys_to(note::board::CARD_TITLE_FIELD, label("In " + *column_name, 12, text::WEIGHT_NORMAL, ColorRole::Muted)));
+    bool const has_tasks = card != board.cards.end() && note::board::card_details(doc.model.blocks, board.cards, panel.card);
     if (has_tasks) {
         auto details = w::TextEditor(panel.details_content)
-                           .id(kit::core::Id(std::string(board::CARD_DETAILS_FIELD)))
+                           .id(kit::core::Id(std::string(note::board::CARD_DETAILS_FIELD)))
                            .placeholder("Add details…")
                            .font(note_font(font))
                            .size(14)
@@ -189,7 +189,7 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
                                m.action = std::move(action);
                                return message(std::move(m));
                            });
-        body.push_back(keys_to(board::CARD_DETAILS_FIELD,
+        body.push_back(keys_to(note::board::CARD_DETAILS_FIELD,
             w::column(label("Details", 13, text::WEIGHT_SEMIBOLD, ColorRole::Text), std::move(details)).spacing(8).width(kit::Fill)));
         body.push_back(tasks_section(panel));
     }
@@ -197,7 +197,7 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
     w::Scrollable::Scrollbar bar;
     // The space between the sections and round them: the tasks' field when the card has
     // one, else its title.
-    auto content = keys_to(has_tasks ? board::NEW_TASK_FIELD : board::CARD_TITLE_FIELD,
+    auto content = keys_to(has_tasks ? note::board::NEW_TASK_FIELD : note::board::CARD_TITLE_FIELD,
         w::container(w::Column(std::move(body)).spacing(20).width(kit::Fill)).padding(24).width(kit::Fill));
     auto box = w::container(w::scrollable(std::move(content)).scrollbar(bar))
                    .width(kit::Length(560))
@@ -210,7 +210,7 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
 kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, settings::NoteFont font)
 {
     note::board::canvas::use_text_engine();
-    namespace L = board::layout;
+    namespace L = note::board::layout;
     auto const place = L::title_editor_place(board);
 
     note::board::canvas::BoardCanvas canvas(board.layout);
@@ -223,10 +223,10 @@ kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, set
     canvas.scroll = board.scroll;
     canvas.scale = zoom;
     std::vector<kit::Element> layers;
-    layers.push_back(kit::Element(std::move(canvas)).map<board::BoardAction>([](board::BoardAction a) { return NoteMessage::of_board(std::move(a)); }));
+    layers.push_back(kit::Element(std::move(canvas)).map<note::board::BoardAction>([](note::board::BoardAction a) { return NoteMessage::of_board(std::move(a)); }));
     // A board wider than its pane says so, and is scrolled by its bar as by a drag.
     layers.push_back(w::ScrollBar(L::content_size(board.layout).first, board.scroll.first,
-        [](float dx) { return message(NoteMessage::of_board(board::BoardAction::scroll(dx, 0))); })
+        [](float dx) { return message(NoteMessage::of_board(note::board::BoardAction::scroll(dx, 0))); })
                          .scrollbar({ 10, 10, 0 }));
 
     if (board.card_panel) {

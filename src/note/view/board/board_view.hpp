@@ -6,8 +6,8 @@
 
 // The view of a note shown as a board: the canvas, and over it the card panel with
 // its backdrop and the in-place title editor. Its messages are `NoteMessage`s.
-namespace note::view {
+namespace note::view::board {
 
-kit::Element view_board(doc::Doc const& doc, board::Board const& board, float zoom, settings::NoteFont font);
+kit::Element view_board(doc::Doc const& doc, note::board::Board const& board, float zoom, settings::NoteFont font);
 
 }

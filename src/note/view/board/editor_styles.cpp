@@ -2,7 +2,7 @@
 
 #include "theme/theme.hpp"
 
-namespace note::view {
+namespace note::view::board {
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "kit/widget/text_input.hpp"
 
 // The looks of the card panel's editors and fields, from the current theme.
-namespace note::view {
+namespace note::view::board {
 
 kit::widget::TextEditor::Style plain_editor_style(kit::Theme const&, kit::widget::TextEditor::Status);
 kit::widget::TextEditor::Style details_editor_style(kit::Theme const&, kit::widget::TextEditor::Status);

@@ -12,8 +12,8 @@ using app::graph::web::box_radius;
 using app::graph::web::edge_path;
 using app::graph::web::halo_radius;
 using K = Segment::Kind;
-using mindmap::LineStyle;
-using mindmap::NodeShape;
+using map_style::LineStyle;
+using map_style::NodeShape;
 
 GraphNode node(Vec2 position, Vec2 size, library::DocumentKind kind = library::DocumentKind::Note)
 {
