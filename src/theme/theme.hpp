@@ -76,5 +76,7 @@ BoardColors board_colors(Palette const&);
 // setters, read by every style and drawing function on that same thread.
 inline ThemeId CURRENT = 0;
 inline Palette const& current_palette() { return palette(CURRENT); }
+// A role's colour in the current theme, for every style and drawing function.
+inline Color role(ColorRole r) { return current_palette()[r]; }
 
 }

@@ -17,6 +17,7 @@ namespace {
 using kit::Color;
 using kit::Point;
 using theme::ColorRole;
+using theme::role;
 
 float clamp01(float v)
 {
@@ -26,11 +27,6 @@ float clamp01(float v)
 float cube(float v)
 {
     return v * v * v;
-}
-
-Color role(ColorRole r)
-{
-    return theme::current_palette()[r];
 }
 
 // Fill, tick and scale of the box at t of the animation.

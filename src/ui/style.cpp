@@ -9,11 +9,7 @@ namespace {
 
 using kit::Color;
 using theme::ColorRole;
-
-Color role(ColorRole r)
-{
-    return theme::current_palette()[r];
-}
+using theme::role;
 
 // A palette role with its alpha multiplied by `alpha`.
 Color role(ColorRole r, float alpha)

@@ -34,6 +34,7 @@ namespace {
 
 using kit::Color;
 using theme::ColorRole;
+using theme::role;
 using Status = ui::style::ButtonStatus;
 
 // Device pixels per logical pixel: corners and strokes get enough pixels to measure.
@@ -41,11 +42,6 @@ constexpr float SCALE = 2;
 constexpr kit::Size BOX { 96, 32 };
 constexpr float ICON_CELL = 28;
 constexpr std::size_t ICONS_PER_ROW = 19;
-
-Color role(ColorRole r)
-{
-    return theme::current_palette()[r];
-}
 
 // `c` painted over the opaque `under`, as 8-bit sRGB compositing does it.
 Color over(Color c, Color under)

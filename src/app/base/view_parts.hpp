@@ -13,10 +13,7 @@ namespace app::view_parts {
 
 using theme::ColorRole;
 
-inline kit::Color role(ColorRole r)
-{
-    return theme::current_palette()[r];
-}
+using theme::role;
 
 inline kit::AnyMessage message(Message m)
 {

@@ -21,6 +21,7 @@ using base::Color;
 using map_style::NodeShape;
 using mindmap::layout::NodeBox;
 using theme::ColorRole;
+using theme::role;
 namespace shapes = mindmap::scene;
 
 constexpr float HANDLE_OFFSET = 36;
@@ -28,7 +29,6 @@ constexpr float HANDLE_RADIUS = 10;
 constexpr float GHOST_PILL_WIDTH = 64;
 constexpr float GHOST_PILL_HEIGHT = 26;
 
-Color role(ColorRole r) { return theme::current_palette()[r]; }
 Color alpha(Color c, float f) { return c.with_alpha(c.a * f); }
 
 kit::Rectangle rect(NodeBox const& b) { return { b.x, b.y, b.width, b.height }; }

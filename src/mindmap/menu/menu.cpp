@@ -16,8 +16,7 @@ namespace {
 
 using namespace kit::widget;
 using theme::ColorRole;
-
-kit::Color role(ColorRole r) { return theme::current_palette()[r]; }
+using theme::role;
 
 text::LineHeight lines(float factor) { return text::LineHeight::relative(factor); }
 

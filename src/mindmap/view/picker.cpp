@@ -23,10 +23,9 @@ namespace {
 
 using namespace kit::widget;
 using theme::ColorRole;
+using theme::role;
 
 constexpr std::size_t VISIBLE_ROWS = 8;
-
-kit::Color role(ColorRole r) { return theme::current_palette()[r]; }
 
 text::LineHeight lines(float factor) { return text::LineHeight::relative(factor); }
 

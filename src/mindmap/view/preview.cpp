@@ -25,11 +25,10 @@ namespace {
 using namespace kit::widget;
 using note::doc::BlockKind;
 using theme::ColorRole;
+using theme::role;
 
 constexpr float CARD_WIDTH = 320;
 constexpr float GAP = 8;
-
-kit::Color role(ColorRole r) { return theme::current_palette()[r]; }
 
 text::LineHeight lines(float factor) { return text::LineHeight::relative(factor); }
 

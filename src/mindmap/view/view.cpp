@@ -32,10 +32,9 @@ using namespace kit::widget;
 using command::Command;
 using command::Kind;
 using theme::ColorRole;
+using theme::role;
 
 constexpr float EDGE_MARGIN = 16;
-
-kit::Color role(ColorRole r) { return theme::current_palette()[r]; }
 
 text::LineHeight lines(float factor) { return text::LineHeight::relative(factor); }
 

@@ -9,11 +9,6 @@ namespace note::view {
 using namespace kit::widget;
 using theme::ColorRole;
 
-kit::Color role(ColorRole r)
-{
-    return theme::current_palette()[r];
-}
-
 kit::AnyMessage message(NoteMessage m)
 {
     return kit::AnyMessage(std::move(m));

@@ -21,7 +21,7 @@ struct Doc;
 // The pieces the note pane's view and its popups share.
 namespace note::view {
 
-kit::Color role(theme::ColorRole);
+using theme::role;
 kit::AnyMessage message(NoteMessage);
 text::LineHeight relative(float factor);
 text::FontDescriptor inter(std::uint16_t weight);

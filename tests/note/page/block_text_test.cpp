@@ -16,12 +16,8 @@ using note::page::MARK_TAG;
 using note::page::NoteFont;
 using note::page::RunStyle;
 using theme::ColorRole;
+using theme::role;
 using BlockText = test::PageTest;
-
-theme::Color role(ColorRole r)
-{
-    return theme::current_palette()[r];
-}
 
 note::page::LaidBlock lay(Block const& b, CalloutRole callout = {}, bool marker_hidden = false, NoteFont font = NoteFont::Sans)
 {

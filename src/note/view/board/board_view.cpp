@@ -37,8 +37,7 @@ using note::board::Board;
 using note::board::CardPanel;
 using Tag = NoteMessage::Tag;
 using theme::ColorRole;
-
-kit::Color role(ColorRole r) { return theme::current_palette()[r]; }
+using theme::role;
 
 kit::AnyMessage message(NoteMessage m) { return kit::AnyMessage(std::move(m)); }
 

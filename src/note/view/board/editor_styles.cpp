@@ -7,9 +7,9 @@ namespace note::view::board {
 namespace {
 
 using theme::ColorRole;
+using theme::role;
 using Status = kit::widget::TextInput::Status;
 
-kit::Color role(ColorRole r) { return theme::current_palette()[r]; }
 kit::Color faded(ColorRole r, float a)
 {
     kit::Color const c = role(r);

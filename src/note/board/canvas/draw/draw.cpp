@@ -28,7 +28,6 @@ constexpr double CHECKING = 0.34;
 constexpr double UNCHECKING = 0.2;
 
 theme::Palette const& palette() { return theme::current_palette(); }
-Color role(ColorRole r) { return palette()[r]; }
 Color alpha(Color c, float a) { return c.with_alpha(c.a * a); }
 Color branch(ColumnColor c) { return palette().branch(static_cast<std::size_t>(c)); }
 
