@@ -112,7 +112,7 @@ Names palette(std::string const& query)
     std::vector<app::indexes::SharedNotebook> notebooks { fixture::notebook("/n", {}) };
     std::vector<app::command_palette::PaletteEntry> entries;
     for (auto const& name : NAMES)
-        entries.push_back(app::sidebar::document_entry(notebooks, [](auto const&) { return false; }, "/n/" + name + ".md", library::DocumentKind::Note, name));
+        entries.push_back(app::command_palette::document_entry(notebooks, [](auto const&) { return false; }, "/n/" + name + ".md", library::DocumentKind::Note, name));
     auto palette = app::command_palette::make_palette(app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::Chooser), std::move(entries));
     app::command_palette::filter(palette, query);
     Names out;

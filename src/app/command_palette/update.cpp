@@ -190,7 +190,7 @@ void add_palette_results(App& app, PaneAddress address, std::string const& query
     for (auto& hit : hits) {
         PaletteEntry entry;
         if (app.library) {
-            entry = sidebar::document_entry(app.library->notebooks, indexes::board_lookup(app.todo_index), hit.path, hit.kind, hit.title);
+            entry = command_palette::document_entry(app.library->notebooks, indexes::board_lookup(app.todo_index), hit.path, hit.kind, hit.title);
         } else {
             entry.title = hit.title;
             entry.key = unicode::to_lower(hit.title);

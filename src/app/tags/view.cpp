@@ -169,7 +169,7 @@ kit::Element view(PaneView const& view, indexes::TodoIndex const& index, std::ve
             for (auto const& line : *entry.lines)
                 block.push_back(line_button(entry.path, line));
         for (auto const* todo : entry.todos)
-            block.push_back(row(entry.path, *todo, today));
+            block.push_back(todos::todo_row(entry.path, *todo, today));
         blocks.push_back(std::move(block));
     }
     return todos::page(std::move(blocks), 40);

@@ -163,7 +163,7 @@ kit::Element list_row(NoteGroup const& group, ListRow const& row, dates::Date to
     case ListRow::Kind::Heading:
         return spaced(container(header_text(*group.todos[row.todo]->heading, 12).color(role(ColorRole::Comment)).wrapping(text::Wrap::None)).padding({ 10, 8, 2, 8 }), 2);
     case ListRow::Kind::Todo:
-        return spaced(tags::row(file.path, *group.todos[row.todo], today), 2);
+        return spaced(todo_row(file.path, *group.todos[row.todo], today), 2);
     }
     return spaced(space(), 0);
 }
@@ -295,17 +295,7 @@ kit::Element view(indexes::TodoIndex const& index, settings::Settings const& set
     return scrollable(std::move(centred)).width(kit::Fill).height(kit::Fill).scrollbar({ 4, 4, 0 });
 }
 
-}
-
-namespace app::tags {
-
-using namespace kit::widget;
-using view_parts::role;
-using view_parts::label_text;
-using theme::ColorRole;
-using todos::TodosMessage;
-
-kit::Element row(library::Path const& note, library::todos::Todo const& todo, dates::Date today)
+kit::Element todo_row(library::Path const& note, library::todos::Todo const& todo, dates::Date today)
 {
     auto toggle = kit::AnyMessage(TodosMessage { TodosMessage::SetChecked { note, todo.mark, todo.index, !todo.checked } });
     auto check = container(Check(indexes::todo_check_key(note, todo.index), 18, todo.checked, std::move(toggle))).padding({ 1.5f, 0, 0, 0 });

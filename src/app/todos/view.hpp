@@ -26,12 +26,7 @@ kit::Element note_divider();
 // The vertical page the Todos and Tags panes share: centred, at most 680 wide, its
 // blocks `spacing` apart.
 kit::Element page(std::vector<kit::Element> blocks, float spacing);
-
-}
-
-namespace app::tags {
-
 // One todo row: checkbox, text, tag chips and due label; pressing it opens the note there.
-kit::Element row(library::Path const& note, library::todos::Todo const& todo, dates::Date today);
+kit::Element todo_row(library::Path const& note, library::todos::Todo const& todo, dates::Date today);
 
 }

@@ -170,7 +170,7 @@ TEST(PaletteDocumentEntries, UpdatedEntriesEqualFreshOnes)
     auto const home_todo = notebook("/nb/Home", { file("/nb/Home/list.md", "list"), file("/nb/Home/todo.md", "todo") });
     struct Step {
         std::vector<app::indexes::SharedNotebook> notebooks;
-        app::sidebar::BoardLookup is_board;
+        app::command_palette::BoardLookup is_board;
         settings::Settings settings;
         // The caller's count of board changes.
         std::size_t boards { 0 };

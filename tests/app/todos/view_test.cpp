@@ -30,7 +30,7 @@ struct TodoRow : test::Gui {
     // The TodosMessage a click at `x`, in the middle of the checkbox's height, publishes.
     std::optional<TodosMessage> click_at(float x)
     {
-        kit::Simulator sim { [this] { return app::tags::row("/n/Home.md", todo, today); }, { 600, 60 }, test::text_theme() };
+        kit::Simulator sim { [this] { return app::todos::todo_row("/n/Home.md", todo, today); }, { 600, 60 }, test::text_theme() };
         sim.take_messages();
         sim.click({ x, 6 + 1.5f + 9 });
         for (auto& m : sim.take_messages())

@@ -73,7 +73,7 @@ PaletteEntry entry_in_folder(FolderDetail const& folder, bool board, Path const&
     return entry;
 }
 
-bool is_board_note(sidebar::BoardLookup const& is_board, Path const& path, DocumentKind kind)
+bool is_board_note(BoardLookup const& is_board, Path const& path, DocumentKind kind)
 {
     return kind == DocumentKind::Note && is_board && is_board(path);
 }
@@ -122,7 +122,7 @@ void set_entries(NotebookEntries& list, PaletteEntries::List entries)
 // The entries of a notebook's files, in their order, taking over the earlier entry of a
 // file whose title, kind and board flag are unchanged; the details of one folder are
 // worked out once.
-std::vector<PaletteEntry> notebook_entries(std::vector<indexes::SharedNotebook> const& notebooks, std::size_t which, sidebar::BoardLookup const& is_board,
+std::vector<PaletteEntry> notebook_entries(std::vector<indexes::SharedNotebook> const& notebooks, std::size_t which, BoardLookup const& is_board,
     NotebookEntries const* earlier)
 {
     std::vector<library::TreeEntry::File const*> files;
@@ -234,21 +234,14 @@ NotebookEntries* earlier_list(LibraryEntries& before, std::string const& details
 
 }
 
-}
 
-namespace sidebar {
-
-command_palette::PaletteEntry document_entry(std::vector<indexes::SharedNotebook> const& notebooks, BoardLookup const& is_board, Path const& path,
+PaletteEntry document_entry(std::vector<indexes::SharedNotebook> const& notebooks, BoardLookup const& is_board, Path const& path,
     DocumentKind kind, std::string_view title)
 {
-    return command_palette::entry_in_folder(command_palette::folder_detail(notebooks, path), command_palette::is_board_note(is_board, path, kind), path, kind, title);
+    return entry_in_folder(folder_detail(notebooks, path), is_board_note(is_board, path, kind), path, kind, title);
 }
 
-}
-
-namespace command_palette {
-
-void update_library_entries(LibraryEntries& library_entries, indexes::LibraryModel const* library, sidebar::BoardLookup const& is_board,
+void update_library_entries(LibraryEntries& library_entries, indexes::LibraryModel const* library, BoardLookup const& is_board,
     settings::Settings const& settings, sidebar::UnsavedDocuments const& unsaved, std::size_t board_changes)
 {
     if (!library) {
@@ -290,7 +283,7 @@ void update_library_entries(LibraryEntries& library_entries, indexes::LibraryMod
         if (listed(*recent.path))
             continue;
         auto stem = library::shown_title(*recent.path);
-        outside.push_back(sidebar::document_entry(notebooks, is_board, *recent.path, recent.kind, stem.empty() ? "Untitled" : stem));
+        outside.push_back(document_entry(notebooks, is_board, *recent.path, recent.kind, stem.empty() ? "Untitled" : stem));
     }
     tell_shared_names_apart(notebooks, pending, outside);
     std::vector<NotebookEntries> lists;
@@ -321,7 +314,7 @@ void update_library_entries(LibraryEntries& library_entries, indexes::LibraryMod
     library_entries = { PaletteEntries(std::move(shared)), std::move(recents), std::move(lists), nesting };
 }
 
-CommandPalette from_library(indexes::LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,
+CommandPalette from_library(indexes::LibraryModel const* library, BoardLookup const& is_board, settings::Settings const& settings,
     PaletteMode mode, sidebar::UnsavedDocuments const& unsaved)
 {
     LibraryEntries built;

@@ -15,19 +15,15 @@
 #include <unordered_map>
 #include <vector>
 
-namespace app::sidebar {
+namespace app::command_palette {
 
 // Whether the library knows a note as one shown as a board.
 using BoardLookup = std::function<bool(library::Path const&)>;
 
 // The entry of a document: opens it; its detail names its folder, or its kind at the
 // top of the only notebook open.
-command_palette::PaletteEntry document_entry(std::vector<indexes::SharedNotebook> const& notebooks, BoardLookup const& is_board,
+PaletteEntry document_entry(std::vector<indexes::SharedNotebook> const& notebooks, BoardLookup const& is_board,
     library::Path const& path, library::DocumentKind kind, std::string_view title);
-
-}
-
-namespace app::command_palette {
 
 // The entries of one notebook's files, in the order of its tree, and what they were
 // made from.
@@ -72,13 +68,13 @@ struct ChooserCache {
 // and the others are made. Without a library there are none. The recent rows are the
 // sidebar's (`sidebar::build_model`): a document with unsaved changes (`unsaved`) has
 // its entry though no notebook lists it.
-void update_library_entries(LibraryEntries& library_entries, indexes::LibraryModel const* library, sidebar::BoardLookup const& is_board,
+void update_library_entries(LibraryEntries& library_entries, indexes::LibraryModel const* library, BoardLookup const& is_board,
     settings::Settings const& settings, sidebar::UnsavedDocuments const& unsaved = {}, std::size_t board_changes = 0);
 
 // A palette in the mode over every document of the open notebooks, then the recent
 // documents outside them, with the recent rows leading an empty query. Without a
 // library it has no entries.
-CommandPalette from_library(indexes::LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,
+CommandPalette from_library(indexes::LibraryModel const* library, BoardLookup const& is_board, settings::Settings const& settings,
     PaletteMode mode, sidebar::UnsavedDocuments const& unsaved = {});
 
 // The entry of a folder: makes a journal entry in it.
