@@ -34,11 +34,11 @@ constexpr std::string_view SHELL_KEYWORDS[] { "case", "declare", "do", "done", "
 constexpr std::string_view SHELL_CONSTANTS[] { "false", "true" };
 constexpr std::string_view C_ALIASES[] { "c", "h" };
 constexpr std::string_view C_KEYWORDS[] { "auto", "break", "case", "const", "continue", "default", "do", "else", "enum", "extern", "for", "goto", "if", "inline", "register", "restrict", "return", "sizeof", "static", "struct", "switch", "typedef", "union", "volatile", "while" };
+// C and C++ share their built-in types.
 constexpr std::string_view C_TYPES[] { "bool", "char", "double", "float", "int", "int16_t", "int32_t", "int64_t", "int8_t", "long", "short", "signed", "size_t", "uint16_t", "uint32_t", "uint64_t", "uint8_t", "unsigned", "void" };
 constexpr std::string_view C_CONSTANTS[] { "NULL", "false", "true" };
 constexpr std::string_view CPP_ALIASES[] { "cpp", "c++", "cc", "cxx", "hpp", "hh", "hxx", "h++", "objc", "objective-c", "objcpp", "cuda", "cu", "glsl", "hlsl", "metal" };
 constexpr std::string_view CPP_KEYWORDS[] { "auto", "break", "case", "catch", "class", "co_await", "co_return", "co_yield", "concept", "const", "const_cast", "consteval", "constexpr", "continue", "decltype", "default", "delete", "do", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "final", "for", "friend", "goto", "if", "inline", "mutable", "namespace", "new", "noexcept", "operator", "override", "private", "protected", "public", "register", "reinterpret_cast", "requires", "return", "sizeof", "static", "static_assert", "static_cast", "struct", "switch", "template", "this", "throw", "try", "typedef", "typeid", "typename", "union", "using", "virtual", "volatile", "while" };
-constexpr std::string_view CPP_TYPES[] { "bool", "char", "double", "float", "int", "int16_t", "int32_t", "int64_t", "int8_t", "long", "short", "signed", "size_t", "uint16_t", "uint32_t", "uint64_t", "uint8_t", "unsigned", "void" };
 constexpr std::string_view CPP_CONSTANTS[] { "NULL", "false", "nullptr", "true" };
 constexpr std::string_view GO_ALIASES[] { "go", "golang" };
 constexpr std::string_view GO_KEYWORDS[] { "break", "case", "chan", "const", "continue", "default", "defer", "else", "fallthrough", "for", "func", "go", "goto", "if", "import", "interface", "map", "package", "range", "return", "select", "struct", "switch", "type", "var" };
@@ -123,7 +123,7 @@ constexpr Language TABLE[] {
     { .name = "C", .aliases = C_ALIASES, .line_comments = SLASHES, .block_open = "/*", .block_close = "*/", .strings = C_STRINGS, .keywords = C_KEYWORDS, .types = C_TYPES,
         .constants = C_CONSTANTS, .capitalised_types = true, .preprocessor = true },
     { .name = "C++ family", .aliases = CPP_ALIASES, .line_comments = SLASHES, .block_open = "/*", .block_close = "*/", .strings = C_STRINGS, .keywords = CPP_KEYWORDS,
-        .types = CPP_TYPES, .constants = CPP_CONSTANTS, .capitalised_types = true, .preprocessor = true },
+        .types = C_TYPES, .constants = CPP_CONSTANTS, .capitalised_types = true, .preprocessor = true },
     { .name = "Go", .aliases = GO_ALIASES, .line_comments = SLASHES, .block_open = "/*", .block_close = "*/", .strings = GO_STRINGS, .keywords = GO_KEYWORDS, .types = GO_TYPES,
         .constants = GO_CONSTANTS },
     { .name = "Swift", .aliases = SWIFT_ALIASES, .line_comments = SLASHES, .block_open = "/*", .block_close = "*/", .strings = SWIFT_STRINGS, .keywords = SWIFT_KEYWORDS,
