@@ -80,7 +80,7 @@ struct Pane {
     // the scroll area's offset.
     float frame(float top = 0)
     {
-        page = note::view::page_for(doc, note::view::NoteFont::Sans, true);
+        page = note::view::page_for(doc, doc.view, note::view::NoteFont::Sans, true);
         tree.diff(page);
         // The pane has the keyboard: its caret blinks.
         if (auto& state = tree.state_as<note::page::PageState>(); !state.is_focused())

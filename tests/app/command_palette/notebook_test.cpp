@@ -256,6 +256,6 @@ TEST_F(PaletteSearch, EveryRoadToAFoundPlaceSelectsIt)
         auto* pane = app.pane(at);
         ASSERT_TRUE(pane && pane->note);
         EXPECT_EQ(selected_text(at), c.selected);
-        EXPECT_TRUE(pane->note->view.page_focused);
+        EXPECT_TRUE(pane->note.view().page_focused);
     }
 }

@@ -850,8 +850,8 @@ TEST_F(DocumentFixture, ANoteThatShowsTakesTheKeyboard)
     auto const path = dir / "Trip.md";
     test::TaskProbe probe(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Trip\n\nPack\n", std::nullopt })));
     ASSERT_TRUE(pane().note);
-    EXPECT_TRUE(probe.focuses(pane().note->view.page_id)) << "typing goes into the page at once";
-    EXPECT_EQ(pane().note->view.selection.caret, (note::doc::DocPos { 0, 0 })) << "the caret stays where the note has it";
+    EXPECT_TRUE(probe.focuses(pane().note.view().page_id)) << "typing goes into the page at once";
+    EXPECT_EQ(pane().note.view().selection.caret, (note::doc::DocPos { 0, 0 })) << "the caret stays where the note has it";
 }
 
 TEST_F(DocumentFixture, ANewNoteTakesTypingAtItsEnd)
@@ -970,7 +970,7 @@ TEST_F(DocumentFixture, ANewNoteFocusesItsPageAndScrollsToTheCaret)
     app.pending_work.new_note = std::pair { first, path };
     test::TaskProbe probe(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Quick\n", std::nullopt })));
     ASSERT_TRUE(pane().note);
-    EXPECT_TRUE(probe.focuses(pane().note->view.page_id));
+    EXPECT_TRUE(probe.focuses(pane().note.view().page_id));
     EXPECT_FALSE(pane().note->has_unsaved_changes()) << "the empty block below the heading is no change of the note";
     // The same note opened again, not just made, keeps its caret where it was.
     test::TaskProbe again(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Quick\n", std::nullopt })));
