@@ -763,7 +763,7 @@ TEST_F(DocumentFixture, ACardTitleBeingTypedIsKeptWhenTheBoardLeavesItsPane)
         auto& note = *pane().note;
         auto const card = std::ranges::find_if(note.board->cards, [&](auto const& k) { return note.model.blocks[k.start]->text == "Card two"; });
         ASSERT_NE(card, note.board->cards.end());
-        (void)note::board::begin_card_edit(note, card->id, false);
+        (void)note::board::begin_card_edit(note, note.view, card->id, false);
         note.board->title_edit->text = "Card two TWO";
         EXPECT_TRUE(note.has_unsaved_changes()) << "the title shows the unsaved dot while the title is typed";
         auto const left = c.leave();
@@ -789,7 +789,7 @@ TEST_F(DocumentFixture, ACardTitleBeingTypedOnADraftBoardIsSavedWhenItsCloseIsAn
     ASSERT_TRUE(pane().note && pane().note->board);
     auto& note = *pane().note;
     ASSERT_FALSE(note.board->cards.empty());
-    (void)note::board::begin_card_edit(note, note.board->cards.front().id, false);
+    (void)note::board::begin_card_edit(note, note.view, note.board->cards.front().id, false);
     note.board->title_edit->text = "Renamed card";
     ASSERT_EQ(window_close().dialogs, 1u) << "the changed draft is asked about";
     auto const saved = dir / "Board.md";
