@@ -116,14 +116,14 @@ void filter_slash_commands(doc::SlashMenu& menu, std::string_view query)
     } else {
         std::vector<fuzzy::FuzzyMatch> matches;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            fuzzy::Score const title = fuzzy::fuzzy_score(q, unicode::to_lower(rows[i].title));
-            fuzzy::Score const keywords = fuzzy::fuzzy_score(q, rows[i].keywords);
+            fuzzy::Score title = fuzzy::fuzzy_score(q, unicode::to_lower(rows[i].title));
+            fuzzy::Score keywords = fuzzy::fuzzy_score(q, rows[i].keywords);
             if (!title.matched && !keywords.matched)
                 continue;
-            std::int32_t score = title.matched ? title.score + 4 : keywords.score;
-            if (title.matched && keywords.matched)
-                score = std::max(score, keywords.score);
-            matches.push_back({ score, i });
+            // The title is the command's name; its keywords are no name typed whole.
+            title.score += 4;
+            keywords.closeness = fuzzy::Closeness::Scattered;
+            matches.push_back({ !title.matched || (keywords.matched && keywords.ranks_above(title)) ? keywords : title, i });
         }
         fuzzy::sort_matches(matches);
         for (fuzzy::FuzzyMatch const& m : matches)
