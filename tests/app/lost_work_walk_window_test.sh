@@ -18,7 +18,8 @@
 # - work typed into a note whose name is not UTF-8 comes back after the instance is
 #   killed, under that name, and every window open then comes back too;
 # - with no notebook, a note whose name is not UTF-8 is listed in Recent after a restart,
-#   on the start page and in Ctrl+P.
+#   on the start page and in Ctrl+P;
+# - Ctrl+E's chooser and Ctrl+P put the name typed whole first.
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -30,6 +31,10 @@ store="$home/data/Tovra/unsaved.json"
 notes="$home/notes"
 notebook_settings "$notes"
 cd "$notes"
+# Two notes of one name's start, the longer one newer, so the tree lists it first.
+printf '# Rel note\n\nThe exact one\n' >"$notes/Rel note.md"
+touch -d '2 hours ago' "$notes/Rel note.md"
+printf '# Rel note 2\n\nThe longer one\n' >"$notes/Rel note 2.md"
 
 # The running instance, and the one process of the program that runs.
 "$tovra" & pids+=($!)
@@ -239,6 +244,26 @@ eventually "[[ ! -e \"$notes/Trip.md\" ]]" "the note did not go to the Trash"
 lines_are "$home/data/Trash/files/Trip.md" "# Trip" "" "Packed kept"
 eventually "! grep -q 'Packed kept' \"$store\" 2>/dev/null" "the trashed edits stayed in unsaved.json"
 shot trashed
+
+# A picker's first row is the name typed whole, before the longer names it begins.
+picker_roads=(
+  "Ctrl+E's Open in new pane|ctrl+e"
+  "Ctrl+P|ctrl+p"
+)
+for row in "${picker_roads[@]}"; do
+  row_fields "$row" road keys
+  focus "$trip"
+  sleep 0.5
+  xdotool key "$keys"
+  sleep 0.5
+  xdotool type --delay 40 "rel note"
+  sleep 0.5
+  shot "picker-${road//[^A-Za-z+]/-}"
+  xdotool key Return
+  titled "$trip" "Rel note"
+  xdotool key ctrl+w
+  sleep 0.5
+done
 
 # Work typed into the note whose name is not UTF-8 is kept under the name's bytes: the
 # instance is killed, and the next start opens that note with the typed words.
