@@ -70,7 +70,16 @@ private:
     std::vector<Block> missing(Block const& range) const;
     bool drop_changed(SceneCache const&, double scale, Block const& range);
     void remember_shown(SceneCache const&);
+    // A band of rows drawn on one image, with the tiles of it that a shape reaches.
+    struct Sheet {
+        QImage image;
+        std::vector<char> reached; // by row, then column
+    };
+    // More bands than this gain little: a view is a few rows of tiles.
+    static constexpr int MAX_BANDS = 8;
+
     void draw(SceneCache const&, double scale, Block const&);
+    static Sheet draw_sheet(SceneCache const&, double scale, Block const&);
     void drop_far(Block const& range);
 
     std::optional<Key> m_key; // of the last paint, and of the tiles held
