@@ -93,8 +93,8 @@ bool SceneTiles::paint(QPainter& painter, SceneCache const& scene)
         // A scene that replaces one shown for more than a frame is likely to stay in turn
         // (a paste, an edit): its tiles are drawn at once, whatever it changed. One that
         // replaces a scene of a single frame is an animation's, drawn directly unless it
-        // changed little.
-        bool const steady = m_steady;
+        // changed little, or its owner knows no animation runs.
+        bool const steady = m_steady || m_still;
         m_steady = false;
         bool const tiled = m_key && m_key->scale == scale && !area.isEmpty() && (drop_changed(scene, scale, range) || steady);
         m_key = key;
