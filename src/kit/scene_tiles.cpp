@@ -3,6 +3,7 @@
 #include "kit/scene_cache.hpp"
 
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -267,7 +268,8 @@ std::vector<SceneTiles::Block> SceneTiles::missing(Block const& range) const
 void SceneTiles::draw(SceneCache const& scene, double scale, Block const& block)
 {
     int const rows = block.row1 - block.row0 + 1;
-    int const threads = std::clamp(int(std::thread::hardware_concurrency()), 1, MAX_BANDS);
+    // The processors this process may run on: more bands than those only take turns.
+    int const threads = std::clamp(QThread::idealThreadCount(), 1, MAX_BANDS);
     int const bands = std::min(rows, threads);
     std::vector<Sheet> sheets { std::size_t(bands) };
     auto band_of = [&](int b) {
