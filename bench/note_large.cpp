@@ -80,7 +80,7 @@ struct Pane {
     // the scroll area's offset.
     float frame(float top = 0)
     {
-        page = note::view::page_for(doc, note::view::NoteFont::Sans, true);
+        page = note::view::page_for(doc, doc.view, note::view::NoteFont::Sans, true);
         tree.diff(page);
         // The pane has the keyboard: its caret blinks.
         if (auto& state = tree.state_as<note::page::PageState>(); !state.is_focused())
@@ -144,7 +144,7 @@ struct Pane {
         auto& caret = doc.view.selection;
         if (caret.caret.offset == 0)
             doc.set_selection(doc.view, note::doc::DocSelection::at({ 0, std::min<std::uint64_t>(400, doc.model.blocks[0]->text.size()) }));
-        (void)note::edit::apply(doc, note::edit::EditAction::insert("x"), now);
+        (void)note::edit::apply(doc, doc.view, note::edit::EditAction::insert("x"), now);
     }
 };
 
@@ -272,7 +272,7 @@ void BM_PasteLinesAtAListItemsEnd(benchmark::State& state)
         std::size_t const small = heap_in_use() - before;
         state.ResumeTiming();
         now += std::chrono::seconds(5);
-        (void)note::edit::apply(pane->doc, note::edit::EditAction::paste(lines), now);
+        (void)note::edit::apply(pane->doc, pane->doc.view, note::edit::EditAction::paste(lines), now);
         pane->frame();
         state.PauseTiming();
         pasted = static_cast<double>(heap_in_use() - before - small);

@@ -172,7 +172,7 @@ void BM_NotePageRecord(benchmark::State& state)
         text += bench::note_text();
     auto const doc = note::doc::Doc::create({ "/notes/bench.md", std::move(text), {} });
     for (auto _ : state)
-        benchmark::DoNotOptimize(note::view::page_for(doc, note::view::NoteFont::Sans, true));
+        benchmark::DoNotOptimize(note::view::page_for(doc, doc.view, note::view::NoteFont::Sans, true));
     state.counters["blocks"] = static_cast<double>(doc.model.blocks.size());
 }
 BENCHMARK(BM_NotePageRecord)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

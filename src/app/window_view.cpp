@@ -262,7 +262,7 @@ kit::Element note_view(App const& app, Pane const& pane, PaneAddress address, No
     args.font = settings.note_font;
     // A board takes the window's scale factor, by which it divides touchpad scrolls.
     args.board_param = pane.scale;
-    return note::view::view_note(note, note.view, args).map<note::NoteMessage>([address](note::NoteMessage m) {
+    return note::view::view_note(note, pane.note.view(), args).map<note::NoteMessage>([address](note::NoteMessage m) {
         return Message(msg::Pane { address, {}, std::make_shared<note::NoteMessage>(std::move(m)) });
     });
 }
@@ -371,7 +371,7 @@ kit::Element switch_button(Pane const& pane, PaneAddress address)
     tip_padding.left = tip_padding.right = 8;
     auto tip = container(kit::widget::text("Switch").size(12).line_height(text::LineHeight::relative(1.3f))).padding(tip_padding).style(ui::style::popup);
     auto framed = container(tooltip(std::move(icon), std::move(tip), Tooltip::Position::Left).gap(6).padding(5)).padding(kit::Padding(3)).style(ui::style::popup);
-    bool const find_open = pane.note && !pane.note_panel ? pane.note->view.find.text.open : pane.map.find_bar.open;
+    bool const find_open = pane.note && !pane.note_panel ? pane.note.view().find.text.open : pane.map.find_bar.open;
     kit::Padding place(8);
     place.top = find_open ? 64 : 8;
     return container(std::move(framed)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::End).align_y(kit::Alignment::Start).padding(place);

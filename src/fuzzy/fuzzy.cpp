@@ -110,6 +110,8 @@ Score fuzzy_score(std::u32string_view query, std::string_view label, std::string
     std::int64_t index = -1;
     std::int64_t last_hit = -1;
     char32_t before = 0;
+    // Every hit so far was the label's next character from its start.
+    bool from_start = true;
     while (next < query.size()) {
         auto read = chars.next();
         if (!read) {
@@ -118,6 +120,7 @@ Score fuzzy_score(std::u32string_view query, std::string_view label, std::string
             // A space between the label and what it reads on with.
             chars = LabelChars(std::exchange(then, std::string_view()), drop_accents);
             read = U' ';
+            from_start = false;
         }
         // An accent belongs to its letter: it is no character of its own to count, to
         // score or to start a word after.
@@ -140,19 +143,33 @@ Score fuzzy_score(std::u32string_view query, std::string_view label, std::string
             }
             gain -= static_cast<std::int32_t>(std::min<std::int64_t>(gap, MAX_GAP_PENALTY));
             score += gain;
+            from_start = from_start && gap == 0;
             last_hit = index;
             ++next;
         }
         if (!accent)
             before = c;
     }
-    return { true, score };
+    if (!from_start)
+        return { true, score };
+    // The whole name when nothing but accents is left of it.
+    while (auto rest = chars.next())
+        if (!unicode::is_accent(*rest))
+            return { true, score, Closeness::Start };
+    return { true, score, Closeness::Whole };
+}
+
+bool Score::ranks_above(Score const& other) const
+{
+    if (closeness != other.closeness)
+        return closeness > other.closeness;
+    return score > other.score;
 }
 
 void sort_matches(std::vector<FuzzyMatch>& matches)
 {
     std::stable_sort(matches.begin(), matches.end(),
-        [](FuzzyMatch const& a, FuzzyMatch const& b) { return a.score > b.score; });
+        [](FuzzyMatch const& a, FuzzyMatch const& b) { return a.score.ranks_above(b.score); });
 }
 
 void rank_matches(FilterList& list, std::string_view query)
@@ -167,12 +184,14 @@ void rank_matches(FilterList& list, std::string_view query)
         for (std::size_t i = 0; i < entries.size(); ++i) {
             auto result = fuzzy_score(chars, entries[i].key, entries[i].label_key);
             if (!entries[i].label_key.empty()) {
+                // The folder tells entries apart: it is no name typed whole.
                 auto by_label = fuzzy_score(chars, entries[i].label_key);
-                if (by_label.matched && (!result.matched || by_label.score > result.score))
+                by_label.closeness = Closeness::Scattered;
+                if (by_label.matched && (!result.matched || by_label.ranks_above(result)))
                     result = by_label;
             }
             if (result.matched)
-                matches.push_back({ result.score, i });
+                matches.push_back({ result, i });
             exact = exact || entries[i].key == search;
         }
     }

@@ -12,10 +12,20 @@ namespace fuzzy {
 // The query as characters, decoded once per filtering.
 std::u32string query_chars(std::string_view text);
 
+// How closely a label holds the query: its letters found in order, the name's start
+// typed, or the whole name typed. Matches rank by it first, then by their score, so
+// "rel note" puts "Rel note" above "Rel note 2" and both above "Related notes".
+enum class Closeness : std::uint8_t { Scattered, Start, Whole };
+
 struct Score {
     bool matched { false };
     // Meaningful only when matched; may be negative.
     std::int32_t score { 0 };
+    Closeness closeness { Closeness::Scattered };
+
+    // The rule every list ranked by a query follows: the closer match first, then the
+    // higher score.
+    bool ranks_above(Score const& other) const;
 };
 
 // A greedy subsequence match of the query in the label: hits at word starts and
@@ -23,15 +33,18 @@ struct Score {
 // finds compare them: decomposed, so canonically equal forms match alike; a query
 // without accents passes over the label's accents ("cafe" finds "café"); controls
 // that nothing draws are skipped. Case is the callers': they lower-case both sides. With `then`, the label reads on after a
-// space with it (a name, then its folder), so the query may go on into it.
+// space with it (a name, then its folder), so the query may go on into it; a query that
+// does is no start or whole of the label.
 Score fuzzy_score(std::u32string_view query, std::string_view label, std::string_view then = {});
 
 struct FuzzyMatch {
-    std::int32_t score { 0 };
+    Score score;
     std::size_t index { 0 };
 };
 
-// Orders matches best first, keeping the candidates' order among equal scores.
+// Orders matches best first (`Score::ranks_above`), keeping the candidates' order among
+// equal ones. Every list ranked by a query (the palette, the document choosers, the
+// pickers of notes, nodes, journals and slash commands) is ordered here.
 void sort_matches(std::vector<FuzzyMatch>& matches);
 
 struct FilterEntry {

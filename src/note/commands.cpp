@@ -16,6 +16,7 @@ namespace note::commands {
 namespace {
 
 using doc::Doc;
+using doc::DocView;
 using doc::DocTask;
 
 using doc::FormatCode;
@@ -27,14 +28,14 @@ bool takes_focus_itself(FormatCode code)
         || code == FormatCode::ShowAsBoard;
 }
 
-DocTask run_format(Doc& doc, FormatCode code, std::uint8_t level)
+DocTask run_format(Doc& doc, DocView& view, FormatCode code, std::uint8_t level)
 {
-    doc.view.slash_menu.reset();
-    DocTask focus = takes_focus_itself(code) ? DocTask() : doc.focus(doc.view);
-    return DocTask::batch(std::move(focus), doc.apply_format(doc.view, code, level));
+    view.slash_menu.reset();
+    DocTask focus = takes_focus_itself(code) ? DocTask() : doc.focus(view);
+    return DocTask::batch(std::move(focus), doc.apply_format(view, code, level));
 }
 
-DocTask run_slash(Doc& doc, MenuCode code)
+DocTask run_slash(Doc& doc, DocView& view, MenuCode code)
 {
     switch (code) {
     case MenuCode::OpenSlashMenu: {
@@ -43,55 +44,55 @@ DocTask run_slash(Doc& doc, MenuCode code)
             return {};
         doc::SlashMenu menu;
         filter_slash_commands(menu, "");
-        doc.view.slash_menu = std::move(menu);
-        doc.view.style_menu_open = false;
-        doc.view.link_prompt.reset();
-        doc.view.link_picker.reset();
-        doc.view.due_menu.reset();
-        doc.view.tag_menu.reset();
-        doc.view.page_focused = false;
-        return kit::core::focus(doc.view.slash_menu_id);
+        view.slash_menu = std::move(menu);
+        view.style_menu_open = false;
+        view.link_prompt.reset();
+        view.link_picker.reset();
+        view.due_menu.reset();
+        view.tag_menu.reset();
+        view.page_focused = false;
+        return kit::core::focus(view.slash_menu_id);
     }
     case MenuCode::Dismiss:
-        if (!doc.view.slash_menu)
+        if (!view.slash_menu)
             return {};
-        doc.view.slash_menu.reset();
-        return doc.focus(doc.view);
+        view.slash_menu.reset();
+        return doc.focus(view);
     case MenuCode::Previous:
     case MenuCode::Next:
-        if (doc.view.slash_menu)
-            doc.view.slash_menu->highlighted = step_highlight(doc.view.slash_menu->highlighted, doc.view.slash_menu->rows.size(), code == MenuCode::Previous);
+        if (view.slash_menu)
+            view.slash_menu->highlighted = step_highlight(view.slash_menu->highlighted, view.slash_menu->rows.size(), code == MenuCode::Previous);
         return {};
     case MenuCode::Accept: {
-        if (!doc.view.slash_menu || doc.view.slash_menu->highlighted >= doc.view.slash_menu->rows.size())
+        if (!view.slash_menu || view.slash_menu->highlighted >= view.slash_menu->rows.size())
             return {};
-        doc::SlashCommand const& row = doc::slash_commands()[doc.view.slash_menu->rows[doc.view.slash_menu->highlighted]];
-        return run_format(doc, row.format, row.level);
+        doc::SlashCommand const& row = doc::slash_commands()[view.slash_menu->rows[view.slash_menu->highlighted]];
+        return run_format(doc, view, row.format, row.level);
     }
     }
     return {};
 }
 
-bool has_list_menu(Doc const& doc)
+bool has_list_menu(Doc const& doc, DocView const& view)
 {
-    return doc.view.link_picker || doc.view.tag_menu || doc.view.due_menu;
+    return view.link_picker || view.tag_menu || view.due_menu;
 }
 
 }
 
-DocTask toggle_style_menu(Doc& doc, bool open)
+DocTask toggle_style_menu(Doc& doc, DocView& view, bool open)
 {
     DocTask dismissed;
     if (open) {
-        if (doc.has_open_menu(doc.view))
-            dismissed = run(doc, MenuCode::Dismiss);
-        doc.view.link_prompt.reset();
+        if (doc.has_open_menu(view))
+            dismissed = run(doc, view, MenuCode::Dismiss);
+        view.link_prompt.reset();
     }
     // The menu took the keys from the page when its button was pressed: closing it
     // gives them back.
-    if (!open && std::exchange(doc.view.style_menu_open, false))
-        return doc.focus(doc.view);
-    doc.view.style_menu_open = open;
+    if (!open && std::exchange(view.style_menu_open, false))
+        return doc.focus(view);
+    view.style_menu_open = open;
     return dismissed;
 }
 
@@ -115,14 +116,14 @@ void filter_slash_commands(doc::SlashMenu& menu, std::string_view query)
     } else {
         std::vector<fuzzy::FuzzyMatch> matches;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            fuzzy::Score const title = fuzzy::fuzzy_score(q, unicode::to_lower(rows[i].title));
-            fuzzy::Score const keywords = fuzzy::fuzzy_score(q, rows[i].keywords);
+            fuzzy::Score title = fuzzy::fuzzy_score(q, unicode::to_lower(rows[i].title));
+            fuzzy::Score keywords = fuzzy::fuzzy_score(q, rows[i].keywords);
             if (!title.matched && !keywords.matched)
                 continue;
-            std::int32_t score = title.matched ? title.score + 4 : keywords.score;
-            if (title.matched && keywords.matched)
-                score = std::max(score, keywords.score);
-            matches.push_back({ score, i });
+            // The title is the command's name; its keywords are no name typed whole.
+            title.score += 4;
+            keywords.closeness = fuzzy::Closeness::Scattered;
+            matches.push_back({ !title.matched || (keywords.matched && keywords.ranks_above(title)) ? keywords : title, i });
         }
         fuzzy::sort_matches(matches);
         for (fuzzy::FuzzyMatch const& m : matches)
@@ -132,62 +133,62 @@ void filter_slash_commands(doc::SlashMenu& menu, std::string_view query)
     menu.highlighted = 0;
 }
 
-DocTask run(Doc& doc, MenuCode code)
+DocTask run(Doc& doc, DocView& view, MenuCode code)
 {
-    if (doc.view.link_picker) {
+    if (view.link_picker) {
         switch (code) {
         case MenuCode::Dismiss:
-            return picker::dismiss(doc);
+            return picker::dismiss(doc, view);
         case MenuCode::Previous:
         case MenuCode::Next: {
-            auto& list = doc.view.link_picker->list;
+            auto& list = view.link_picker->list;
             list.selected = step_highlight(list.selected, list.rows.size(), code == MenuCode::Previous);
             return {};
         }
         case MenuCode::Accept:
-            return picker::update(doc, { PickerMessage::Kind::Submit });
+            return picker::update(doc, view, { PickerMessage::Kind::Submit });
         case MenuCode::OpenSlashMenu:
             return {};
         }
     }
-    if (doc.view.tag_menu) {
+    if (view.tag_menu) {
         switch (code) {
         case MenuCode::Dismiss:
-            return doc.apply_tag_menu(doc.view);
+            return doc.apply_tag_menu(view);
         case MenuCode::Previous:
         case MenuCode::Next:
-            doc.view.tag_menu->highlighted = step_highlight(doc.view.tag_menu->highlighted, doc.view.tag_menu->rows.size(), code == MenuCode::Previous);
+            view.tag_menu->highlighted = step_highlight(view.tag_menu->highlighted, view.tag_menu->rows.size(), code == MenuCode::Previous);
             return {};
         case MenuCode::Accept:
-            return tag_menu::update(doc, { TagMenuMessage::Kind::Submit });
+            return tag_menu::update(doc, view, { TagMenuMessage::Kind::Submit });
         case MenuCode::OpenSlashMenu:
             return {};
         }
     }
-    if (doc.view.due_menu) {
+    if (view.due_menu) {
         switch (code) {
         case MenuCode::Dismiss:
-            return doc.apply_due_menu(doc.view);
+            return doc.apply_due_menu(view);
         case MenuCode::Previous:
         case MenuCode::Next: {
-            auto& menu = doc.view.due_menu->menu;
+            auto& menu = view.due_menu->menu;
             menu.selected = step_highlight(menu.selected, menu.choices.size(), code == MenuCode::Previous);
             return {};
         }
         case MenuCode::Accept:
-            return due_menu::update(doc, { DueMenuMessage::Kind::Submit });
+            return due_menu::update(doc, view, { DueMenuMessage::Kind::Submit });
         case MenuCode::OpenSlashMenu:
             return {};
         }
     }
-    return run_slash(doc, code);
+    return run_slash(doc, view, code);
 }
 
-DocTask run(Doc& doc, FormatCode code, std::uint8_t level)
+DocTask run(Doc& doc, DocView& view, FormatCode code, std::uint8_t level)
 {
-    if (has_list_menu(doc))
+    if (has_list_menu(doc, view))
         return {};
-    return run_format(doc, code, level);
+    return run_format(doc, view, code, level);
 }
 
 }

@@ -14,14 +14,14 @@ namespace note::commands {
 // The rows matching the query, best first; the query kept, the first row highlighted.
 void filter_slash_commands(doc::SlashMenu& menu, std::string_view query);
 
-[[nodiscard]] doc::DocTask run(doc::Doc& doc, MenuCode code);
+[[nodiscard]] doc::DocTask run(doc::Doc& doc, doc::DocView& view, MenuCode code);
 // A format code chosen in a menu: it closes the slash menu, and does nothing while the
 // link picker, the tag menu or the due menu is open.
-[[nodiscard]] doc::DocTask run(doc::Doc& doc, doc::FormatCode code, std::uint8_t level);
+[[nodiscard]] doc::DocTask run(doc::Doc& doc, doc::DocView& view, doc::FormatCode code, std::uint8_t level);
 
 // Opens or closes the text-style menu; opening it dismisses the other open menu and
 // the link prompt, so one pop-up shows at a time.
-[[nodiscard]] doc::DocTask toggle_style_menu(doc::Doc& doc, bool open);
+[[nodiscard]] doc::DocTask toggle_style_menu(doc::Doc& doc, doc::DocView& view, bool open);
 // A highlight moved one row up or down, kept inside a list of `count` rows.
 std::size_t step_highlight(std::size_t position, std::size_t count, bool up);
 

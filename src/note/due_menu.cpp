@@ -10,6 +10,7 @@ namespace note::due_menu {
 namespace {
 
 using doc::Doc;
+using doc::DocView;
 using doc::DocPos;
 using doc::DocTask;
 using dates::DueChoice;
@@ -35,9 +36,9 @@ std::uint64_t moved_offset(std::uint64_t offset, std::uint64_t start, std::uint6
     return start + length;
 }
 
-DocTask replace_token(Doc& doc, dates::DateToken token, std::optional<dates::Date> date)
+DocTask replace_token(Doc& doc, DocView& view, dates::DateToken token, std::optional<dates::Date> date)
 {
-    std::uint64_t const block = doc.view.selection.caret.block;
+    std::uint64_t const block = view.selection.caret.block;
     std::string_view const text = doc.model.blocks[block]->text;
     std::uint64_t start = token.start;
     std::string replacement;
@@ -45,40 +46,40 @@ DocTask replace_token(Doc& doc, dates::DateToken token, std::optional<dates::Dat
         replacement = due_token(*date);
     else if (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t'))
         start -= 1; // with the one blank before it
-    auto before = doc.begin_edit(doc.view);
+    auto before = doc.begin_edit(view);
     doc.model.delete_range({ block, start }, { block, token.end });
     if (!replacement.empty())
         doc.model.insert_text(block, start, replacement, doc::SpanStyle {});
     auto move = [&](DocPos p) {
         return p.block == block ? DocPos { block, moved_offset(p.offset, start, token.end, replacement.size()) } : p;
     };
-    doc.view.selection = doc::clamp(doc.model, doc::DocSelection { move(doc.view.selection.anchor), move(doc.view.selection.caret) });
+    view.selection = doc::clamp(doc.model, doc::DocSelection { move(view.selection.anchor), move(view.selection.caret) });
     doc.finish_edit(std::move(before), doc::Coalesce::No);
-    return doc.focus(doc.view);
+    return doc.focus(view);
 }
 
-DocTask take(Doc& doc, DueChoice choice)
+DocTask take(Doc& doc, DocView& view, DueChoice choice)
 {
-    doc::DueMenu const menu = std::move(*doc.view.due_menu);
-    doc.view.due_menu.reset();
-    doc.view.selection = doc::clamp(doc.model, menu.range);
-    doc.view.extra_selections.clear();
+    doc::DueMenu const menu = std::move(*view.due_menu);
+    view.due_menu.reset();
+    view.selection = doc::clamp(doc.model, menu.range);
+    view.extra_selections.clear();
     auto const date = dates::due_choice_date(choice, menu.menu.today, menu.menu.week_start);
-    if (auto const token = due_token_in(doc.model.blocks[doc.view.selection.caret.block]->text))
-        return replace_token(doc, *token, date);
+    if (auto const token = due_token_in(doc.model.blocks[view.selection.caret.block]->text))
+        return replace_token(doc, view, *token, date);
     // A date is followed by the space the user would type next, at the end of the
     // text too: without it the next word typed joins the date ("@due(…)later").
     if (date)
-        return doc.insert_token(doc.view, doc.view.selection, due_token(*date), {}, true);
-    return doc.focus(doc.view);
+        return doc.insert_token(view, view.selection, due_token(*date), {}, true);
+    return doc.focus(view);
 }
 
-DocTask take_row(Doc& doc, std::size_t position)
+DocTask take_row(Doc& doc, DocView& view, std::size_t position)
 {
-    auto const& choices = doc.view.due_menu->menu.choices;
+    auto const& choices = view.due_menu->menu.choices;
     if (position >= choices.size())
         return {};
-    return take(doc, choices[position]);
+    return take(doc, view, choices[position]);
 }
 
 dates::Date first_of_month(dates::Date date)
@@ -86,9 +87,9 @@ dates::Date first_of_month(dates::Date date)
     return date.year() / date.month() / std::chrono::day(1);
 }
 
-DocTask query_changed(Doc& doc, std::string const& text)
+DocTask query_changed(Doc& doc, DocView& view, std::string const& text)
 {
-    doc::DueMenu& menu = *doc.view.due_menu;
+    doc::DueMenu& menu = *view.due_menu;
     dates::parse_due_phrase(menu.menu, text);
     if (auto const date = dates::named_date(text, menu.menu.today, menu.menu.week_start))
         menu.shown_month = first_of_month(*date);
@@ -98,7 +99,7 @@ DocTask query_changed(Doc& doc, std::string const& text)
     std::string const q = unicode::to_lower(unicode::chars::trim(text));
     for (DueChoice const& choice : menu.menu.choices) {
         if (choice.kind != DueChoiceKind::Date && unicode::to_lower(choice.label()) == q)
-            return take(doc, choice);
+            return take(doc, view, choice);
     }
     return {};
 }
@@ -110,26 +111,26 @@ std::string due_token(dates::Date date)
     return fmt::format("@due({:04}-{:02}-{:02})", static_cast<int>(date.year()), static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
 }
 
-DocTask update(Doc& doc, DueMenuMessage const& message)
+DocTask update(Doc& doc, DocView& view, DueMenuMessage const& message)
 {
-    if (!doc.view.due_menu)
+    if (!view.due_menu)
         return {};
     switch (message.kind) {
     case DueMenuMessage::Kind::Query:
-        return query_changed(doc, message.query);
+        return query_changed(doc, view, message.query);
     case DueMenuMessage::Kind::Submit:
-        if (doc.view.due_menu->menu.selected >= doc.view.due_menu->menu.choices.size())
-            return doc.apply_due_menu(doc.view);
-        return take_row(doc, doc.view.due_menu->menu.selected);
+        if (view.due_menu->menu.selected >= view.due_menu->menu.choices.size())
+            return doc.apply_due_menu(view);
+        return take_row(doc, view, view.due_menu->menu.selected);
     case DueMenuMessage::Kind::Choose:
-        return take_row(doc, message.position);
+        return take_row(doc, view, message.position);
     case DueMenuMessage::Kind::Pick:
-        return take(doc, DueChoice { DueChoiceKind::Date, message.date });
+        return take(doc, view, DueChoice { DueChoiceKind::Date, message.date });
     case DueMenuMessage::Kind::Month:
     {
-        dates::Date const shown = doc.view.due_menu->shown_month;
-        doc.view.due_menu->shown_month = (shown.year() / shown.month() + std::chrono::months(message.step)) / std::chrono::day(1);
-        return kit::core::focus(doc.view.due_menu_id);
+        dates::Date const shown = view.due_menu->shown_month;
+        view.due_menu->shown_month = (shown.year() / shown.month() + std::chrono::months(message.step)) / std::chrono::day(1);
+        return kit::core::focus(view.due_menu_id);
     }
     }
     return {};

@@ -9,7 +9,7 @@
 // and the due token it writes.
 namespace note::due_menu {
 
-[[nodiscard]] doc::DocTask update(doc::Doc& doc, DueMenuMessage const& message);
+[[nodiscard]] doc::DocTask update(doc::Doc& doc, doc::DocView& view, DueMenuMessage const& message);
 
 // "@due(2025-03-07)".
 std::string due_token(dates::Date date);

@@ -9,6 +9,7 @@ namespace note::find {
 namespace {
 
 using doc::Doc;
+using doc::DocView;
 using doc::DocTask;
 using ::find::FindBlock;
 using ::find::FindMode;
@@ -40,7 +41,7 @@ struct Place {
 };
 
 // The start or the end of the selection, as block and offset or as line and column.
-Place selection_place(Doc const& doc, bool end)
+Place selection_place(Doc const& doc, DocView const& view, bool end)
 {
     if (auto const& editor = doc.mode.source) {
         auto const cursor = editor->cursor();
@@ -48,7 +49,7 @@ Place selection_place(Doc const& doc, bool end)
         auto const p = end ? std::max(cursor, anchor) : std::min(cursor, anchor);
         return { p.line, p.column };
     }
-    doc::DocSelection const s = doc::clamp(doc.model, doc.view.selection);
+    doc::DocSelection const s = doc::clamp(doc.model, view.selection);
     doc::DocPos const p = end ? s.end() : s.start();
     return { p.block, p.offset };
 }
@@ -59,20 +60,20 @@ void set_status(doc::FindState& find)
     t.status = t.query ? ::find::find_status(t.current, t.matches.size()) : std::string();
 }
 
-void enter_at(Doc& doc, bool end)
+void enter_at(Doc& doc, DocView& view, bool end)
 {
     Source const source(doc);
-    Place const at = selection_place(doc, end);
-    ::find::find_entry(doc.view.find.text, source.view, at.unit, at.offset);
+    Place const at = selection_place(doc, view, end);
+    ::find::find_entry(view.find.text, source.view, at.unit, at.offset);
 }
 
-std::optional<std::string> seed(Doc const& doc)
+std::optional<std::string> seed(Doc const& doc, DocView const& view)
 {
     std::string text;
     if (auto const& editor = doc.mode.source) {
         text = editor->selection().value_or("");
     } else {
-        doc::DocSelection const s = doc::clamp(doc.model, doc.view.selection);
+        doc::DocSelection const s = doc::clamp(doc.model, view.selection);
         if (s.anchor.block != s.caret.block)
             return std::nullopt;
         std::string_view const block = doc.model.blocks[s.start().block]->text;
@@ -83,53 +84,53 @@ std::optional<std::string> seed(Doc const& doc)
     return text;
 }
 
-DocTask open(Doc& doc)
+DocTask open(Doc& doc, DocView& view)
 {
-    bool const was_open = doc.view.find.text.open;
+    bool const was_open = view.find.text.open;
     if (!was_open) {
-        if (auto const text = seed(doc))
-            refresh(doc.view.find, *text);
+        if (auto const text = seed(doc, view))
+            refresh(view.find, *text);
     }
-    doc.view.slash_menu.reset();
-    doc.view.link_picker.reset();
-    doc.view.due_menu.reset();
-    doc.view.tag_menu.reset();
-    doc.view.link_prompt.reset();
-    doc.view.style_menu_open = false;
-    doc.view.page_focused = false;
-    doc.view.find.text.open = true;
-    DocTask field = DocTask::batch(DocTask(kit::core::focus(doc.view.find_input_id)), DocTask(kit::core::select_all(doc.view.find_input_id)));
+    view.slash_menu.reset();
+    view.link_picker.reset();
+    view.due_menu.reset();
+    view.tag_menu.reset();
+    view.link_prompt.reset();
+    view.style_menu_open = false;
+    view.page_focused = false;
+    view.find.text.open = true;
+    DocTask field = DocTask::batch(DocTask(kit::core::focus(view.find_input_id)), DocTask(kit::core::select_all(view.find_input_id)));
     if (was_open)
         return field;
-    enter_at(doc, false);
-    return DocTask::batch(std::move(field), doc.reveal_find_match(doc.view));
+    enter_at(doc, view, false);
+    return DocTask::batch(std::move(field), doc.reveal_find_match(view));
 }
 
-DocTask step(Doc& doc, bool forward)
+DocTask step(Doc& doc, DocView& view, bool forward)
 {
-    auto& t = doc.view.find.text;
+    auto& t = view.find.text;
     if (t.open) {
         auto const next = ::find::step_match(t.has_current ? std::optional(t.current) : std::nullopt, t.matches.size(), forward);
         if (!next)
             return {};
         t.current = *next;
         t.has_current = true;
-    } else if (doc.view.find.query.empty()) {
-        return open(doc);
+    } else if (view.find.query.empty()) {
+        return open(doc, view);
     } else {
         t.open = true;
-        enter_at(doc, forward);
+        enter_at(doc, view, forward);
         if (!forward && t.has_current)
             t.current = *::find::step_match(t.current, t.matches.size(), false);
     }
     t.caret_moved = false;
-    set_status(doc.view.find);
-    return doc.reveal_find_match(doc.view);
+    set_status(view.find);
+    return doc.reveal_find_match(view);
 }
 
-DocTask close(Doc& doc)
+DocTask close(Doc& doc, DocView& view)
 {
-    auto& t = doc.view.find.text;
+    auto& t = view.find.text;
     std::optional<TextMatch> chosen;
     if (!t.caret_moved && t.has_current && t.current < t.matches.size())
         chosen = t.matches[t.current];
@@ -143,11 +144,11 @@ DocTask close(Doc& doc)
     if (auto& editor = doc.mode.source) {
         if (chosen)
             editor->select({ chosen->index, chosen->start }, { chosen->index, chosen->end });
-        return kit::core::focus(doc.view.source_id);
+        return kit::core::focus(view.source_id);
     }
     if (chosen)
-        return doc.select_hit(doc.view, { chosen->index, chosen->start }, { chosen->index, chosen->end });
-    return DocTask::batch(doc.focus(doc.view), doc.scroll_to_caret(doc.view));
+        return doc.select_hit(view, { chosen->index, chosen->start }, { chosen->index, chosen->end });
+    return DocTask::batch(doc.focus(view), doc.scroll_to_caret(view));
 }
 
 }
@@ -161,23 +162,23 @@ bool refresh(doc::FindState& find, std::string_view text)
     return true;
 }
 
-DocTask update(Doc& doc, FindMessage const& message)
+DocTask update(Doc& doc, DocView& view, FindMessage const& message)
 {
     switch (message.kind) {
     case FindMessage::Kind::Open:
-        return open(doc);
+        return open(doc, view);
     case FindMessage::Kind::QueryChanged:
-        if (!refresh(doc.view.find, message.query))
+        if (!refresh(view.find, message.query))
             return {};
-        enter_at(doc, false);
-        return doc.reveal_find_match(doc.view);
+        enter_at(doc, view, false);
+        return doc.reveal_find_match(view);
     case FindMessage::Kind::Next:
     case FindMessage::Kind::Submit:
-        return step(doc, true);
+        return step(doc, view, true);
     case FindMessage::Kind::Previous:
-        return step(doc, false);
+        return step(doc, view, false);
     case FindMessage::Kind::Close:
-        return close(doc);
+        return close(doc, view);
     }
     return {};
 }
@@ -196,7 +197,7 @@ void Doc::refresh_find(DocView& view)
         return;
     FindMode const mode = this->mode.is_source() ? FindMode::Source : FindMode::Rendered;
     if (mode != t.mode) {
-        note::find::enter_at(*this, false);
+        note::find::enter_at(*this, view, false);
         return;
     }
     std::optional<note::find::Place> remembered;

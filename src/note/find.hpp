@@ -10,7 +10,7 @@
 // stepping with wrap-around, and the current match brought into view.
 namespace note::find {
 
-[[nodiscard]] doc::DocTask update(doc::Doc& doc, FindMessage const& message);
+[[nodiscard]] doc::DocTask update(doc::Doc& doc, doc::DocView& view, FindMessage const& message);
 
 // Stores a new query text and its folded form; false when it is the stored one.
 bool refresh(doc::FindState& find, std::string_view text);

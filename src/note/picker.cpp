@@ -10,6 +10,7 @@ namespace note::picker {
 namespace {
 
 using doc::Doc;
+using doc::DocView;
 using doc::DocTask;
 using fuzzy::FilterRow;
 
@@ -19,83 +20,83 @@ constexpr std::string_view CLOSING = "]]";
 // copy: closing drops the candidates it may come from). A link written at the caret
 // is followed by the space the user would type next, as a tag is, unless the link
 // was closed by typing.
-DocTask link_to(Doc& doc, std::string name, bool closed_by_typing)
+DocTask link_to(Doc& doc, DocView& view, std::string name, bool closed_by_typing)
 {
-    doc::DocSelection const range = doc::clamp(doc.model, doc.view.link_picker->range);
-    doc.view.link_picker.reset();
-    doc.view.selection = range;
+    doc::DocSelection const range = doc::clamp(doc.model, view.link_picker->range);
+    view.link_picker.reset();
+    view.selection = range;
     std::string const target = "[[" + name;
     if (range.is_empty()) {
-        doc::SpanStyle style = doc.current_style(doc.view);
+        doc::SpanStyle style = doc.current_style(view);
         style.link = doc::share(target);
-        return doc.insert_token(doc.view, range, name, style, !closed_by_typing);
+        return doc.insert_token(view, range, name, style, !closed_by_typing);
     }
-    doc.view.extra_selections.clear();
-    auto before = doc.begin_edit(doc.view);
+    view.extra_selections.clear();
+    auto before = doc.begin_edit(view);
     doc.model.set_link_on_range(range, target);
     doc.finish_edit(std::move(before), doc::Coalesce::No);
-    return doc.focus(doc.view);
+    return doc.focus(view);
 }
 
-DocTask take(Doc& doc, std::size_t position)
+DocTask take(Doc& doc, DocView& view, std::size_t position)
 {
-    doc::LinkPicker const& picker = *doc.view.link_picker;
+    doc::LinkPicker const& picker = *view.link_picker;
     if (position >= picker.list.rows.size())
         return {};
     FilterRow const row = picker.list.rows[position];
     if (row.kind == FilterRow::Kind::Query)
-        return link_to(doc, std::string(unicode::chars::trim(picker.list.query)), false);
+        return link_to(doc, view, std::string(unicode::chars::trim(picker.list.query)), false);
     bool const linked_by_text = picker.links && row.entry < picker.links->size();
-    return link_to(doc, linked_by_text ? (*picker.links)[row.entry] : (*picker.list.entries)[row.entry].title, false);
+    return link_to(doc, view, linked_by_text ? (*picker.links)[row.entry] : (*picker.list.entries)[row.entry].title, false);
 }
 
 // The closing "]]" typed into the field ends the link as typed: a document of that
 // name gives its spelling, and no row is chosen for it.
-DocTask close_typed_link(Doc& doc, std::string_view query)
+DocTask close_typed_link(Doc& doc, DocView& view, std::string_view query)
 {
-    auto const& entries = doc.view.link_picker->list.entries;
+    auto const& entries = view.link_picker->list.entries;
     std::string const typed(unicode::chars::trim(query));
     std::string const key = unicode::to_lower(typed);
     if (entries) {
         auto const named = std::find_if(entries->begin(), entries->end(), [&](auto const& entry) { return entry.key == key; });
         if (named != entries->end())
-            return link_to(doc, named->title, true);
+            return link_to(doc, view, named->title, true);
     }
-    return link_to(doc, typed, true);
+    return link_to(doc, view, typed, true);
 }
 
 }
 
-DocTask update(Doc& doc, PickerMessage const& message)
+DocTask update(Doc& doc, DocView& view, PickerMessage const& message)
 {
-    if (!doc.view.link_picker)
+    if (!view.link_picker)
         return {};
     switch (message.kind) {
     case PickerMessage::Kind::Query: {
         std::string_view const typed = message.query;
         if (auto const name = typed.substr(0, typed.size() - std::min(typed.size(), CLOSING.size())); typed.ends_with(CLOSING) && !unicode::chars::is_blank(name))
-            return close_typed_link(doc, name);
-        fuzzy::rank_matches(doc.view.link_picker->list, typed);
+            return close_typed_link(doc, view, name);
+        fuzzy::rank_matches(view.link_picker->list, typed);
         return {};
     }
     case PickerMessage::Kind::Submit:
-        return take(doc, doc.view.link_picker->list.selected);
+        return take(doc, view, view.link_picker->list.selected);
     case PickerMessage::Kind::Choose:
-        return take(doc, message.position);
+        return take(doc, view, message.position);
     }
     return {};
 }
 
-DocTask dismiss(Doc& doc)
+DocTask dismiss(Doc& doc, DocView& view)
 {
-    if (!doc.view.link_picker)
+    if (!view.link_picker)
         return {};
-    doc::LinkPicker const picker = std::move(*doc.view.link_picker);
-    doc.view.link_picker.reset();
+    doc::LinkPicker const picker = std::move(*view.link_picker);
+    view.link_picker.reset();
     // What was typed after the brackets comes back with them, so no typing is lost.
     if (picker.typed)
-        return doc.write_back(doc.view, picker.range, "[[" + picker.list.query);
-    return doc.focus(doc.view);
+        return doc.write_back(view, picker.range, "[[" + picker.list.query);
+    return doc.focus(view);
 }
 
 }

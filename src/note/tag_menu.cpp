@@ -8,41 +8,42 @@ namespace note::tag_menu {
 namespace {
 
 using doc::Doc;
+using doc::DocView;
 using doc::DocTask;
 using doc::TagRow;
 
-DocTask take(Doc& doc, std::string const& tag, bool typed_space)
+DocTask take(Doc& doc, DocView& view, std::string const& tag, bool typed_space)
 {
-    doc::DocSelection const range = doc.view.tag_menu->range;
-    doc.view.tag_menu.reset();
-    return doc.insert_token(doc.view, range, "#" + tag, {}, typed_space);
+    doc::DocSelection const range = view.tag_menu->range;
+    view.tag_menu.reset();
+    return doc.insert_token(view, range, "#" + tag, {}, typed_space);
 }
 
-DocTask take_row(Doc& doc, std::size_t position)
+DocTask take_row(Doc& doc, DocView& view, std::size_t position)
 {
-    doc::TagMenu const& menu = *doc.view.tag_menu;
+    doc::TagMenu const& menu = *view.tag_menu;
     if (position >= menu.rows.size())
         return {};
     TagRow const row = menu.rows[position];
     std::string const tag = row.kind == TagRow::Kind::New ? std::string(unicode::chars::trim(menu.query)) : (*menu.known)[row.tag];
     // A tag is followed by the space the user would type next, at the end of the text
     // too: without it the next word typed joins the tag ("#travel/eusoon").
-    return take(doc, tag, true);
+    return take(doc, view, tag, true);
 }
 
-DocTask query_changed(Doc& doc, std::string const& text)
+DocTask query_changed(Doc& doc, DocView& view, std::string const& text)
 {
     bool const typed_space = !text.empty() && text.back() == ' ';
-    doc::filter_tags(*doc.view.tag_menu, text);
-    std::string_view const query = doc.view.tag_menu->query;
+    doc::filter_tags(*view.tag_menu, text);
+    std::string_view const query = view.tag_menu->query;
     // A character no tag holds ends the tag; a combining mark after a letter is part of it.
     std::string_view const typed = unicode::chars::trim_end(query);
     if (tags::tag_body_end(typed, 0) != typed.size())
-        return doc.apply_tag_menu(doc.view);
+        return doc.apply_tag_menu(view);
     std::string tag(unicode::chars::trim(query));
     if (!tags::is_tag_body(tag))
         return {};
-    for (std::string const& known : *doc.view.tag_menu->known) {
+    for (std::string const& known : *view.tag_menu->known) {
         if (tags::tag_key(known) == tags::tag_key(tag)) {
             tag = known;
             break;
@@ -50,24 +51,24 @@ DocTask query_changed(Doc& doc, std::string const& text)
     }
     if (!typed_space)
         return {};
-    return take(doc, tag, true);
+    return take(doc, view, tag, true);
 }
 
 }
 
-DocTask update(Doc& doc, TagMenuMessage const& message)
+DocTask update(Doc& doc, DocView& view, TagMenuMessage const& message)
 {
-    if (!doc.view.tag_menu)
+    if (!view.tag_menu)
         return {};
     switch (message.kind) {
     case TagMenuMessage::Kind::Query:
-        return query_changed(doc, message.query);
+        return query_changed(doc, view, message.query);
     case TagMenuMessage::Kind::Submit:
-        if (doc.view.tag_menu->highlighted >= doc.view.tag_menu->rows.size())
-            return doc.apply_tag_menu(doc.view);
-        return take_row(doc, doc.view.tag_menu->highlighted);
+        if (view.tag_menu->highlighted >= view.tag_menu->rows.size())
+            return doc.apply_tag_menu(view);
+        return take_row(doc, view, view.tag_menu->highlighted);
     case TagMenuMessage::Kind::Choose:
-        return take_row(doc, message.position);
+        return take_row(doc, view, message.position);
     }
     return {};
 }

@@ -6,6 +6,6 @@
 // The tag menu opened by "#": its field, its rows, and the tag it writes.
 namespace note::tag_menu {
 
-[[nodiscard]] doc::DocTask update(doc::Doc& doc, TagMenuMessage const& message);
+[[nodiscard]] doc::DocTask update(doc::Doc& doc, doc::DocView& view, TagMenuMessage const& message);
 
 }

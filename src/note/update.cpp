@@ -25,10 +25,10 @@ bool moves_find(Tag tag)
 
 // The todo item the caret entered while it was empty keeps the hint until the
 // caret leaves it, the selection widens or the page loses the focus.
-void refresh_todo_hint(Doc& doc)
+void refresh_todo_hint(Doc& doc, DocView& view)
 {
-    bool const eligible = doc.view.page_focused && !doc.mode.is_source() && doc.view.selection.is_empty();
-    std::uint64_t const block = doc.view.selection.caret.block;
+    bool const eligible = view.page_focused && !doc.mode.is_source() && view.selection.is_empty();
+    std::uint64_t const block = view.selection.caret.block;
     if (!eligible || block >= doc.model.blocks.size() || !doc.model.blocks[block]->kind.is(BlockKind::Tag::Todo)) {
         doc.empty_todo.reset();
         return;
@@ -44,110 +44,110 @@ void refresh_todo_hint(Doc& doc)
 
 // A press below the page's last block is a press past the end of it: after a code
 // block, a divider or a raw block a paragraph opens to type into.
-DocTask press_below_page(Doc& doc)
+DocTask press_below_page(Doc& doc, DocView& view)
 {
     auto const& blocks = doc.model.blocks;
     if (doc.mode.is_source() || blocks.empty())
         return {};
     auto const last = blocks.back()->kind.tag;
     if (last == BlockKind::Tag::Code || last == BlockKind::Tag::Divider || last == BlockKind::Tag::Raw)
-        return DocTask::batch(doc.focus(doc.view), edit::apply(doc, edit::EditAction::of(edit::EditAction::Kind::AppendParagraph)));
-    std::vector<bool> const hidden = edit::folded_mask(blocks, doc.view.folded);
+        return DocTask::batch(doc.focus(view), edit::apply(doc, view, edit::EditAction::of(edit::EditAction::Kind::AppendParagraph)));
+    std::vector<bool> const hidden = edit::folded_mask(blocks, view.folded);
     std::size_t shown = blocks.size() - 1;
     while (shown > 0 && shown < hidden.size() && hidden[shown])
         --shown;
-    doc.set_selection(doc.view, DocSelection::at({ shown, blocks[shown]->text.size() }));
-    return doc.focus(doc.view);
+    doc.set_selection(view, DocSelection::at({ shown, blocks[shown]->text.size() }));
+    return doc.focus(view);
 }
 
-DocTask handle(Doc& doc, NoteMessage& m)
+DocTask handle(Doc& doc, DocView& view, NoteMessage& m)
 {
     switch (m.tag) {
     case Tag::SlashQueryChanged:
-        if (doc.view.slash_menu)
-            commands::filter_slash_commands(*doc.view.slash_menu, m.text);
+        if (view.slash_menu)
+            commands::filter_slash_commands(*view.slash_menu, m.text);
         return {};
     case Tag::Select:
-        doc.set_selection(doc.view, m.selection);
+        doc.set_selection(view, m.selection);
         return {};
     case Tag::SelectAndReveal:
-        doc.set_selection(doc.view, m.selection);
-        return doc.scroll_to_caret(doc.view);
+        doc.set_selection(view, m.selection);
+        return doc.scroll_to_caret(view);
     case Tag::SelectWithExtras:
-        doc.set_selection(doc.view, m.selection);
-        doc.view.extra_selections = std::move(m.extras);
-        doc.normalize_selections(doc.view);
-        return doc.scroll_to_caret(doc.view);
+        doc.set_selection(view, m.selection);
+        view.extra_selections = std::move(m.extras);
+        doc.normalize_selections(view);
+        return doc.scroll_to_caret(view);
     case Tag::SelectRange:
-        doc.add_selection(doc.view, m.from, m.to);
+        doc.add_selection(view, m.from, m.to);
         return {};
     case Tag::SelectNextOccurrence:
-        doc.select_next_occurrence(doc.view);
-        return doc.scroll_to_caret(doc.view);
+        doc.select_next_occurrence(view);
+        return doc.scroll_to_caret(view);
     case Tag::ClearExtraSelections:
-        doc.view.extra_selections.clear();
+        view.extra_selections.clear();
         return {};
     case Tag::Edit:
-        return edit::apply(doc, std::move(m.edit));
+        return edit::apply(doc, view, std::move(m.edit));
     case Tag::FocusChanged:
-        doc.view.page_focused = m.flag;
+        view.page_focused = m.flag;
         doc.end_edit_group();
         return {};
     case Tag::ToggleTodo:
-        doc.toggle_todo_at(doc.view, m.index);
+        doc.toggle_todo_at(view, m.index);
         return {};
     case Tag::SortTodos:
-        doc.sort_todos(doc.view, m.flag);
+        doc.sort_todos(view, m.flag);
         return {};
     case Tag::ToggleFold:
-        doc.toggle_fold(doc.view, m.index);
+        doc.toggle_fold(view, m.index);
         return {};
     case Tag::ToggleFoldAtCaret:
-        if (auto heading = enclosing_heading(doc.model.blocks, clamp(doc.model, doc.view.selection.caret).block))
-            doc.toggle_fold(doc.view, *heading);
+        if (auto heading = enclosing_heading(doc.model.blocks, clamp(doc.model, view.selection.caret).block))
+            doc.toggle_fold(view, *heading);
         return {};
     case Tag::FoldAll:
-        doc.fold_all(doc.view, m.flag);
+        doc.fold_all(view, m.flag);
         return {};
     case Tag::Format:
         if (auto code = m.format_code())
-            return doc.apply_format(doc.view, *code, m.level);
+            return doc.apply_format(view, *code, m.level);
         return {};
     case Tag::OpenLink:
         return open_link(link_target(doc.path, m.text));
     case Tag::OpenExternally:
         return DocTask::done({ DocRequest::Kind::OpenExternally, std::move(m.text) });
     case Tag::SourceAction:
-        doc.perform_source_action(doc.view, m.action);
+        doc.perform_source_action(view, m.action);
         // A click or a drag puts the caret where the pointer is, which is in view.
         if (m.action.kind == kit::core::editor::Kind::Click || m.action.kind == kit::core::editor::Kind::Drag)
             return {};
-        return doc.source_caret_in_view(doc.view);
+        return doc.source_caret_in_view(view);
     case Tag::StyleMenuToggled:
-        return commands::toggle_style_menu(doc, m.flag);
+        return commands::toggle_style_menu(doc, view, m.flag);
     case Tag::Find:
-        return note::find::update(doc, m.find);
+        return note::find::update(doc, view, m.find);
     case Tag::RunCommand:
         if (auto code = m.menu_code())
-            return commands::run(doc, *code);
+            return commands::run(doc, view, *code);
         if (auto code = m.format_code())
-            return commands::run(doc, *code, m.level);
+            return commands::run(doc, view, *code, m.level);
         return {};
     case Tag::Picker:
-        return picker::update(doc, m.picker);
+        return picker::update(doc, view, m.picker);
     case Tag::DueMenu:
-        return due_menu::update(doc, m.due_menu);
+        return due_menu::update(doc, view, m.due_menu);
     case Tag::TagMenu:
-        return tag_menu::update(doc, m.tag_menu);
+        return tag_menu::update(doc, view, m.tag_menu);
     case Tag::LinkPromptChanged:
-        if (doc.view.link_prompt)
-            doc.view.link_prompt->text = std::move(m.text);
+        if (view.link_prompt)
+            view.link_prompt->text = std::move(m.text);
         return {};
     case Tag::LinkPromptSubmitted:
-        return doc.apply_link_prompt(doc.view);
+        return doc.apply_link_prompt(view);
     case Tag::LinkPromptCancelled:
-        doc.view.link_prompt.reset();
-        return doc.focus(doc.view);
+        view.link_prompt.reset();
+        return doc.focus(view);
     case Tag::FilesDropped: {
         std::vector<attach::Path> images;
         for (std::string const& path : m.texts) {
@@ -160,23 +160,23 @@ DocTask handle(Doc& doc, NoteMessage& m)
     }
     case Tag::ImagesAttached:
         if (!m.error)
-            return doc.insert_images(doc.view, m.texts);
+            return doc.insert_images(view, m.texts);
         return {};
     case Tag::Pasted:
         if (!m.error && !m.texts.empty())
-            return doc.insert_images(doc.view, m.texts);
+            return doc.insert_images(view, m.texts);
         if (m.text.empty())
             return {};
-        doc.paste(doc.view, m.text);
-        return doc.scroll_to_caret(doc.view);
+        doc.paste(view, m.text);
+        return doc.scroll_to_caret(view);
     case Tag::Saved:
         return doc.apply_save_result(m.index, m.saved ? std::optional<SavedNote>(*m.saved) : std::nullopt);
     case Tag::Replaced:
-        return m.replacement ? doc.take_replacement(doc.view, std::move(*m.replacement)) : DocTask {};
+        return m.replacement ? doc.take_replacement(view, std::move(*m.replacement)) : DocTask {};
     case Tag::ScrollTo:
-        return DocTask(kit::core::scroll_to(doc.view.scroller_id, m.offset));
+        return DocTask(kit::core::scroll_to(view.scroller_id, m.offset));
     case Tag::EndCardEdit:
-        doc.end_card_edit(doc.view);
+        doc.end_card_edit(view);
         return {};
     case Tag::Board:
     case Tag::BoardTitleChanged:
@@ -202,11 +202,11 @@ DocTask handle(Doc& doc, NoteMessage& m)
     case Tag::CloseCard:
     case Tag::EditSelectedCard:
     case Tag::PressedInCardPanel:
-        return board::update(doc, m);
+        return board::update(doc, view, m);
     case Tag::PressedBelowPage:
-        return press_below_page(doc);
+        return press_below_page(doc, view);
     case Tag::ShowAs:
-        return doc.set_view(doc.view, m.view);
+        return doc.set_view(view, m.view);
     default:
         // The application's own: tags, backlinks, menu candidates.
         return {};
@@ -224,9 +224,9 @@ DocTask Doc::update(DocView& view, NoteMessage message)
 {
     if (moves_find(message.tag))
         view.find.text.caret_moved = true;
-    DocTask task = handle(*this, message);
+    DocTask task = handle(*this, view, message);
     retain_folded(view);
-    refresh_todo_hint(*this);
+    refresh_todo_hint(*this, view);
     refresh_find(view);
     refresh(view);
     return task;

@@ -178,10 +178,12 @@ void Server::serve(std::function<void(std::string)> on_request)
             auto bytes = read_request(client);
             auto text = bytes ? decode_request(*bytes) : std::nullopt;
             // The answer goes before the request is handed on, so the later start never
-            // waits for the application.
+            // waits for the application. A start that gave up waiting (this instance was
+            // stopped) shut its reading side and told the user nothing was opened: the
+            // answer then fails, and the request is dropped, so that stays true.
             char const answer = text ? ACCEPTED : REFUSED;
-            (void)::send(client, &answer, 1, MSG_NOSIGNAL);
-            if (text)
+            bool const heard = ::send(client, &answer, 1, MSG_NOSIGNAL) == 1;
+            if (text && heard)
                 on_request(std::move(*text));
         }
         ::close(client);
@@ -194,7 +196,7 @@ void Server::stop()
     ::shutdown(m_socket, SHUT_RDWR);
 }
 
-Delivery send_to_running(std::vector<Place> const& places, std::string_view argument)
+Delivery send_to_running(std::vector<Place> const& places, std::string_view argument, std::chrono::milliseconds patience)
 {
     std::vector<sockaddr_un> addresses;
     for (auto const& place : places)
@@ -210,15 +212,25 @@ Delivery send_to_running(std::vector<Place> const& places, std::string_view argu
             if (::connect(fd, reinterpret_cast<sockaddr const*>(&address), sizeof(address)) == 0) {
                 // An instance listens: from here on this start never becomes another one,
                 // and an instance that does not answer is taken to refuse.
-                timeval const patience { ANSWER_SECONDS, 0 };
-                ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
-                ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof(patience));
+                auto const ms = patience.count();
+                timeval const wait { static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000) };
+                ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+                ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
                 bool const written = write_all(fd, argument) && ::shutdown(fd, SHUT_WR) == 0;
                 char answer = REFUSED;
                 ssize_t got = 0;
                 do
                     got = ::recv(fd, &answer, 1, 0);
                 while (got < 0 && errno == EINTR);
+                if (got < 0) {
+                    // Given up: with the reading side shut, an answer the instance sends
+                    // from now on fails there, and it drops the request. One that came
+                    // before is read all the same.
+                    ::shutdown(fd, SHUT_RD);
+                    got = ::recv(fd, &answer, 1, MSG_DONTWAIT);
+                    if (got == 0)
+                        got = -1;
+                }
                 ::close(fd);
                 // An instance that closes without an answer read the request as it always has.
                 if (got == 0 && written)

@@ -8,6 +8,7 @@
 // side; an empty one asks the running instance to come forward. The instance answers
 // with one byte, accepted or refused.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -76,8 +77,10 @@ enum class Delivery {
 };
 
 // Hands the argument to the instance running at any of the places: up to 20 tries,
-// 50 ms apart.
-Delivery send_to_running(std::vector<Place> const& places, std::string_view argument);
+// 50 ms apart, then waits `patience` for the answer. An instance that answers later
+// (it was stopped) drops the request, as it was refused.
+Delivery send_to_running(std::vector<Place> const& places, std::string_view argument,
+    std::chrono::milliseconds patience = std::chrono::seconds(ANSWER_SECONDS));
 
 // A received request's path, its bytes as they came: none when it holds a NUL, which
 // no path or link holds; empty, a request to come forward, when it is only blanks.

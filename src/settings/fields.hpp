@@ -34,6 +34,9 @@ struct Words {
 struct TimeTable { };
 // The recent list: a table per entry after the other keys, [] when empty.
 struct RecentList { };
+// The key beside an entry's "path" that keeps its exact bytes when they are not UTF-8
+// (`unicode::path_texts`); a reader that knows no more takes the path as it shows.
+inline constexpr std::string_view RECENT_BYTES = "path_bytes";
 // The notebooks: a table per notebook after the other keys, [] when empty.
 struct NotebookList { };
 

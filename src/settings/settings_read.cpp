@@ -3,6 +3,7 @@
 #include "base/paths.hpp"
 #include "base/to_float.hpp"
 #include "settings/fields.hpp"
+#include "unicode/percent.hpp"
 
 #include <fmt/format.h>
 #include <toml++/toml.h>
@@ -168,13 +169,33 @@ Read<Time> time(toml::node const& node)
     return Time { Ticks { (*secs + carry) * TICKS_PER_SECOND + ticks } };
 }
 
+// An entry's path: its exact bytes when it keeps them beside the path as it shows (a
+// name that is not UTF-8), else the path.
+std::optional<std::filesystem::path> recent_path(toml::node const& shown, toml::node const* bytes)
+{
+    auto const* text = shown.as_string();
+    if (text == nullptr)
+        return std::nullopt;
+    if (bytes == nullptr)
+        return path_from_utf8(text->get());
+    auto const* escaped = bytes->as_string();
+    if (escaped == nullptr)
+        return std::nullopt;
+    auto named = unicode::path_of_texts(text->get(), escaped->get());
+    if (!named)
+        return std::nullopt;
+    return base::paths::normal(*named, {});
+}
+
 std::optional<Recent> recent_entry(toml::node const& node)
 {
     if (auto parts = members<2>(node, { "path", "opened" }, false)) {
-        auto entry_path = path(*(*parts)[0]);
+        // The list form [path, opened] has no place for the bytes.
+        auto const* table = node.as_table();
+        auto entry_path = recent_path(*(*parts)[0], table ? table->get(fields::RECENT_BYTES) : nullptr);
         auto opened = time(*(*parts)[1]);
         if (entry_path && opened)
-            return Recent { std::move(entry_path).value(), *opened };
+            return Recent { std::move(*entry_path), *opened };
     }
     // Older files list bare paths.
     if (auto const* text = node.as_string())

@@ -2,6 +2,7 @@
 
 #include "base/escape.hpp"
 #include "settings/fields.hpp"
+#include "unicode/percent.hpp"
 #include "unicode/utf8.hpp"
 
 #include <fmt/format.h>
@@ -295,12 +296,14 @@ void put(Sections& out, fields::RecentList, std::string_view key, std::vector<Re
 {
     bool any = false;
     for (auto const& entry : value) {
-        auto path = utf8_of(entry.path);
-        if (!path || entry.opened < EPOCH)
+        if (entry.opened < EPOCH)
             continue;
         any = true;
+        auto const path = unicode::path_texts(entry.path);
         out.tables.header(fmt::format("[[{}]]", key));
-        out.tables.string("path", *path);
+        out.tables.string("path", path.shown);
+        if (path.exact)
+            out.tables.string(fields::RECENT_BYTES, *path.exact);
         out.tables.header(fmt::format("[{}.opened]", key));
         out.tables.time(entry.opened);
     }

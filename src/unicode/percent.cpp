@@ -78,6 +78,30 @@ std::string percent_encode_ill_formed(std::string_view bytes)
     return out;
 }
 
+PathTexts path_texts(std::filesystem::path const& path)
+{
+#ifdef _WIN32
+    // Names there are UTF-16: one with an unpaired surrogate is kept as it shows.
+    auto const& wide = path.native();
+    return { from_utf16_lossy(std::u16string_view(reinterpret_cast<char16_t const*>(wide.data()), wide.size())), std::nullopt };
+#else
+    std::string const& bytes = path.native();
+    if (is_valid_utf8(bytes))
+        return { bytes, std::nullopt };
+    return { from_utf8_lossy(bytes), percent_encode_ill_formed(bytes) };
+#endif
+}
+
+std::optional<std::filesystem::path> path_of_texts(std::string_view shown, std::optional<std::string_view> exact)
+{
+    if (!exact)
+        return std::filesystem::path(std::u8string(shown.begin(), shown.end()));
+    auto bytes = percent_decode_bytes(*exact, PercentSign::Rejected);
+    if (!bytes)
+        return std::nullopt;
+    return std::filesystem::path(std::move(*bytes));
+}
+
 std::optional<std::string> percent_decode(std::string_view text, PercentSign sign)
 {
     auto out = percent_decode_bytes(text, sign);

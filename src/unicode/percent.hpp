@@ -25,6 +25,19 @@ std::optional<std::string> percent_decode_bytes(std::string_view text, PercentSi
 // that is mostly UTF-8 stays readable where it is kept in a text.
 std::string percent_encode_ill_formed(std::string_view bytes);
 
+// A path as a file of UTF-8 text keeps it: `shown`, the name as it shows (each byte that
+// is not UTF-8 as U+FFFD), for readers that know no more, and, only when the bytes are not
+// UTF-8, `exact`, the bytes by `percent_encode_ill_formed`. Every file that keeps paths
+// (the settings, the unsaved work) writes and reads them through these two.
+struct PathTexts {
+    std::string shown;
+    std::optional<std::string> exact;
+};
+PathTexts path_texts(std::filesystem::path const& path);
+// The path the texts name: the exact bytes when there are some, else the shown text; none
+// when the exact bytes do not decode.
+std::optional<std::filesystem::path> path_of_texts(std::string_view shown, std::optional<std::string_view> exact);
+
 // A "file:" URL for a path: "%XX" for every byte but letters, digits and "-./:_~", so
 // every road that hands a file on by URL (an export's links, the file manager) names
 // that file also when its name is not UTF-8.

@@ -153,7 +153,7 @@ TEST_F(ExecutorFixture, CutAndCopyPutTheSelectionOnTheClipboardOnlyWhenThereIsOn
     // Cut takes the text away at once, before the clipboard is written.
     EXPECT_EQ(clipboard_of(start(Kind::Cut)), "day ");
     EXPECT_EQ(pane().note->current_text(), "# Trip\n\none\n");
-    pane().note->set_selection(pane().note->view, note::doc::DocSelection::at({ 1, 1 }));
+    pane().note->set_selection(pane().note.view(), note::doc::DocSelection::at({ 1, 1 }));
     EXPECT_EQ(clipboard_of(start(Kind::Copy)), "(none)");
     // Paste reads the clipboard first; the edit waits for the answer.
     test::TaskProbe paste(start(Kind::Paste));

@@ -13,8 +13,13 @@
 #   answered by it;
 # - Move to Trash of a note kept with edits asks first; Cancel leaves all as it was,
 #   and going on puts the edits into the trashed file;
+# - a second start that waited in vain for a stopped instance opens nothing, also once
+#   the instance goes on;
 # - work typed into a note whose name is not UTF-8 comes back after the instance is
-#   killed, under that name.
+#   killed, under that name, and every window open then comes back too;
+# - with no notebook, a note whose name is not UTF-8 is listed in Recent after a restart,
+#   on the start page and in Ctrl+P;
+# - Ctrl+E's chooser and Ctrl+P put the name typed whole first.
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -26,6 +31,10 @@ store="$home/data/Tovra/unsaved.json"
 notes="$home/notes"
 notebook_settings "$notes"
 cd "$notes"
+# Two notes of one name's start, the longer one newer, so the tree lists it first.
+printf '# Rel note\n\nThe exact one\n' >"$notes/Rel note.md"
+touch -d '2 hours ago' "$notes/Rel note.md"
+printf '# Rel note 2\n\nThe longer one\n' >"$notes/Rel note 2.md"
 
 # The running instance, and the one process of the program that runs.
 "$tovra" & pids+=($!)
@@ -71,6 +80,21 @@ done
 ends_with "$second" 1
 grep -q "already running and could not take" "$home/refused" || fail "the refused start said: $(cat "$home/refused")"
 [[ $(instances) == 1 ]] || fail "a refused start runs as an instance: $(instances) run"
+# A second start that waited in vain for the stopped instance says nothing was opened,
+# and that stays true once the instance goes on; the next start opens the note there.
+printf '# Late\n\nLate text\n' >"$notes/Late.md"
+kill -STOP "$run"
+"$tovra" "$notes/Late.md" 2>"$home/refused" & second=$!
+sleep 9
+ends_with "$second" 1
+kill -CONT "$run"
+grep -q "nothing was opened" "$home/refused" || fail "the start given up on said: $(cat "$home/refused")"
+sleep 2
+[[ -z "$(xdotool search --name '^Late$' 2>/dev/null || true)" ]] || fail "the note a start gave up on opened after all"
+[[ $(instances) == 1 ]] || fail "a start given up on runs as an instance: $(instances) run"
+"$tovra" "$notes/Late.md" & second=$!
+ends_with "$second" 0
+window_named Late >/dev/null
 
 # Case 3: a row per way a new note appears. Typed at once, then Ctrl+S: the file holds
 # the heading, a blank line and the typed line.
@@ -221,6 +245,26 @@ lines_are "$home/data/Trash/files/Trip.md" "# Trip" "" "Packed kept"
 eventually "! grep -q 'Packed kept' \"$store\" 2>/dev/null" "the trashed edits stayed in unsaved.json"
 shot trashed
 
+# A picker's first row is the name typed whole, before the longer names it begins.
+picker_roads=(
+  "Ctrl+E's Open in new pane|ctrl+e"
+  "Ctrl+P|ctrl+p"
+)
+for row in "${picker_roads[@]}"; do
+  row_fields "$row" road keys
+  focus "$trip"
+  sleep 0.5
+  xdotool key "$keys"
+  sleep 0.5
+  xdotool type --delay 40 "rel note"
+  sleep 0.5
+  shot "picker-${road//[^A-Za-z+]/-}"
+  xdotool key Return
+  titled "$trip" "Rel note"
+  xdotool key ctrl+w
+  sleep 0.5
+done
+
 # Work typed into the note whose name is not UTF-8 is kept under the name's bytes: the
 # instance is killed, and the next start opens that note with the typed words.
 nu="$notes/Nu"$'\xe9'".md"
@@ -230,8 +274,50 @@ xdotool type --delay 40 " kept"
 holds "$store" "Text of not UTF-8 kept"
 kill -9 "$run"
 wait "$run" 2>/dev/null || true
+# Every window open at the crash was kept with the work, saved notes too, and comes back.
 "$tovra" "$nu" & pids+=($!)
+run="$!"
 shown="$(page_text "$(window_named "Nu.*")")"
 [[ $shown == "# Heading"$'\n\n'"Text of not UTF-8 kept" ]] || fail "after a restart the note shows \"$shown\""
 lines_are "$nu" "# Heading" "" "Text of not UTF-8"
+for title in "Fresh idea" Late Deep Rel "Café au lait"; do window_named "$title" >/dev/null; done
 shot restart-kept-not-utf8
+
+# With no notebook, a note whose name is not UTF-8 stays in the recent list: opened
+# from the command line and closed, it is listed at the next start, and a row per road
+# to the recent list opens it.
+kill -9 "$run"
+wait "$run" 2>/dev/null || true
+rm -f "$store"
+user_settings
+loose="$home/loose"
+mkdir -p "$loose"
+cafe="$loose/Caf"$'\xe9'".md"
+printf '# Cafe\n\ncafe body\n' >"$cafe"
+"$tovra" "$cafe" & run=$!
+opened="$(window_named "Caf.*")"
+holds "$home/config/Tovra/config.toml" 'path_bytes = "'"$loose"'/Caf%E9.md"'
+eval "$(xdotool getwindowgeometry --shell "$opened")"
+xdotool mousemove --window "$opened" $((WIDTH - 36)) 26 click 1
+ends_with "$run" 0
+"$tovra" & run=$!
+main="$(window_named Tovra)"
+recent_roads=(
+  "the start page's chooser|"
+  "Ctrl+P|ctrl+p"
+)
+for row in "${recent_roads[@]}"; do
+  row_fields "$row" road keys
+  focus "$main"
+  sleep 1
+  [[ -n $keys ]] && xdotool key "$keys" && sleep 0.5
+  xdotool type --delay 40 "caf"
+  sleep 0.5
+  xdotool key Return
+  eventually '[[ "$(xdotool getwindowname "$main")" == Caf* ]]' "road \"$road\": the window is titled \"$(xdotool getwindowname "$main")\""
+  shown="$(page_text "$main")"
+  [[ $shown == "# Cafe"$'\n\n'"cafe body" ]] || fail "road \"$road\": the note shows \"$shown\""
+  shot "recent-not-utf8-${road// /-}"
+  xdotool key ctrl+w
+  titled "$main" Tovra
+done

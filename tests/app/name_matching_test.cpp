@@ -20,6 +20,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,16 +38,13 @@ std::string const PLAIN = "resume plain";
 std::string const CAFE = "caf\u00E9 au lait";
 Names const NAMES { COMPOSED, DECOMPOSED, PLAIN, CAFE };
 
-// The names a picker's list shows, in the names' order, its own query row aside.
+// The names a picker's list shows, best first, its own query row aside.
 Names picked(fuzzy::FilterList const& list)
 {
     Names out;
     for (auto const& row : list.rows)
         if (row.kind == fuzzy::FilterRow::Kind::Item)
             out.push_back((*list.entries)[row.entry].title);
-    std::sort(out.begin(), out.end(), [](auto const& a, auto const& b) {
-        return std::find(NAMES.begin(), NAMES.end(), a) < std::find(NAMES.begin(), NAMES.end(), b);
-    });
     return out;
 }
 
@@ -58,11 +56,15 @@ Names in_order(Names found)
     return found;
 }
 
-Names connect_picker(std::string const& query)
+// Each picker that ranks names, over the names given in their order: what it shows
+// for the query, best first.
+using Ranking = std::function<Names(Names const&, std::string const&)>;
+
+Names connect_picker(Names const& names, std::string const& query)
 {
     std::string map = R"({"version":1,"nodes":[{"id":"00000001","text":"Main"})";
-    for (std::size_t i = 0; i < NAMES.size(); ++i)
-        map += fmt::format(R"(,{{"id":"0000001{}","parent":"00000001","text":"{}"}})", i, NAMES[i]);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        map += fmt::format(R"(,{{"id":"{:08}","parent":"00000001","text":"{}"}})", 10 + i, names[i]);
     test::EditorFixture f(map + "]}");
     f.editor.select_only(f.id_of("Main"));
     (void)f.editor.update({ MapMessage::Command { command::Command::of(command::Kind::Connect) } });
@@ -70,29 +72,60 @@ Names connect_picker(std::string const& query)
     return f.editor.picker ? picked(f.editor.picker->list) : Names {};
 }
 
-std::shared_ptr<std::vector<fuzzy::FilterEntry> const> note_entries()
+std::shared_ptr<std::vector<fuzzy::FilterEntry> const> note_entries(Names const& names)
 {
     auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
-    for (auto const& name : NAMES)
+    for (auto const& name : names)
         entries->push_back(app::node_links::filter_entry({ name, "Notes", unicode::to_lower(name), 1 }));
     return entries;
 }
 
-Names link_to_note_picker(std::string const& query)
+Names link_to_note_picker(Names const& names, std::string const& query)
 {
     test::EditorFixture f;
-    auto links = std::make_shared<std::vector<std::string> const>(NAMES);
-    (void)f.editor.open_link_picker(f.id_of("Main"), note_entries(), links);
+    auto links = std::make_shared<std::vector<std::string> const>(names);
+    (void)f.editor.open_link_picker(f.id_of("Main"), note_entries(names), links);
     (void)f.editor.update({ MapMessage::Picker { { PickerEvent::Query { query } } } });
     return f.editor.picker ? picked(f.editor.picker->list) : Names {};
 }
 
-Names note_link_picker(std::string const& query)
+Names note_link_picker(Names const& names, std::string const& query)
 {
     fuzzy::FilterList list;
-    list.entries = note_entries();
+    list.entries = note_entries(names);
     fuzzy::rank_matches(list, query);
     return picked(list);
+}
+
+// The palette in a mode over the names as documents, or, for the journal folder
+// picker, as folders of the notebook.
+Names palette_in(app::command_palette::PaletteMode::Tag mode, Names const& names, std::string const& query)
+{
+    using namespace app::command_palette;
+    std::vector<app::indexes::SharedNotebook> notebooks { fixture::notebook("/n", {}) };
+    std::vector<PaletteEntry> entries;
+    for (auto const& name : names) {
+        if (mode == PaletteMode::Tag::PickJournalFolder)
+            entries.push_back(folder_entry(notebooks, "/n/" + name));
+        else
+            entries.push_back(document_entry(notebooks, [](auto const&) { return false; }, "/n/" + name + ".md", library::DocumentKind::Note, name));
+    }
+    auto palette = make_palette(PaletteMode::of(mode), std::move(entries));
+    filter(palette, query);
+    Names out;
+    for (auto row : palette.rows)
+        out.push_back(palette.entries[row].title);
+    return out;
+}
+
+Ranking palette_in(app::command_palette::PaletteMode::Tag mode)
+{
+    return [mode](Names const& names, std::string const& query) { return palette_in(mode, names, query); };
+}
+
+Names on_names(Ranking const& ranking, std::string const& query)
+{
+    return in_order(ranking(NAMES, query));
 }
 
 Names tag_menu(std::string const& query)
@@ -104,20 +137,6 @@ Names tag_menu(std::string const& query)
     for (auto const& row : menu.rows)
         if (row.kind == note::doc::TagRow::Kind::Known)
             out.push_back(NAMES[row.tag]);
-    return in_order(out);
-}
-
-Names palette(std::string const& query)
-{
-    std::vector<app::indexes::SharedNotebook> notebooks { fixture::notebook("/n", {}) };
-    std::vector<app::command_palette::PaletteEntry> entries;
-    for (auto const& name : NAMES)
-        entries.push_back(app::command_palette::document_entry(notebooks, [](auto const&) { return false; }, "/n/" + name + ".md", library::DocumentKind::Note, name));
-    auto palette = app::command_palette::make_palette(app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::Chooser), std::move(entries));
-    app::command_palette::filter(palette, query);
-    Names out;
-    for (auto row : palette.rows)
-        out.push_back(palette.entries[row].title);
     return in_order(out);
 }
 
@@ -204,12 +223,13 @@ TEST(NameMatching, EveryPickerAndFilterFindsNamesAsTheFindsDo)
         char const* name;
         std::function<Names(std::string const&)> matches;
     };
+    using Tag = app::command_palette::PaletteMode::Tag;
     Road const roads[] = {
-        { "the connect picker", connect_picker },
-        { "a node's link-to-note picker", link_to_note_picker },
-        { "a note's link picker", note_link_picker },
+        { "the connect picker", [](auto const& q) { return on_names(connect_picker, q); } },
+        { "a node's link-to-note picker", [](auto const& q) { return on_names(link_to_note_picker, q); } },
+        { "a note's link picker", [](auto const& q) { return on_names(note_link_picker, q); } },
         { "a note's tag menu", tag_menu },
-        { "the palette's documents", palette },
+        { "the palette's documents", [](auto const& q) { return on_names(palette_in(Tag::Chooser), q); } },
         { "the notebook search", notebook_search },
         { "the sidebar's Find, names", sidebar_names },
         { "the sidebar's Find, todos", sidebar_todos },
@@ -233,6 +253,47 @@ TEST(NameMatching, EveryPickerAndFilterFindsNamesAsTheFindsDo)
         for (auto const& query : queries) {
             SCOPED_TRACE(fmt::format("{}: {}", road.name, query.typed));
             EXPECT_EQ(road.matches(query.typed), query.expected);
+        }
+    }
+}
+
+// Every picker that ranks names ranks by one rule: the name typed whole first, then
+// the names it begins, then the others by their score, whatever order the names came
+// in. Without it "rel note" put "Rel note 2" above "Rel note": both score alike.
+TEST(NameMatching, EveryPickerRanksTheNameTypedWholeFirst)
+{
+    using Tag = app::command_palette::PaletteMode::Tag;
+    struct Road {
+        char const* name;
+        Ranking ranking;
+    };
+    Road const roads[] = {
+        { "the connect picker", connect_picker },
+        { "a node's link-to-note picker", link_to_note_picker },
+        { "a note's link picker [[", note_link_picker },
+        { "the palette, Ctrl+P", palette_in(Tag::Commands) },
+        { "Ctrl+E's chooser, Open in new pane", palette_in(Tag::OpenInNewPane) },
+        { "Open in this pane", palette_in(Tag::OpenInThisPane) },
+        { "the start page's chooser", palette_in(Tag::Chooser) },
+        { "the journal entry's folder picker", palette_in(Tag::NewJournalEntry) },
+        { "the journal folder picker", palette_in(Tag::PickJournalFolder) },
+    };
+    struct Query {
+        char const* typed;
+        Names names;
+        Names expected;
+    };
+    Query const queries[] = {
+        { "rel note", { "Rel note 2", "Related notes", "Rel note", "A rel note" }, { "Rel note", "Rel note 2", "A rel note", "Related notes" } },
+        { "REL NOTE", { "Rel note 2", "Rel note" }, { "Rel note", "Rel note 2" } },
+        { "plan", { "My plan", "Plans", "Plan" }, { "Plan", "Plans", "My plan" } },
+        { "resume", { "Resumes", "R\u00E9sum\u00E9" }, { "R\u00E9sum\u00E9", "Resumes" } },
+        { "rel", { "Rel note 2", "Other", "Rel note" }, { "Rel note 2", "Rel note" } },
+    };
+    for (auto const& road : roads) {
+        for (auto const& query : queries) {
+            SCOPED_TRACE(fmt::format("{}: {}", road.name, query.typed));
+            EXPECT_EQ(road.ranking(query.names, query.typed), query.expected);
         }
     }
 }

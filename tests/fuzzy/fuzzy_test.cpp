@@ -80,12 +80,50 @@ TEST(FuzzyScore, Scores)
 
 TEST(FuzzySortMatches, BestFirstAndStable)
 {
-    std::vector<fuzzy::FuzzyMatch> matches = { { 3, 0 }, { 7, 1 }, { 3, 2 }, { -2, 3 }, { 7, 4 } };
+    using enum fuzzy::Closeness;
+    auto scored = [](std::int32_t score, fuzzy::Closeness closeness = Scattered) { return fuzzy::Score { true, score, closeness }; };
+    std::vector<fuzzy::FuzzyMatch> matches = { { scored(3), 0 }, { scored(7), 1 }, { scored(3), 2 }, { scored(-2), 3 }, { scored(7), 4 },
+        { scored(-5, Start), 5 }, { scored(-9, Whole), 6 }, { scored(1, Start), 7 } };
     fuzzy::sort_matches(matches);
     std::vector<std::size_t> order;
     for (auto const& m : matches)
         order.push_back(m.index);
-    EXPECT_EQ(order, (std::vector<std::size_t> { 1, 4, 0, 2, 3 }));
+    // The whole name typed first, then the names it begins, each by score.
+    EXPECT_EQ(order, (std::vector<std::size_t> { 6, 7, 5, 1, 4, 0, 2, 3 }));
+}
+
+TEST(FuzzyScore, TellsAWholeNameAndANamesStartFromLettersInOrder)
+{
+    using enum fuzzy::Closeness;
+    struct Case {
+        std::string_view query;
+        std::string label;
+        std::string then;
+        fuzzy::Closeness closeness;
+    };
+    Case const cases[] = {
+        { "rel note", "rel note", "", Whole },
+        { "rel note", "rel note 2", "", Start },
+        { "rel note", "a rel note", "", Scattered },
+        { "rel note", "related notes", "", Scattered },
+        { "rn", "rel note", "", Scattered },
+        // A query without accents names a name with them whole, written either way.
+        { "cafe", "caf\u00e9", "", Whole },
+        { "cafe", "cafe\u0301", "", Whole },
+        { "caf", "cafe\u0301", "", Start },
+        // Controls nothing draws are no part of the name.
+        { "ab", "a\x01" "b", "", Whole },
+        // What the name reads on with is no part of it.
+        { "plan", "plan", "work", Whole },
+        { "plan w", "plan", "work", Scattered },
+        { "", "plan", "", Scattered },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " in " + c.label);
+        auto result = fuzzy::fuzzy_score(fuzzy::query_chars(c.query), c.label, c.then);
+        ASSERT_TRUE(result.matched);
+        EXPECT_EQ(result.closeness, c.closeness);
+    }
 }
 
 namespace {
@@ -113,8 +151,9 @@ TEST(FuzzyRankMatches, TrimsLowerCasesAndOffersTheQuery)
     fuzzy::rank_matches(list, "  Plan ");
     EXPECT_EQ(list.query, "  Plan ");
     EXPECT_EQ(list.selected, 0u);
-    // "plan" scores 27 at the start of "planning" and "plan", 21 after a space.
-    std::vector<fuzzy::FilterRow> const expected = { FilterRow::item(0), FilterRow::item(1), FilterRow::item(2) };
+    // "plan" scores 27 at the start of "planning" and "plan", 21 after a space; the
+    // name typed whole goes first, then the one it begins.
+    std::vector<fuzzy::FilterRow> const expected = { FilterRow::item(1), FilterRow::item(0), FilterRow::item(2) };
     EXPECT_EQ(list.rows, expected);
 
     rank_matches(list, "PLANS");

@@ -176,6 +176,19 @@ TEST_F(InstanceFixture, RequestsArriveByteForByteOrAreRefused)
     EXPECT_EQ(serving.wait_for(expected.size()), expected);
 }
 
+// A start that waited in vain for a stopped instance says nothing was opened; the
+// instance, going on, drops that request instead of opening it late, and takes the next.
+TEST_F(InstanceFixture, ARequestWhoseSenderGaveUpIsDropped)
+{
+    auto first = become_first({ place });
+    ASSERT_TRUE(first);
+    // It listens but serves nobody yet, as while it is stopped.
+    EXPECT_EQ(send_to_running({ place }, "/notes/Late.md", std::chrono::milliseconds(200)), Delivery::Refused);
+    Serving serving(std::move(*first));
+    EXPECT_EQ(send_to_running({ place }, "/notes/Next.md"), Delivery::Delivered);
+    EXPECT_EQ(serving.wait_for(1), std::vector<std::string> { "/notes/Next.md" });
+}
+
 TEST_F(InstanceFixture, ASocketLeftBehindIsReplaced)
 {
     {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <toml++/toml.h>
 
 #include <algorithm>
 #include <cmath>
@@ -844,15 +845,16 @@ TEST(SettingsRender, ValueThatCannotBeWrittenIsLeftOutAndTheRestWritten)
                 s.journal_template = "caf\xE9";
                 s.theme = 3;
             },
-            [](Settings& s) {
-                s.recent = { { "/n/a.md", at(3) } };
+            [&](Settings& s) {
+                // A recent path keeps its bytes; only the entry of a time before 1970 goes.
+                s.recent = { { "/n/a.md", at(3) }, { broken, at(4) } };
                 s.favorites = { "/n/a.md" };
                 s.notebooks = { { "Notes", "/n" } };
                 s.theme = 3;
             } },
         { "nothing left in any list or text",
             [&](Settings& s) {
-                s.recent = { { broken, at(4) } };
+                s.recent = { { "/n/a.md", at(-4) } };
                 s.favorites = { broken };
                 s.notebooks = { { "Broken", broken } };
                 s.reminded_on = "caf\xE9";
@@ -869,6 +871,49 @@ TEST(SettingsRender, ValueThatCannotBeWrittenIsLeftOutAndTheRestWritten)
         EXPECT_EQ(render(given), render(expected));
         EXPECT_EQ(round_trip(given), expected);
     }
+}
+
+// Every recent path reaches the file and comes back byte for byte: a name that is not
+// UTF-8 keeps its bytes in "path_bytes" beside the path as it shows, which is all an
+// older reader takes (it then names no file, and the notebook read drops the entry).
+TEST(SettingsRender, RecentPathsOfAnyBytesReadBack)
+{
+    struct Case {
+        char const* name;
+        fs::path path;
+        char const* shown;
+        char const* bytes; // none: the path is UTF-8
+    };
+    Case const cases[] {
+        { "UTF-8", "/n/Caf\u00e9.md", "/n/Caf\u00e9.md", nullptr },
+        { "Latin-1", "/n/Caf\xE9.md", "/n/Caf\uFFFD.md", "/n/Caf%E9.md" },
+        { "a percent sign beside it", "/n/100% \xFF.md", "/n/100% \uFFFD.md", "/n/100%25 %FF.md" },
+        { "a folder not UTF-8", "/n/\xC3(/a.md", "/n/\uFFFD(/a.md", "/n/%C3(/a.md" },
+        { "a newline and a tab", "/n/a\nb\tc\xE9.md", "/n/a\nb\tc\uFFFD.md", "/n/a\nb\tc%E9.md" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings given;
+        given.recent = { { c.path, at(5) }, { "/n/b.md", at(4) } };
+        auto const text = render(given);
+        auto back = read(text);
+        ASSERT_TRUE(back) << text;
+        EXPECT_TRUE(back->set_aside.empty()) << text;
+        ASSERT_EQ(back->settings.recent.size(), 2u) << text;
+        EXPECT_EQ(back->settings.recent[0].path.native(), c.path.native()) << text;
+        EXPECT_EQ(back->settings.recent[0], given.recent[0]);
+        EXPECT_EQ(back->settings.recent[1], given.recent[1]);
+        auto const table = toml::parse(text);
+        auto const& entry = *table["recent"].as_array()->get(0)->as_table();
+        EXPECT_EQ(entry["path"].value<std::string>(), std::string(c.shown));
+        EXPECT_EQ(entry["path_bytes"].value<std::string>(), c.bytes ? std::optional<std::string>(c.bytes) : std::nullopt);
+    }
+    // Bytes that name no path (a NUL) set the entry aside, and the others are read.
+    auto const faulty = read("[[recent]]\npath = \"/a\"\npath_bytes = \"/a%00\"\nopened = [1, 0]\n"
+                             "[[recent]]\npath = \"/b.md\"\nopened = [2, 0]\n");
+    ASSERT_TRUE(faulty);
+    ASSERT_EQ(faulty->set_aside.size(), 1u);
+    EXPECT_EQ(faulty->settings.recent, (std::vector<Recent> { { "/b.md", at(2) } }));
 }
 
 // ---- The file ----

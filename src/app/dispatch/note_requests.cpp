@@ -67,9 +67,9 @@ Task confirm_link(App& app, PaneAddress address, std::string target)
 void give_known_tags(App& app, PaneAddress address)
 {
     auto* pane = app.pane(address);
-    if (!pane || !pane->note || !pane->note->view.tag_menu)
+    if (!pane || !pane->note || !pane->note.view().tag_menu)
         return;
-    auto& menu = *pane->note->view.tag_menu;
+    auto& menu = *pane->note.view().tag_menu;
     menu.known = app.todo_index.tags;
     auto const query = menu.query;
     note::doc::filter_tags(menu, query);

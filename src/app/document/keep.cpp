@@ -87,7 +87,7 @@ namespace document {
 void keep_note(App& app, note::doc::Doc note)
 {
     // A title being typed on the board is part of the note's changes.
-    note::board::commit_title_edit(note);
+    note::board::commit_title_edit(note, note.view);
     if (!note.has_unsaved_changes()) {
         app.side_tasks.push_back(remove_draft(note.path));
         return;

@@ -24,8 +24,9 @@ namespace {
 
 // The pane's pending todo, when it waits for this note in this pane: the caret goes
 // to the end of that todo.
-void take_pending_todo(App& app, PaneAddress address, note::doc::Doc& note)
+void take_pending_todo(App& app, PaneAddress address, PaneNote& shown)
 {
+    auto& note = *shown;
     auto const& pending = app.pending_work.todo;
     if (!pending || pending->address != address || !base::paths::same(pending->path, note.path))
         return;
@@ -37,7 +38,7 @@ void take_pending_todo(App& app, PaneAddress address, note::doc::Doc& note)
         if (!blocks[i]->kind.is(note::doc::BlockKind::Tag::Todo))
             continue;
         if (seen++ == wanted) {
-            note.set_selection(note.view, note::doc::DocSelection::at({ i, blocks[i]->text.size() }));
+            note.set_selection(shown.view(), note::doc::DocSelection::at({ i, blocks[i]->text.size() }));
             return;
         }
     }
@@ -158,31 +159,34 @@ std::optional<library::search::NoteRange> take_pending_open(App& app, PaneAddres
 // Every note that shows in a pane holds the keyboard, as an editor does with a file it
 // opens: the page, or the Markdown source editor. A board takes its keys through the
 // window, so no field (the chooser's it was picked in) keeps them.
-note::doc::DocTask take_keyboard(note::doc::Doc& note)
+note::doc::DocTask take_keyboard(PaneNote& shown)
 {
+    auto& note = *shown;
+    auto& view = shown.view();
     if (note.is_board_note())
         return note::doc::DocTask(kit::core::unfocus());
     if (note.mode.is_source())
-        return kit::core::focus(note.view.source_id);
-    return note.focus(note.view).chain(note.scroll_to_caret(note.view));
+        return kit::core::focus(view.source_id);
+    return note.focus(view).chain(note.scroll_to_caret(view));
 }
 
 // A note just made takes typing at its end; after a heading, in a new block below it.
-note::doc::DocTask caret_at_end(note::doc::Doc& note)
+note::doc::DocTask caret_at_end(PaneNote& shown)
 {
+    auto& note = *shown;
     if (note.is_board_note() || note.mode.is_source())
-        return take_keyboard(note);
+        return take_keyboard(shown);
     auto const last = note.model.blocks.size() - 1;
-    note.set_selection(note.view, note::doc::DocSelection::at({ last, note.model.blocks[last]->text.size() }));
+    note.set_selection(shown.view(), note::doc::DocSelection::at({ last, note.model.blocks[last]->text.size() }));
     note::doc::DocTask enter;
     if (note.model.blocks[last]->kind.is(note::doc::BlockKind::Tag::Heading)) {
         bool const was_saved = !note.has_unsaved_changes();
-        enter = note::edit::apply(note, note::edit::EditAction::of(note::edit::EditAction::Kind::Enter));
+        enter = note::edit::apply(note, note.view, note::edit::EditAction::of(note::edit::EditAction::Kind::Enter));
         // The empty block waits for typing; it is not a change of the note.
         if (was_saved)
             note.mark_saved();
     }
-    return std::move(enter).chain(take_keyboard(note));
+    return std::move(enter).chain(take_keyboard(shown));
 }
 
 bool take_pending(std::optional<std::pair<PaneAddress, Path>>& pending, PaneAddress address, Path const& path)
@@ -201,6 +205,7 @@ Task show_note_shown_elsewhere(App& app, PaneAddress asked, PaneAddress shown)
     if (!holder || !holder->note)
         return Task::none();
     auto& note = *holder->note;
+    auto& view = holder->note.view();
     auto& pending = app.pending_work;
     if (pending.todo && pending.todo->address == asked)
         pending.todo->address = shown;
@@ -208,12 +213,12 @@ Task show_note_shown_elsewhere(App& app, PaneAddress asked, PaneAddress shown)
         pending.open->address = shown;
     take_pending(pending.note_panel, asked, note.path);
     take_pending(pending.new_note, asked, note.path);
-    take_pending_todo(app, shown, note);
+    take_pending_todo(app, shown, holder->note);
     Task place = Task::none();
     if (auto const found = take_pending_open(app, shown, note.path))
-        place = split::note_stream_task(note.select_matching(note.view, found->line, found->start, found->end, *found->matched), shown);
+        place = split::note_stream_task(note.select_matching(view, found->line, found->start, found->end, *found->matched), shown);
     else
-        place = split::note_stream_task(note.scroll_to_caret(note.view), shown);
+        place = split::note_stream_task(note.scroll_to_caret(view), shown);
     Task forward = split::focus_pane(app, shown);
     return Task::batch(std::move(place), std::move(forward), document::close_pane_if_marked(app, asked));
 }
@@ -385,20 +390,20 @@ Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
     target->view.reset();
     target->note_panel = false;
     target->chooser.reset();
-    std::optional<note::doc::Doc> before = std::move(target->note);
+    auto before = target->note.release();
     target->note = std::move(note);
     target->note_panel = as_panel;
     auto& shown = *target->note;
-    take_pending_todo(app, address, shown);
+    take_pending_todo(app, address, target->note);
     auto const place = take_pending_open(app, address, shown.path);
     std::vector<Task> tasks;
     tasks.push_back(std::move(save));
     if (made)
-        tasks.push_back(split::note_stream_task(caret_at_end(shown), address));
+        tasks.push_back(split::note_stream_task(caret_at_end(target->note), address));
     else if (place)
-        tasks.push_back(split::note_stream_task(shown.select_matching(shown.view, place->line, place->start, place->end, *place->matched), address));
+        tasks.push_back(split::note_stream_task(shown.select_matching(target->note.view(), place->line, place->start, place->end, *place->matched), address));
     else
-        tasks.push_back(split::note_stream_task(take_keyboard(shown), address));
+        tasks.push_back(split::note_stream_task(take_keyboard(target->note), address));
     if (before)
         document::keep_note(app, std::move(*before));
     return Task::batch(std::move(tasks));

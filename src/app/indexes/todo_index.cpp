@@ -36,7 +36,8 @@ bool TodoIndex::is_open(library::Path const& note, std::size_t mark, bool checke
     auto held_out = todo_held_out && todo_held_out->second == mark && base::paths::same(todo_held_out->first, note);
     if (held_out)
         return false;
-    return !checked || recently_checked.contains(TodoKey { note, mark });
+    // Most checks ask with nothing checked a moment ago: no key's path copied.
+    return !checked || (!recently_checked.empty() && recently_checked.contains(TodoKey { note, mark }));
 }
 
 bool TodoIndex::is_note_name(std::string const& lower_name) const

@@ -114,13 +114,6 @@ struct TodoIndex {
     // Raised whenever the scans or the lists made from them change, so what is made from
     // the index knows when to make it again without going through it.
     std::uint64_t revision { 0 };
-    // The tree entries of the files the last `update_index` named, and the revision it
-    // raised: while the revision stays, what is made from the index may redo only those.
-    struct FilesUpdate {
-        std::uint64_t revision { 0 };
-        std::vector<library::TreeEntry::File const*> files;
-    };
-    FilesUpdate last_files_update;
     // When each todo checked from a list was last checked.
     std::map<TodoKey, std::chrono::steady_clock::time_point, TodoKeyLess> recently_checked;
 

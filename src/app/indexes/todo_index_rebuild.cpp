@@ -431,12 +431,6 @@ bool update_index(TodoIndex& index, std::vector<SharedNotebook> const& notebooks
         return false;
     rebuild_changed(index, changes_of(index, index.built, paths));
     ++index.revision;
-    auto& update = index.last_files_update;
-    update.revision = index.revision;
-    update.files.clear();
-    for (auto const& path : paths)
-        if (auto place = index.built.order.find(path); place != index.built.order.end())
-            update.files.push_back(index.built.walk[place->second]);
     return true;
 }
 

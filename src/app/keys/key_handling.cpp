@@ -121,18 +121,19 @@ bool is_escape(KeyPress const& press)
 }
 
 // The note a pane shows in its own place, not as a card over its map.
-note::doc::Doc const* shown_note(Pane const& pane)
+PaneNote const* shown_note(Pane const& pane)
 {
-    return pane.note && !pane.view ? &*pane.note : nullptr;
+    return pane.note && !pane.view ? &pane.note : nullptr;
 }
 
 // The message of a key for the note's open pop-up: Escape, Up and Down for its menus
 // and pickers (their own field takes Enter), Escape for the text-style menu and for the
 // link prompt, which it cancels as "Cancel" does.
-std::optional<note::NoteMessage> note_menu_key(note::doc::Doc const& doc, kit::core::keyboard::Key const& key)
+std::optional<note::NoteMessage> note_menu_key(PaneNote const& note, kit::core::keyboard::Key const& key)
 {
     using kit::core::keyboard::Named;
-    if (doc.has_open_menu(doc.view)) {
+    auto const& view = note.view();
+    if (note->has_open_menu(view)) {
         using note::MenuCode;
         if (key.is(Named::Escape))
             return note::NoteMessage::run(MenuCode::Dismiss);
@@ -142,9 +143,9 @@ std::optional<note::NoteMessage> note_menu_key(note::doc::Doc const& doc, kit::c
             return note::NoteMessage::run(MenuCode::Next);
         return std::nullopt;
     }
-    if (doc.view.style_menu_open && key.is(Named::Escape))
+    if (view.style_menu_open && key.is(Named::Escape))
         return note::NoteMessage::with_flag(note::NoteMessage::Tag::StyleMenuToggled, false);
-    if (doc.view.link_prompt && key.is(Named::Escape))
+    if (view.link_prompt && key.is(Named::Escape))
         return note::NoteMessage::of(note::NoteMessage::Tag::LinkPromptCancelled);
     return std::nullopt;
 }
@@ -191,8 +192,7 @@ Task close_note_find(App& app, PaneAddress address)
 // Escape in a note: its find bar closes first; a note card over its map goes away.
 std::optional<Task> escape_in_note(App& app, PaneAddress address, Pane const& pane)
 {
-    auto const& doc = *pane.note;
-    if (doc.view.find.text.open && !pane.map.rename)
+    if (pane.note.view().find.text.open && !pane.map.rename)
         return close_note_find(app, address);
     if (pane.note_panel && !pane.view)
         return document::note_panel_choice(app, address, NotePanelChoice::Close);
@@ -328,10 +328,10 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
 
     // An open menu or picker of the note takes the keys that move through it, and
     // no other key reaches the page meanwhile.
-    if (auto const* doc = shown_note(*pane); doc && doc->has_popup(doc->view)) {
-        if (auto message = note_menu_key(*doc, press.key.key))
+    if (auto const* note = shown_note(*pane); note && (*note)->has_popup(note->view())) {
+        if (auto message = note_menu_key(*note, press.key.key))
             return send_to_note(*address, std::move(*message));
-        if (doc->has_open_menu(doc->view))
+        if ((*note)->has_open_menu(note->view()))
             return Task::none();
     }
 
@@ -414,8 +414,8 @@ Task on_escape(App& app, WindowId window)
         w->sidebar.rename.reset();
         return split::keyboard_to_note(app, back);
     }
-    if (auto const* doc = shown_note(*app.pane(*address)); doc && doc->has_popup(doc->view))
-        return send_to_note(*address, *note_menu_key(*doc, kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape)));
+    if (auto const* note = shown_note(*app.pane(*address)); note && (*note)->has_popup(note->view()))
+        return send_to_note(*address, *note_menu_key(*note, kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape)));
     if (app.pane(*address)->shows_chooser())
         return command_palette::update(app, *address, command_palette::PaletteMessage::of(command_palette::PaletteMessage::Tag::Close));
     auto const& pane = *app.pane(*address);

@@ -33,9 +33,9 @@ keymap::ContextSet pane_context_set(Pane const& pane)
         auto const& note = *pane.note;
         facts.is_board = note.is_board_note();
         facts.shows_source = note.mode.is_source();
-        facts.note_takes_typing = note.view.page_focused;
+        facts.note_takes_typing = pane.note.view().page_focused;
         facts.is_editing_board_title = facts.is_board && note.board && note.board->title_edit;
-        facts.has_note_popup = note.has_popup(note.view);
+        facts.has_note_popup = note.has_popup(pane.note.view());
     }
     return keymap::pane_contexts(facts);
 }

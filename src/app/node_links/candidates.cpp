@@ -124,10 +124,10 @@ void link_candidates(App& app, PaneAddress address)
         entries->push_back(filter_entry(candidate(notebooks, *file, sidebar::NotebookName::WhenSeveral, app.todo_index.is_board(file->path), unsaved)));
         links->push_back(shortest_link(resolver, notebooks, from, *file));
     }
-    if (!pane->note || !pane->note->view.link_picker)
+    if (!pane->note || !pane->note.view().link_picker)
         return;
-    pane->note->view.link_picker->links = std::move(links);
-    auto& list = pane->note->view.link_picker->list;
+    pane->note.view().link_picker->links = std::move(links);
+    auto& list = pane->note.view().link_picker->list;
     list.entries = std::move(entries);
     auto query = std::move(list.query);
     fuzzy::rank_matches(list, query);

@@ -72,10 +72,10 @@ void todos_section(std::vector<indexes::SharedNotebook> const& notebooks, std::v
 void tags_section(std::vector<std::string> const& tags, std::unordered_map<std::string, std::size_t> const& counts,
     std::optional<std::string> const& selected, Elements& out);
 
-// The notebook trees: the element of the model's row `row`, and the height it lays out
-// to (a fold's at its fraction as `state` has it).
-kit::Element tree_row(SidebarContext const& ctx, TreeModel const& model, std::size_t row);
-float tree_row_height(SidebarState const& state, TreeModel const& model, std::size_t row);
+// The notebook trees: the element of a row of the model, and the height it lays out to
+// (a fold's at its fraction as `state` has it).
+kit::Element tree_row(SidebarContext const& ctx, TreeRow const& row);
+float tree_row_height(SidebarState const& state, TreeRow const& row);
 kit::Element folder_trailing_element(SidebarState const& state, Path const& folder, unsigned file_count, bool open);
 // The messages of a folder row; `target` names the kind its context menu is for.
 kit::Element folder_mouse_area(Path const& folder, ContextMenuTarget::Kind target, kit::Element row);

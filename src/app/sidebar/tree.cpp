@@ -95,29 +95,28 @@ kit::Element notebook_header(SidebarContext const& ctx, library::NotebookIndex c
     return folder_mouse_area(root, ContextMenuTarget::Kind::Notebook, row_frame(std::move(content), 0, std::nullopt, flags));
 }
 
-// The row after `row` and the rows inside it.
-std::size_t next_row(TreeModel const& model, std::size_t row)
+// The row after `row` and the rows inside it, which follow it in its notebook's block.
+TreeRow const* next_row(TreeRow const* row)
 {
-    return row + 1 + (model.rows[row].kind == TreeRow::Kind::Fold ? model.rows[row].count : 0);
+    return row + 1 + (row->kind == TreeRow::Kind::Fold ? row->count : 0);
 }
 
-kit::Element fold_rows(SidebarContext const& ctx, TreeModel const& model, std::size_t row)
+kit::Element fold_rows(SidebarContext const& ctx, TreeRow const& row)
 {
-    float fraction = ctx.state.progress(model.rows[row].fold_key(), model.rows[row].flag);
+    float fraction = ctx.state.progress(row.fold_key(), row.flag);
     // Folded away: left out, as no rows at all.
     if (fraction <= 0)
         return space(kit::Shrink, kit::Length(0));
     Elements made;
-    for (auto i = row + 1; i < next_row(model, row); i = next_row(model, i))
-        made.push_back(tree_row(ctx, model, i));
+    for (auto const* i = &row + 1; i < next_row(&row); i = next_row(i))
+        made.push_back(tree_row(ctx, *i));
     return unfold(column_of(std::move(made)), fraction);
 }
 
 }
 
-kit::Element tree_row(SidebarContext const& ctx, TreeModel const& model, std::size_t index)
+kit::Element tree_row(SidebarContext const& ctx, TreeRow const& row)
 {
-    auto const& row = model.rows[index];
     switch (row.kind) {
     case TreeRow::Kind::Gap:
         return space(kit::Shrink, kit::Length(NOTEBOOK_GAP));
@@ -136,19 +135,18 @@ kit::Element tree_row(SidebarContext const& ctx, TreeModel const& model, std::si
     case TreeRow::Kind::ShowAll:
         return show_all_row(row.file->path, row.depth, guide_level_in(ctx.active_folder, row.file->path, row.depth), row.flag, row.count);
     case TreeRow::Kind::Fold:
-        return fold_rows(ctx, model, index);
+        return fold_rows(ctx, row);
     }
     return space();
 }
 
-float tree_row_height(SidebarState const& state, TreeModel const& model, std::size_t row)
+float tree_row_height(SidebarState const& state, TreeRow const& fold)
 {
-    auto const& fold = model.rows[row];
     if (fold.kind != TreeRow::Kind::Fold)
         return row_height(fold.kind);
     float inside = 0;
-    for (auto i = row + 1; i < next_row(model, row); i = next_row(model, i))
-        inside += tree_row_height(state, model, i);
+    for (auto const* i = &fold + 1; i < next_row(&fold); i = next_row(i))
+        inside += tree_row_height(state, *i);
     return inside * std::clamp(state.progress(fold.fold_key(), fold.flag), 0.0f, 1.0f);
 }
 

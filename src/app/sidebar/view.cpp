@@ -127,10 +127,10 @@ kit::Element sections_and_notebooks(Elements head, SidebarContext const& ctx, st
     std::vector<float> heights;
     heights.reserve(model->top.size());
     for (auto row : model->top)
-        heights.push_back(tree_row_height(ctx.state, *model, row));
+        heights.push_back(tree_row_height(ctx.state, *row));
     // The rows are made after this returns, from a copy of the context.
     auto kept = std::make_shared<SidebarContext const>(ctx);
-    auto build = [ctx = std::move(kept), model](std::size_t i) { return tree_row(*ctx, *model, model->top[i]); };
+    auto build = [ctx = std::move(kept), model](std::size_t i) { return tree_row(*ctx, *model->top[i]); };
     auto const row = model->kept;
     return LazyColumn(column_of(std::move(head)), std::move(heights), std::move(build)).keep(row);
 }

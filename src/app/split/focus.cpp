@@ -22,8 +22,8 @@ Task keyboard_to_note(App const& app, std::optional<PaneAddress> address)
     auto const* target = address ? app.pane(*address) : nullptr;
     if (!target || !target->note)
         return Task::none();
-    auto const& note = *target->note;
-    return Task(kit::core::focus(note.mode.is_source() ? note.view.source_id : note.view.page_id));
+    auto const& view = target->note.view();
+    return Task(kit::core::focus(target->note->mode.is_source() ? view.source_id : view.page_id));
 }
 
 Task keyboard_to_front(App const& app, WindowId id)
@@ -70,8 +70,8 @@ Task keyboard_leaves_pane(App const& app, PaneAddress address)
         return Task::none();
     std::vector<Task> tasks;
     if (left->note) {
-        tasks.push_back(Task(kit::core::blur(left->note->view.page_id)));
-        tasks.push_back(Task(kit::core::blur(left->note->view.source_id)));
+        tasks.push_back(Task(kit::core::blur(left->note.view().page_id)));
+        tasks.push_back(Task(kit::core::blur(left->note.view().source_id)));
     }
     if (left->chooser)
         tasks.push_back(Task(kit::core::blur(left->chooser->input)));

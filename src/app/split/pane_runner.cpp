@@ -90,11 +90,11 @@ note::FindMessage::Kind find_kind(mindmap::editor::FindEvent const& event)
 
 // The selection as Markdown, trailing line ends trimmed; none in the source mode or
 // with nothing selected.
-std::optional<std::string> selected_markdown(note::doc::Doc const& doc)
+std::optional<std::string> selected_markdown(note::doc::Doc const& doc, note::doc::DocView const& view)
 {
-    if (doc.mode.is_source() || doc.view.selection.is_empty())
+    if (doc.mode.is_source() || view.selection.is_empty())
         return std::nullopt;
-    auto text = note::doc::Doc::copy_text(doc.model, doc.view.selection.start(), doc.view.selection.end());
+    auto text = note::doc::Doc::copy_text(doc.model, view.selection.start(), view.selection.end());
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;
@@ -105,8 +105,10 @@ static_assert(static_cast<int>(NoteKind::Heading6) - static_cast<int>(NoteKind::
 
 // A pane command in a note: the clipboard and the history here, the rest as the note's
 // own messages.
-Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Command command)
+Task run_note_command(App& app, PaneAddress address, PaneNote& note, Command command)
 {
+    auto& doc = *note;
+    auto& view = note.view();
     using note::edit::EditAction;
     auto send = [&](NoteMessage message) { return split::apply_note_message(app, address, std::move(message)); };
     auto const kind = ::command::note_kind(command.kind);
@@ -114,19 +116,19 @@ Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Comman
         return Task::none();
     switch (*kind) {
     case NoteKind::Undo:
-        return note_stream_task(doc.undo(doc.view), address);
+        return note_stream_task(doc.undo(view), address);
     case NoteKind::Redo:
-        return note_stream_task(doc.redo(doc.view), address);
+        return note_stream_task(doc.redo(view), address);
     case NoteKind::Copy:
     case NoteKind::Cut: {
-        auto text = selected_markdown(doc);
+        auto text = selected_markdown(doc, view);
         if (!text)
             return Task::none();
         Task write(kit::core::clipboard::write_text(std::move(*text)));
         if (*kind == NoteKind::Copy)
             return write;
         // The selection goes at once; the note's follow-up runs after the clipboard write.
-        auto removed = note_stream_task(doc.update(doc.view, NoteMessage::of_edit(note::edit::EditAction::of(note::edit::EditAction::Kind::DeleteSelection))), address);
+        auto removed = note_stream_task(doc.update(view, NoteMessage::of_edit(note::edit::EditAction::of(note::edit::EditAction::Kind::DeleteSelection))), address);
         return std::move(write).chain(std::move(removed));
     }
     case NoteKind::Paste:
@@ -273,7 +275,7 @@ Task apply_note_message(App& app, PaneAddress address, NoteMessage message)
     auto* target = app.pane(address);
     if (!target || !target->note)
         return Task::none();
-    return note_stream_task(target->note->update(target->note->view, std::move(message)), address);
+    return note_stream_task(target->note->update(target->note.view(), std::move(message)), address);
 }
 
 Task run_in_pane(App& app, PaneAddress address, MapMessage message)
@@ -297,7 +299,7 @@ Task run_in_pane(App& app, PaneAddress address, MapMessage message)
         return pane_stream_task(pane->map.update(std::move(message)), address);
     }
     if (command)
-        return run_note_command(app, address, *pane->note, command->command);
+        return run_note_command(app, address, pane->note, command->command);
     if (find_event) {
         std::string query;
         if (auto const* q = std::get_if<mindmap::editor::FindEvent::Query>(&find_event->event.value))

@@ -62,9 +62,7 @@ std::optional<note::doc::Doc> Pane::take_note()
 {
     view.reset();
     note_panel = false;
-    auto taken = std::move(note);
-    note.reset();
-    return taken;
+    return note.release();
 }
 
 std::optional<mindmap::NodeId> Pane::select_node(mindmap::NodeKey key)

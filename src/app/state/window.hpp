@@ -6,6 +6,7 @@
 #include "app/context_menu/model/items.hpp"
 #include "app/command_palette/model/palette.hpp"
 #include "app/base/pane_address.hpp"
+#include "app/state/pane_note.hpp"
 #include "kit/core/geometry.hpp"
 #include "kit/core/pane_grid.hpp"
 #include "mindmap/editor/editor.hpp"
@@ -73,7 +74,7 @@ void set_map_measurer(std::shared_ptr<mindmap::layout::Measurer> measurer);
 struct Pane {
     mindmap::editor::MapEditor map;
     // The note shown over the map.
-    std::optional<note::doc::Doc> note {};
+    PaneNote note {};
     // The note is shown as a card over the map, whose name stays the pane's title.
     bool note_panel { false };
     std::optional<CommandPalette> chooser {};

@@ -51,18 +51,18 @@ void check_in_index(indexes::TodoIndex& index, Path const& path, std::size_t mar
 bool check_in_open_note(App& app, Path const& path, std::size_t index, std::string const& text, bool checked)
 {
     bool handled = false;
-    auto try_note = [&](note::doc::Doc& note) {
+    auto try_note = [&](note::doc::Doc& note, note::doc::DocView& view) {
         if (handled || !base::paths::same(note.path, path))
             return;
         handled = library::todos::set_checked_in_doc(note.model.blocks, note.mode.is_source(), index, text, checked,
-            [&](std::size_t block) { note.toggle_todo_at(note.view, block); });
+            [&](std::size_t block) { note.toggle_todo_at(view, block); });
     };
     app.for_each_pane([&](PaneAddress, Pane& pane) {
         if (pane.note)
-            try_note(*pane.note);
+            try_note(*pane.note, pane.note.view());
     });
     for (auto& note : app.saving.kept_notes)
-        try_note(note);
+        try_note(note, note.view);
     return handled;
 }
 

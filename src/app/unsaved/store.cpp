@@ -37,6 +37,27 @@ struct Feed {
     }
 };
 
+// The document a window's focused pane shows, and whether it has unsaved changes; none
+// for a view, a New Pane, the document chooser and an untitled map.
+struct Shown {
+    Path const* path;
+    bool unsaved;
+};
+
+std::optional<Shown> focused_document(Window const& window)
+{
+    auto const& pane = window.active_tab().focused_pane();
+    if (pane.view || pane.new_pane)
+        return std::nullopt;
+    if (!pane.note) {
+        if (pane.chooser || !pane.map.path)
+            return std::nullopt;
+        return Shown { &*pane.map.path, pane.map.has_unsaved_changes() };
+    }
+    // A note card stands for its map: the map's changes decide, the note is named.
+    return Shown { &pane.note->path, pane.note_panel ? pane.map.has_unsaved_changes() : pane.note->has_unsaved_changes() };
+}
+
 void add_path_once(std::vector<Path>& list, std::optional<Path> path)
 {
     if (path && std::ranges::none_of(list, [&](Path const& entry) { return base::paths::same(entry, *path); }))
@@ -87,8 +108,13 @@ Collected collect(App const& app)
     for (auto const& kept : app.saving.kept_maps)
         add_map(collected, kept);
     collected.windows = app.saving.window_documents;
-    for (auto const& [id, w] : app.windows)
-        add_path_once(collected.windows, unsaved::window_document(app.windows, id));
+    for (auto const& [id, w] : app.windows) {
+        // A window that stays open comes back after a crash with what it shows, saved or
+        // not; one that closes keeps only its unsaved document.
+        auto shown = focused_document(w);
+        if (shown && (shown->unsaved || !w.closing))
+            add_path_once(collected.windows, *shown->path);
+    }
     return collected;
 }
 
@@ -140,19 +166,10 @@ std::optional<Path> window_document(std::map<WindowId, Window> const& windows, W
     auto found = windows.find(id);
     if (found == windows.end())
         return std::nullopt;
-    auto const& pane = found->second.active_tab().focused_pane();
-    if (pane.view || pane.new_pane)
+    auto shown = focused_document(found->second);
+    if (!shown || !shown->unsaved)
         return std::nullopt;
-    if (!pane.note) {
-        if (pane.chooser || !pane.map.has_unsaved_changes())
-            return std::nullopt;
-        return pane.map.path;
-    }
-    // A note card stands for its map: the map's changes decide, the note is named.
-    bool const unsaved = pane.note_panel ? pane.map.has_unsaved_changes() : pane.note->has_unsaved_changes();
-    if (!unsaved)
-        return std::nullopt;
-    return pane.note->path;
+    return *shown->path;
 }
 
 std::uint64_t fingerprint(App const& app)
@@ -172,6 +189,13 @@ std::uint64_t fingerprint(App const& app)
     }
     for (auto const& kept : app.saving.kept_maps)
         feed.map(kept.map);
+    // While there is work to keep, what the open windows show is kept with it, so a
+    // window opened or a document shown after the last store is stored too.
+    if (!feed.bytes.empty()) {
+        for (auto const& [id, w] : app.windows)
+            if (auto shown = focused_document(w); shown && !w.closing)
+                feed.path(*shown->path);
+    }
     return base::siphash13(feed.bytes);
 }
 

@@ -17,6 +17,7 @@ using doc::Block;
 using doc::BlockKind;
 using doc::Coalesce;
 using doc::Doc;
+using doc::DocView;
 using doc::DocModel;
 using doc::DocTask;
 using Tag = BlockKind::Tag;
@@ -25,7 +26,7 @@ namespace {
 
 constexpr std::array<std::string_view, 7> COLOUR_NAMES { "blue", "purple", "green", "orange", "cyan", "yellow", "red" };
 
-bool undoable(Doc& doc, std::function<bool(DocModel&)> const& change) { return edit_blocks(doc, Coalesce::No, FromPanel::No, change); }
+bool undoable(Doc& doc, DocView& view, std::function<bool(DocModel&)> const& change) { return edit_blocks(doc, view, Coalesce::No, FromPanel::No, change); }
 
 std::vector<std::size_t> card_indexes(Board const& board, std::vector<std::uint64_t> const& ids)
 {
@@ -78,9 +79,9 @@ float card_centre(layout::BoardLayout const& layout, std::size_t card)
     return r.y + r.height / 2;
 }
 
-DocTask focus_title_editor(Doc const& doc)
+DocTask focus_title_editor(Doc const& doc, DocView const& view)
 {
-    return DocTask::batch(DocTask(kit::core::focus(doc.view.card_editor_id)), DocTask(kit::core::move_cursor_to_end(doc.view.card_editor_id)));
+    return DocTask::batch(DocTask(kit::core::focus(view.card_editor_id)), DocTask(kit::core::move_cursor_to_end(view.card_editor_id)));
 }
 
 BlockKind new_card_kind(DocModel const& model, Board const& board, BoardColumn const& column)
@@ -103,11 +104,11 @@ BlockKind new_card_kind(DocModel const& model, Board const& board, BoardColumn c
 
 }
 
-bool edit_blocks(Doc& doc, Coalesce coalesce, FromPanel from_panel, std::function<bool(DocModel&)> const& change)
+bool edit_blocks(Doc& doc, DocView& view, Coalesce coalesce, FromPanel from_panel, std::function<bool(DocModel&)> const& change)
 {
     if (!doc.board)
         return false;
-    auto before = doc.begin_edit(doc.view);
+    auto before = doc.begin_edit(view);
     if (!change(doc.model))
         return false;
     // The note never goes without a block.
@@ -117,8 +118,8 @@ bool edit_blocks(Doc& doc, Coalesce coalesce, FromPanel from_panel, std::functio
         return false;
     if (from_panel == FromPanel::Yes && doc.board && doc.board->card_panel)
         doc.board->card_panel->hold = true;
-    doc.clamp_selection(doc.view);
-    doc.refresh(doc.view);
+    doc.clamp_selection(view);
+    doc.refresh(view);
     return true;
 }
 
@@ -301,9 +302,9 @@ void set_subtasks_expanded(Board& board, DocModel const& model, bool expanded)
     rebuild(board, model);
 }
 
-void toggle_show_archived(Doc& doc)
+void toggle_show_archived(Doc& doc, DocView& view)
 {
-    commit_title_edit(doc);
+    commit_title_edit(doc, view);
     if (!doc.board)
         return;
     doc.board->show_archived = !doc.board->show_archived;
@@ -311,19 +312,19 @@ void toggle_show_archived(Doc& doc)
     rebuild(*doc.board, doc.model);
 }
 
-void set_column_color(Doc& doc, std::string_view key, std::optional<std::string_view> colour)
+void set_column_color(Doc& doc, DocView& view, std::string_view key, std::optional<std::string_view> colour)
 {
     std::string const old = header_of(doc.model);
     std::string const updated = front_matter::set_color(old, key, colour);
     if (updated == old)
         return;
-    undoable(doc, [&](DocModel& model) {
+    undoable(doc, view, [&](DocModel& model) {
         front_matter::replace_block(model, updated);
         return true;
     });
 }
 
-DocTask begin_card_edit(Doc& doc, std::uint64_t block, bool is_new)
+DocTask begin_card_edit(Doc& doc, DocView& view, std::uint64_t block, bool is_new)
 {
     if (!doc.board)
         return {};
@@ -340,26 +341,26 @@ DocTask begin_card_edit(Doc& doc, std::uint64_t block, bool is_new)
     // The title is typed on the board, so the panel over it goes.
     doc.board->card_panel.reset();
     doc.board->title_edit = std::move(edit);
-    return focus_title_editor(doc);
+    return focus_title_editor(doc, view);
 }
 
 namespace {
 
 // The typed title goes into its block; a blank one takes a card made for it away again.
-void apply_title_edit(Doc& doc, TitleEdit edit)
+void apply_title_edit(Doc& doc, DocView& view, TitleEdit edit)
 {
     std::string const trimmed(unicode::chars::trim(edit.text));
     if (trimmed.empty()) {
         if (edit.is_new) {
             // The block goes as it came: the cancel takes its insertion back.
             doc.board->title_edit = std::move(edit);
-            doc.end_card_edit(doc.view);
+            doc.end_card_edit(view);
         }
         return;
     }
     if (!edit.is_new && trimmed == edit.initial_text)
         return;
-    auto before = doc.begin_edit(doc.view);
+    auto before = doc.begin_edit(view);
     auto const index = block_index(doc.model, edit.id);
     if (!index)
         return;
@@ -390,32 +391,32 @@ void apply_title_edit(Doc& doc, TitleEdit edit)
 
 }
 
-void commit_title_edit(Doc& doc)
+void commit_title_edit(Doc& doc, DocView& view)
 {
     if (!doc.board || !doc.board->title_edit)
         return;
     TitleEdit edit = std::move(*doc.board->title_edit);
     doc.board->title_edit.reset();
-    apply_title_edit(doc, std::move(edit));
+    apply_title_edit(doc, view, std::move(edit));
     // Whatever the title came to, typing after it starts an undo step of its own.
     doc.end_edit_group();
-    doc.refresh(doc.view);
+    doc.refresh(view);
 }
 
-DocTask submit_title_edit(Doc& doc)
+DocTask submit_title_edit(Doc& doc, DocView& view)
 {
     if (!doc.board || !doc.board->title_edit)
         return {};
     auto const& edit = *doc.board->title_edit;
     bool const named_new_card = edit.is_new && !unicode::chars::trim(edit.text).empty() && card_index(*doc.board, edit.id);
     auto const card = edit.id;
-    commit_title_edit(doc);
+    commit_title_edit(doc, view);
     if (!named_new_card || !doc.board)
         return {};
     auto const committed = card_index(*doc.board, card);
     if (!committed)
         return {};
-    return apply_action(doc, BoardAction::of(BoardAction::Kind::AddCard, doc.board->columns[doc.board->cards[*committed].column].id));
+    return apply_action(doc, view, BoardAction::of(BoardAction::Kind::AddCard, doc.board->columns[doc.board->cards[*committed].column].id));
 }
 
 bool title_edit_changes(Doc const& doc)
@@ -439,9 +440,9 @@ std::optional<std::uint64_t> target_column(std::optional<std::uint64_t> column, 
     return board.columns[board.cards[*card].column].id;
 }
 
-void select_neighbour(Doc& doc, Direction direction)
+void select_neighbour(Doc& doc, DocView& view, Direction direction)
 {
-    commit_title_edit(doc);
+    commit_title_edit(doc, view);
     if (!doc.board)
         return;
     Board& board = *doc.board;
@@ -494,9 +495,9 @@ void select_neighbour(Doc& doc, Direction direction)
     layout::scroll_to_card(board, layout.cards[*found].id);
 }
 
-void move_selected_cards(Doc& doc, Direction direction)
+void move_selected_cards(Doc& doc, DocView& view, Direction direction)
 {
-    commit_title_edit(doc);
+    commit_title_edit(doc, view);
     if (!doc.board || doc.board->selection.empty())
         return;
     std::vector<std::uint64_t> const ids = doc.board->selection;
@@ -529,27 +530,27 @@ void move_selected_cards(Doc& doc, Direction direction)
         if (to) {
             std::uint64_t const target_id = board.columns[to->first].id;
             std::size_t const position = to->second;
-            undoable(doc, [&](DocModel& model) { return move_cards_to_column(model, *doc.board, ids, target_id, position); });
+            undoable(doc, view, [&](DocModel& model) { return move_cards_to_column(model, *doc.board, ids, target_id, position); });
         }
     }
     if (doc.board)
         layout::scroll_to_card(*doc.board, ids.back());
 }
 
-void delete_cards(Doc& doc, std::vector<std::uint64_t> const& ids)
+void delete_cards(Doc& doc, DocView& view, std::vector<std::uint64_t> const& ids)
 {
     if (!doc.board)
         return;
     std::vector<std::size_t> const indexes = card_indexes(*doc.board, ids);
     std::vector<BoardCard> const cards = doc.board->cards;
-    undoable(doc, [&](DocModel& model) {
+    undoable(doc, view, [&](DocModel& model) {
         for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
             remove_range(model, cards[*it].start, cards[*it].end);
         return !indexes.empty();
     });
 }
 
-void delete_column(Doc& doc, std::uint64_t column)
+void delete_column(Doc& doc, DocView& view, std::uint64_t column)
 {
     if (!doc.board)
         return;
@@ -561,7 +562,7 @@ void delete_column(Doc& doc, std::uint64_t column)
     Block const& heading = *doc.model.blocks[c.heading];
     std::string const header = header_of(doc.model);
     std::string const uncoloured = front_matter::set_color(header, heading_line(heading.kind.level, heading_plain_text(heading)), std::nullopt);
-    undoable(doc, [&](DocModel& model) {
+    undoable(doc, view, [&](DocModel& model) {
         remove_range(model, c.start, c.end);
         if (uncoloured != header)
             front_matter::replace_block(model, uncoloured);
@@ -569,15 +570,15 @@ void delete_column(Doc& doc, std::uint64_t column)
     });
 }
 
-void archive_cards(Doc& doc, std::vector<std::uint64_t> const& ids)
+void archive_cards(Doc& doc, DocView& view, std::vector<std::uint64_t> const& ids)
 {
     if (!doc.board)
         return;
     Board const snapshot_board = *doc.board;
-    undoable(doc, [&](DocModel& model) { return move_to_archive(model, snapshot_board, ids); });
+    undoable(doc, view, [&](DocModel& model) { return move_to_archive(model, snapshot_board, ids); });
 }
 
-void archive_column(Doc& doc, std::uint64_t column)
+void archive_column(Doc& doc, DocView& view, std::uint64_t column)
 {
     if (!doc.board)
         return;
@@ -588,10 +589,10 @@ void archive_column(Doc& doc, std::uint64_t column)
     BoardColumn const& c = doc.board->columns[*index];
     for (std::size_t i = c.first_card; i < c.end_card; ++i)
         ids.push_back(doc.board->cards[i].id);
-    archive_cards(doc, ids);
+    archive_cards(doc, view, ids);
 }
 
-void toggle_cards_done(Doc& doc, std::vector<std::uint64_t> const& ids)
+void toggle_cards_done(Doc& doc, DocView& view, std::vector<std::uint64_t> const& ids)
 {
     if (!doc.board)
         return;
@@ -602,7 +603,7 @@ void toggle_cards_done(Doc& doc, std::vector<std::uint64_t> const& ids)
             todo.push_back(start);
     }
     bool const any_open = std::any_of(todo.begin(), todo.end(), [&](std::size_t b) { return !doc.model.blocks[b]->kind.checked; });
-    undoable(doc, [&](DocModel& model) {
+    undoable(doc, view, [&](DocModel& model) {
         for (std::size_t b : todo) {
             if (model.blocks[b]->kind.checked != any_open)
                 flip_checked(model.blocks, b);
@@ -611,11 +612,11 @@ void toggle_cards_done(Doc& doc, std::vector<std::uint64_t> const& ids)
     });
 }
 
-DocTask apply_action(Doc& doc, BoardAction const& action)
+DocTask apply_action(Doc& doc, DocView& view, BoardAction const& action)
 {
     using Kind = BoardAction::Kind;
     if (action.kind != Kind::Scroll && action.kind != Kind::Resize)
-        finish_task_edit(doc, false, 0);
+        finish_task_edit(doc, view, false, 0);
     if (!doc.board)
         return {};
     if (action.kind == Kind::Scroll) {
@@ -634,9 +635,9 @@ DocTask apply_action(Doc& doc, BoardAction const& action)
     }
     if (action.kind == Kind::SetColumnColor && doc.board->title_edit && doc.board->title_edit->is_new && doc.board->title_edit->id == action.id) {
         doc.board->title_edit->color = action.color;
-        return DocTask(kit::core::focus(doc.view.card_editor_id));
+        return DocTask(kit::core::focus(view.card_editor_id));
     }
-    commit_title_edit(doc);
+    commit_title_edit(doc, view);
     if (!doc.board)
         return {};
     Board& board = *doc.board;
@@ -646,7 +647,7 @@ DocTask apply_action(Doc& doc, BoardAction const& action)
         board.card_panel.reset();
         return {};
     case Kind::MoveCards:
-        undoable(doc, [&](DocModel& model) { return move_cards_to_column(model, board, action.ids, action.target, action.index); });
+        undoable(doc, view, [&](DocModel& model) { return move_cards_to_column(model, board, action.ids, action.target, action.index); });
         return {};
     case Kind::SelectCard:
         select_card(board, action.id, action.mode);
@@ -664,7 +665,7 @@ DocTask apply_action(Doc& doc, BoardAction const& action)
         std::size_t target = column_insert_index(board, *lane, action.index, *column);
         if (target >= c.start && target <= c.end)
             return {};
-        undoable(doc, [&](DocModel& model) {
+        undoable(doc, view, [&](DocModel& model) {
             std::vector<doc::SharedBlock> const moved(model.blocks.begin() + static_cast<std::ptrdiff_t>(c.start),
                 model.blocks.begin() + static_cast<std::ptrdiff_t>(c.end));
             remove_range(model, c.start, c.end);
@@ -680,18 +681,18 @@ DocTask apply_action(Doc& doc, BoardAction const& action)
         if (!card)
             return {};
         std::size_t const start = board.cards[*card].start;
-        undoable(doc, [&](DocModel& model) { return flip_checked(model.blocks, start); });
+        undoable(doc, view, [&](DocModel& model) { return flip_checked(model.blocks, start); });
         return {};
     }
     case Kind::ToggleTaskDone: {
         auto const index = block_index(doc.model, action.id);
         if (index)
-            undoable(doc, [&](DocModel& model) { return flip_checked(model.blocks, *index); });
+            undoable(doc, view, [&](DocModel& model) { return flip_checked(model.blocks, *index); });
         return {};
     }
     case Kind::EditTitle:
         board.card_panel.reset();
-        return begin_card_edit(doc, action.id, false);
+        return begin_card_edit(doc, view, action.id, false);
     case Kind::AddCard: {
         auto const column = column_index(board, action.id);
         if (!column)
@@ -700,12 +701,12 @@ DocTask apply_action(Doc& doc, BoardAction const& action)
         Block card = Block::plain(new_card_kind(doc.model, board, c), "");
         std::uint64_t const id = card.id;
         std::size_t const at = card_insert_index(board, *column, SIZE_MAX, {});
-        if (!undoable(doc, [&](DocModel& model) {
+        if (!undoable(doc, view, [&](DocModel& model) {
                 insert_block(model.blocks, at, std::move(card));
                 return true;
             }))
             return {};
-        return begin_card_edit(doc, id, true);
+        return begin_card_edit(doc, view, id, true);
     }
     case Kind::AddColumn: {
         auto const lane = lane_index(board, action.id);
@@ -714,12 +715,12 @@ DocTask apply_action(Doc& doc, BoardAction const& action)
         Block heading = Block::plain(BlockKind::heading(board.column_level), "");
         std::uint64_t const id = heading.id;
         std::size_t const at = column_insert_index(board, *lane, SIZE_MAX, std::nullopt);
-        if (!undoable(doc, [&](DocModel& model) {
+        if (!undoable(doc, view, [&](DocModel& model) {
                 insert_block(model.blocks, at, std::move(heading));
                 return true;
             }))
             return {};
-        return begin_card_edit(doc, id, true);
+        return begin_card_edit(doc, view, id, true);
     }
     case Kind::SetColumnColor: {
         auto const index = block_index(doc.model, action.id);
@@ -730,7 +731,7 @@ DocTask apply_action(Doc& doc, BoardAction const& action)
         std::optional<std::string_view> value;
         if (action.color)
             value = column_color_name(*action.color);
-        set_column_color(doc, key, value);
+        set_column_color(doc, view, key, value);
         return {};
     }
     case Kind::ToggleExpanded:

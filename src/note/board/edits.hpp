@@ -13,31 +13,31 @@
 // and rebuilds the board; an edit that changes nothing leaves no undo entry.
 namespace note::board {
 
-[[nodiscard]] doc::DocTask apply_action(doc::Doc& doc, BoardAction const& action);
+[[nodiscard]] doc::DocTask apply_action(doc::Doc& doc, doc::DocView& view, BoardAction const& action);
 
 // One undoable edit of the blocks: the change answers whether it did anything; the
 // board is rebuilt when the blocks changed. An edit from the card panel holds the
 // panel's editors, so their texts and carets stay.
 enum class FromPanel : bool { No, Yes };
-bool edit_blocks(doc::Doc& doc, doc::Coalesce coalesce, FromPanel from_panel, std::function<bool(doc::DocModel&)> const& change);
+bool edit_blocks(doc::Doc& doc, doc::DocView& view, doc::Coalesce coalesce, FromPanel from_panel, std::function<bool(doc::DocModel&)> const& change);
 
-void select_neighbour(doc::Doc& doc, Direction direction);
-void move_selected_cards(doc::Doc& doc, Direction direction);
-void delete_cards(doc::Doc& doc, std::vector<std::uint64_t> const& ids);
-void delete_column(doc::Doc& doc, std::uint64_t column);
-void archive_cards(doc::Doc& doc, std::vector<std::uint64_t> const& ids);
-void archive_column(doc::Doc& doc, std::uint64_t column);
-void toggle_cards_done(doc::Doc& doc, std::vector<std::uint64_t> const& ids);
+void select_neighbour(doc::Doc& doc, doc::DocView& view, Direction direction);
+void move_selected_cards(doc::Doc& doc, doc::DocView& view, Direction direction);
+void delete_cards(doc::Doc& doc, doc::DocView& view, std::vector<std::uint64_t> const& ids);
+void delete_column(doc::Doc& doc, doc::DocView& view, std::uint64_t column);
+void archive_cards(doc::Doc& doc, doc::DocView& view, std::vector<std::uint64_t> const& ids);
+void archive_column(doc::Doc& doc, doc::DocView& view, std::uint64_t column);
+void toggle_cards_done(doc::Doc& doc, doc::DocView& view, std::vector<std::uint64_t> const& ids);
 void set_subtasks_expanded(Board& board, doc::DocModel const& model, bool expanded);
-void toggle_show_archived(doc::Doc& doc);
+void toggle_show_archived(doc::Doc& doc, doc::DocView& view);
 void toggle_expanded(Board& board, doc::DocModel const& model, std::uint64_t card);
 
-[[nodiscard]] doc::DocTask begin_card_edit(doc::Doc& doc, std::uint64_t block, bool is_new);
+[[nodiscard]] doc::DocTask begin_card_edit(doc::Doc& doc, doc::DocView& view, std::uint64_t block, bool is_new);
 // Commits the in-place title edit (Enter, and first thing of most board input).
-void commit_title_edit(doc::Doc& doc);
+void commit_title_edit(doc::Doc& doc, doc::DocView& view);
 // Enter in the title editor: the edit is committed, and after a new card named there
 // the next new card opens below it, so cards are typed one after another.
-[[nodiscard]] doc::DocTask submit_title_edit(doc::Doc& doc);
+[[nodiscard]] doc::DocTask submit_title_edit(doc::Doc& doc, doc::DocView& view);
 // Committing the open title edit would change the note.
 bool title_edit_changes(doc::Doc const& doc);
 // The given column, else the column of the last selected card.
@@ -55,7 +55,7 @@ bool move_to_archive(doc::DocModel& model, Board const& board, std::vector<std::
 std::uint64_t insert_block(std::vector<doc::SharedBlock>& blocks, std::size_t index, doc::Block block);
 // The block's text from one typed line of Markdown, keeping its kind, id and depth.
 bool set_block_markdown(std::vector<doc::SharedBlock>& blocks, std::uint64_t id, std::string_view text);
-void set_column_color(doc::Doc& doc, std::string_view key, std::optional<std::string_view> colour);
+void set_column_color(doc::Doc& doc, doc::DocView& view, std::string_view key, std::optional<std::string_view> colour);
 std::string_view column_color_name(ColumnColor colour);
 
 }

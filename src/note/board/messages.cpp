@@ -11,6 +11,7 @@
 namespace note::board {
 
 using doc::Doc;
+using doc::DocView;
 using doc::DocTask;
 using Tag = NoteMessage::Tag;
 namespace editor = kit::core::editor;
@@ -39,7 +40,7 @@ void edit_task(CardPanel& panel, std::uint64_t task)
     panel.editing_task = task;
 }
 
-DocTask card_title_action(Doc& doc, editor::Action const& action)
+DocTask card_title_action(Doc& doc, DocView& view, editor::Action const& action)
 {
     CardPanel& panel = *doc.board->card_panel;
     panel.title_content.perform(action);
@@ -55,27 +56,27 @@ DocTask card_title_action(Doc& doc, editor::Action const& action)
         panel.title_content.replace(flat);
     panel.title = flat;
     if (!unicode::chars::is_blank(flat))
-        set_card_text(doc, panel.card, flat);
+        set_card_text(doc, view, panel.card, flat);
     return {};
 }
 
-DocTask task_submitted(Doc& doc, std::uint64_t task)
+DocTask task_submitted(Doc& doc, DocView& view, std::uint64_t task)
 {
     CardPanel& panel = *doc.board->card_panel;
     auto const it = std::find_if(panel.tasks.begin(), panel.tasks.end(), [&](CardTask const& t) { return t.id == task; });
     if (it != panel.tasks.end() && !unicode::chars::is_blank(it->text)) {
-        auto const added = insert_task_after(doc, panel.card, task);
+        auto const added = insert_task_after(doc, view, panel.card, task);
         if (!added || !doc.board || !doc.board->card_panel)
             return {};
         edit_task(*doc.board->card_panel, *added);
         return focus_field(task_field(*added), false);
     }
     edit_task(panel, task);
-    finish_task_edit(doc, false, 0);
+    finish_task_edit(doc, view, false, 0);
     return {};
 }
 
-DocTask task_removed(Doc& doc, std::uint64_t task)
+DocTask task_removed(Doc& doc, DocView& view, std::uint64_t task)
 {
     CardPanel& panel = *doc.board->card_panel;
     auto const it = std::find_if(panel.tasks.begin(), panel.tasks.end(), [&](CardTask const& t) { return t.id == task; });
@@ -90,7 +91,7 @@ DocTask task_removed(Doc& doc, std::uint64_t task)
         edit_task(panel, *neighbour);
     else
         panel.mode = CardPanelMode::Shown;
-    remove_task(doc, task);
+    remove_task(doc, view, task);
     if (!neighbour)
         return focus_field(kit::core::Id(std::string(NEW_TASK_FIELD)), false);
     return focus_field(task_field(*neighbour), true);
@@ -110,7 +111,7 @@ void follow_selection(Doc& doc)
         board.card_panel = std::move(*panel);
 }
 
-DocTask apply(Doc& doc, NoteMessage& m)
+DocTask apply(Doc& doc, DocView& view, NoteMessage& m)
 {
     switch (m.tag) {
     case Tag::CardTitleAction:
@@ -118,11 +119,11 @@ DocTask apply(Doc& doc, NoteMessage& m)
     case Tag::NewTaskSubmitted:
     case Tag::CloseCard:
     case Tag::PressedInCardPanel:
-        finish_task_edit(doc, false, 0);
+        finish_task_edit(doc, view, false, 0);
         break;
     case Tag::TaskToggled:
     case Tag::TaskChanged:
-        finish_task_edit(doc, true, m.index);
+        finish_task_edit(doc, view, true, m.index);
         break;
     default:
         break;
@@ -132,68 +133,68 @@ DocTask apply(Doc& doc, NoteMessage& m)
     Board& board = *doc.board;
     switch (m.tag) {
     case Tag::Board:
-        return apply_action(doc, m.board);
+        return apply_action(doc, view, m.board);
     case Tag::BoardTitleChanged:
         if (board.title_edit)
             board.title_edit->text = std::move(m.text);
         return {};
     case Tag::BoardTitleSubmitted:
-        return submit_title_edit(doc);
+        return submit_title_edit(doc, view);
     case Tag::DeleteSelectedCards:
-        commit_title_edit(doc);
+        commit_title_edit(doc, view);
         if (doc.board)
-            delete_cards(doc, std::vector<std::uint64_t>(doc.board->selection));
+            delete_cards(doc, view, std::vector<std::uint64_t>(doc.board->selection));
         return {};
     case Tag::DeleteColumn:
-        commit_title_edit(doc);
-        delete_column(doc, m.index);
+        commit_title_edit(doc, view);
+        delete_column(doc, view, m.index);
         return {};
     case Tag::ArchiveSelectedCards:
-        commit_title_edit(doc);
+        commit_title_edit(doc, view);
         if (doc.board)
-            archive_cards(doc, std::vector<std::uint64_t>(doc.board->selection));
+            archive_cards(doc, view, std::vector<std::uint64_t>(doc.board->selection));
         return {};
     case Tag::ArchiveColumn: {
-        commit_title_edit(doc);
+        commit_title_edit(doc, view);
         if (!doc.board)
             return {};
         if (auto const column = target_column(m.column, *doc.board))
-            archive_column(doc, *column);
+            archive_column(doc, view, *column);
         return {};
     }
     case Tag::ToggleShowArchived:
-        toggle_show_archived(doc);
+        toggle_show_archived(doc, view);
         return {};
     case Tag::SelectCardInDirection:
-        select_neighbour(doc, m.direction);
+        select_neighbour(doc, view, m.direction);
         return {};
     case Tag::MoveSelectedCards:
-        move_selected_cards(doc, m.direction);
+        move_selected_cards(doc, view, m.direction);
         return {};
     case Tag::OpenSelectedCard: {
-        commit_title_edit(doc);
+        commit_title_edit(doc, view);
         if (!doc.board)
             return {};
         if (auto const card = single_selected(*doc.board))
-            return apply_action(doc, BoardAction::of(BoardAction::Kind::OpenCard, *card));
+            return apply_action(doc, view, BoardAction::of(BoardAction::Kind::OpenCard, *card));
         return {};
     }
     case Tag::ToggleSelectedCardsDone:
-        commit_title_edit(doc);
+        commit_title_edit(doc, view);
         if (doc.board)
-            toggle_cards_done(doc, std::vector<std::uint64_t>(doc.board->selection));
+            toggle_cards_done(doc, view, std::vector<std::uint64_t>(doc.board->selection));
         return {};
     case Tag::SetSubtasksExpanded:
-        commit_title_edit(doc);
+        commit_title_edit(doc, view);
         if (doc.board)
             set_subtasks_expanded(*doc.board, doc.model, m.flag);
         return {};
     case Tag::EditSelectedCard: {
-        commit_title_edit(doc);
+        commit_title_edit(doc, view);
         if (!doc.board)
             return {};
         if (auto const card = single_selected(*doc.board))
-            return begin_card_edit(doc, *card, false);
+            return begin_card_edit(doc, view, *card, false);
         return {};
     }
     default:
@@ -206,11 +207,11 @@ DocTask apply(Doc& doc, NoteMessage& m)
     CardPanel& panel = *board.card_panel;
     switch (m.tag) {
     case Tag::CardTitleAction:
-        return card_title_action(doc, m.action);
+        return card_title_action(doc, view, m.action);
     case Tag::CardDetailsAction:
         panel.details_content.perform(m.action);
         if (m.action.is_edit())
-            set_card_details(doc, is_typing(m.action.kind), panel.card, panel.details_content.text());
+            set_card_details(doc, view, is_typing(m.action.kind), panel.card, panel.details_content.text());
         return {};
     case Tag::NewTaskChanged:
         panel.new_task = std::move(m.text);
@@ -218,11 +219,11 @@ DocTask apply(Doc& doc, NoteMessage& m)
     case Tag::NewTaskSubmitted: {
         std::string const text = std::exchange(panel.new_task, {});
         if (!unicode::chars::is_blank(text))
-            add_task(doc, panel.card, text);
+            add_task(doc, view, panel.card, text);
         return focus_field(kit::core::Id(std::string(NEW_TASK_FIELD)), false);
     }
     case Tag::TaskToggled:
-        toggle_task_done(doc, m.index);
+        toggle_task_done(doc, view, m.index);
         return {};
     case Tag::TaskChanged: {
         edit_task(panel, m.index);
@@ -231,13 +232,13 @@ DocTask apply(Doc& doc, NoteMessage& m)
                 task.text = m.text;
         }
         if (!unicode::chars::is_blank(m.text))
-            set_card_text(doc, m.index, m.text);
+            set_card_text(doc, view, m.index, m.text);
         return {};
     }
     case Tag::TaskSubmitted:
-        return task_submitted(doc, m.index);
+        return task_submitted(doc, view, m.index);
     case Tag::TaskRemoved:
-        return task_removed(doc, m.index);
+        return task_removed(doc, view, m.index);
     case Tag::CloseCard:
         board.card_panel.reset();
         return {};
@@ -252,9 +253,9 @@ DocTask apply(Doc& doc, NoteMessage& m)
 
 kit::core::Id task_field(std::uint64_t task) { return kit::core::Id("board-task-" + std::to_string(task)); }
 
-DocTask update(Doc& doc, NoteMessage& m)
+DocTask update(Doc& doc, DocView& view, NoteMessage& m)
 {
-    DocTask task = apply(doc, m);
+    DocTask task = apply(doc, view, m);
     follow_selection(doc);
     return task;
 }

@@ -16,6 +16,6 @@ inline constexpr std::string_view CARD_TITLE_FIELD = "board-card-title";
 inline constexpr std::string_view CARD_DETAILS_FIELD = "board-card-details";
 kit::core::Id task_field(std::uint64_t task);
 
-[[nodiscard]] doc::DocTask update(doc::Doc& doc, NoteMessage& message);
+[[nodiscard]] doc::DocTask update(doc::Doc& doc, doc::DocView& view, NoteMessage& message);
 
 }

@@ -15,6 +15,7 @@ using doc::Block;
 using doc::BlockKind;
 using doc::Coalesce;
 using doc::Doc;
+using doc::DocView;
 using doc::DocModel;
 using Tag = BlockKind::Tag;
 
@@ -44,9 +45,9 @@ std::size_t task_end(DocModel const& model, std::size_t task, std::size_t card_e
     return i;
 }
 
-bool panel_edit(Doc& doc, Coalesce coalesce, std::function<bool(DocModel&)> const& change)
+bool panel_edit(Doc& doc, DocView& view, Coalesce coalesce, std::function<bool(DocModel&)> const& change)
 {
-    return edit_blocks(doc, coalesce, FromPanel::Yes, change);
+    return edit_blocks(doc, view, coalesce, FromPanel::Yes, change);
 }
 
 std::optional<BoardCard> list_item_card(Doc const& doc, std::uint64_t card)
@@ -129,13 +130,13 @@ std::optional<std::string> card_details(std::vector<doc::SharedBlock> const& blo
     return markdown::blocks_to_text(std::move(details));
 }
 
-void set_card_text(Doc& doc, std::uint64_t block, std::string_view text)
+void set_card_text(Doc& doc, DocView& view, std::uint64_t block, std::string_view text)
 {
     std::string const trimmed(unicode::chars::trim(text));
-    panel_edit(doc, Coalesce::Yes, [&](DocModel& model) { return set_block_markdown(model.blocks, block, trimmed); });
+    panel_edit(doc, view, Coalesce::Yes, [&](DocModel& model) { return set_block_markdown(model.blocks, block, trimmed); });
 }
 
-void set_card_details(Doc& doc, bool typing, std::uint64_t card, std::string_view text)
+void set_card_details(Doc& doc, DocView& view, bool typing, std::uint64_t card, std::string_view text)
 {
     auto const c = list_item_card(doc, card);
     if (!c)
@@ -194,7 +195,7 @@ void set_card_details(Doc& doc, bool typing, std::uint64_t card, std::string_vie
     }
     if (same)
         return;
-    panel_edit(doc, typing ? Coalesce::Yes : Coalesce::No, [&](DocModel& model) {
+    panel_edit(doc, view, typing ? Coalesce::Yes : Coalesce::No, [&](DocModel& model) {
         auto const first = model.blocks.begin() + static_cast<std::ptrdiff_t>(c->start + 1);
         model.blocks.erase(first, model.blocks.begin() + static_cast<std::ptrdiff_t>(c->end));
         model.blocks.insert(model.blocks.begin() + static_cast<std::ptrdiff_t>(c->start + 1), nested.begin(), nested.end());
@@ -202,7 +203,7 @@ void set_card_details(Doc& doc, bool typing, std::uint64_t card, std::string_vie
     });
 }
 
-void add_task(Doc& doc, std::uint64_t card, std::string_view text)
+void add_task(Doc& doc, DocView& view, std::uint64_t card, std::string_view text)
 {
     auto const c = list_item_card(doc, card);
     if (!c)
@@ -211,14 +212,14 @@ void add_task(Doc& doc, std::uint64_t card, std::string_view text)
     Block task = Block::plain(BlockKind::todo(task_marker(doc.model.blocks[c->start]->kind), false), "");
     task.depth = 1;
     std::uint64_t const id = task.id;
-    panel_edit(doc, Coalesce::No, [&](DocModel& model) {
+    panel_edit(doc, view, Coalesce::No, [&](DocModel& model) {
         insert_block(model.blocks, c->end, std::move(task));
         set_block_markdown(model.blocks, id, trimmed);
         return true;
     });
 }
 
-std::optional<std::uint64_t> insert_task_after(Doc& doc, std::uint64_t card, std::uint64_t task)
+std::optional<std::uint64_t> insert_task_after(Doc& doc, DocView& view, std::uint64_t card, std::uint64_t task)
 {
     auto const c = list_item_card(doc, card);
     if (!c)
@@ -242,7 +243,7 @@ std::optional<std::uint64_t> insert_task_after(Doc& doc, std::uint64_t card, std
     }
     fresh.depth = 1;
     std::uint64_t const id = fresh.id;
-    if (!panel_edit(doc, Coalesce::No, [&](DocModel& model) {
+    if (!panel_edit(doc, view, Coalesce::No, [&](DocModel& model) {
             insert_block(model.blocks, *at, std::move(fresh));
             return true;
         }))
@@ -250,24 +251,24 @@ std::optional<std::uint64_t> insert_task_after(Doc& doc, std::uint64_t card, std
     return id;
 }
 
-void toggle_task_done(Doc& doc, std::uint64_t block)
+void toggle_task_done(Doc& doc, DocView& view, std::uint64_t block)
 {
     auto const index = block_index(doc.model, block);
     if (!index || !doc.model.blocks[*index]->kind.is(Tag::Todo))
         return;
-    panel_edit(doc, Coalesce::No, [&](DocModel& model) {
+    panel_edit(doc, view, Coalesce::No, [&](DocModel& model) {
         Block& b = doc::block_mut(model.blocks, *index);
         b.kind.checked = !b.kind.checked;
         return true;
     });
 }
 
-void remove_task(Doc& doc, std::uint64_t block)
+void remove_task(Doc& doc, DocView& view, std::uint64_t block)
 {
-    panel_edit(doc, Coalesce::No, [&](DocModel& model) { return model.remove_block_by_id(block); });
+    panel_edit(doc, view, Coalesce::No, [&](DocModel& model) { return model.remove_block_by_id(block); });
 }
 
-void finish_task_edit(Doc& doc, bool keep, std::uint64_t block)
+void finish_task_edit(Doc& doc, DocView& view, bool keep, std::uint64_t block)
 {
     if (!doc.board || !doc.board->card_panel)
         return;
@@ -278,7 +279,7 @@ void finish_task_edit(Doc& doc, bool keep, std::uint64_t block)
     std::uint64_t const task = panel.editing_task;
     auto const it = std::find_if(panel.tasks.begin(), panel.tasks.end(), [&](CardTask const& t) { return t.id == task; });
     if (it != panel.tasks.end() && unicode::chars::is_blank(it->text))
-        remove_task(doc, task);
+        remove_task(doc, view, task);
 }
 
 }

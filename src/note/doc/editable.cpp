@@ -70,7 +70,9 @@ Doc Doc::create(LoadedNote loaded)
     doc.model = markdown::parse(doc.saved_text);
     doc.saved_blocks = doc.model.blocks;
     doc.path = std::move(loaded.path);
-    doc.refresh(doc.view);
+    // No pane shows a new document yet: its board is built as for a view just made.
+    DocView unshown;
+    doc.refresh(unshown);
     return doc;
 }
 
@@ -298,7 +300,7 @@ DocTask Doc::toggle_source(DocView& view)
     end_edit_group();
     if (!mode.is_source()) {
         // A card title being typed is part of what the source shows.
-        board::commit_title_edit(*this);
+        board::commit_title_edit(*this, view);
         mode = DocMode::source_with(markdown::write(model));
         view.page_focused = false;
         return kit::core::focus(view.source_id);
@@ -317,12 +319,12 @@ DocTask Doc::toggle_source(DocView& view)
 
 DocTask Doc::set_board_view(DocView& view, bool on)
 {
-    board::commit_title_edit(*this);
+    board::commit_title_edit(*this, view);
     if (on) {
-        front_matter::set_key(*this, "view", BOARD_VIEW);
+        front_matter::set_key(*this, view, "view", BOARD_VIEW);
         return {};
     }
-    front_matter::set_key(*this, "view", std::nullopt);
+    front_matter::set_key(*this, view, "view", std::nullopt);
     view.page_focused = true;
     return kit::core::focus(view.page_id);
 }
@@ -354,7 +356,7 @@ DocTask Doc::scroll_to_caret(DocView const& view) const
 
 namespace note::front_matter {
 
-void set_key(doc::Doc& doc, std::string_view key, std::optional<std::string_view> value)
+void set_key(doc::Doc& doc, doc::DocView& view, std::string_view key, std::optional<std::string_view> value)
 {
     auto const& model = doc.model;
     std::string_view const header = doc::is_front_matter(model, 0) ? *split(model.blocks.front()->text) : std::string_view();
@@ -377,10 +379,10 @@ void set_key(doc::Doc& doc, std::string_view key, std::optional<std::string_view
     }
     if (text == header)
         return;
-    auto before = doc.begin_edit(doc.view);
+    auto before = doc.begin_edit(view);
     replace_block(doc.model, text);
     doc.finish_edit(std::move(before), doc::Coalesce::No);
-    doc.refresh(doc.view);
+    doc.refresh(view);
 }
 
 }

@@ -269,7 +269,7 @@ struct Doc {
 
     // ---- The caret menus ----
 
-    bool caret_after_space_in_todo() const;
+    bool caret_after_space_in_todo(DocView const& view) const;
     [[nodiscard]] DocTask open_tag_menu(DocView& view);
     [[nodiscard]] DocTask open_due_menu(DocView& view);
     [[nodiscard]] DocTask open_due_menu(DocView& view, dates::Date today);
@@ -345,14 +345,14 @@ Block copy_block_part(DocModel const& model, DocPos start, DocPos end, std::size
 std::optional<std::size_t> enclosing_heading(std::vector<SharedBlock> const& blocks, std::size_t caret);
 
 // Caret tests of the menu triggers.
-bool caret_after_space(Doc const& doc);
-bool caret_after_bracket(Doc const& doc);
+bool caret_after_space(Doc const& doc, DocView const& view);
+bool caret_after_bracket(Doc const& doc, DocView const& view);
 
 }
 
 namespace note::front_matter {
 
 // Sets (or without a value removes) one key line of the header as an undoable edit.
-void set_key(doc::Doc& doc, std::string_view key, std::optional<std::string_view> value);
+void set_key(doc::Doc& doc, doc::DocView& view, std::string_view key, std::optional<std::string_view> value);
 
 }

@@ -31,20 +31,20 @@ auto& flag_of(Styled& styled, InlineFlag kind)
     return styled.code;
 }
 
-void toggle_inline(Doc& doc, InlineFlag kind)
+void toggle_inline(Doc& doc, DocView& view, InlineFlag kind)
 {
-    if (doc.view.selection.is_empty()) {
-        SpanStyle style = doc.current_style(doc.view);
+    if (view.selection.is_empty()) {
+        SpanStyle style = doc.current_style(view);
         flag_of(style, kind) = !flag_of(style, kind);
-        doc.view.pending_style = style;
+        view.pending_style = style;
         return;
     }
-    doc.view.extra_selections.clear();
-    auto before = doc.begin_edit(doc.view);
-    auto const pieces = styleable_pieces(doc.model, doc.view.selection);
+    view.extra_selections.clear();
+    auto before = doc.begin_edit(view);
+    auto const pieces = styleable_pieces(doc.model, view.selection);
     bool const all = all_piece_spans(doc.model, pieces, [kind](Span const& span) { return flag_of(span, kind); });
     change_piece_spans(doc.model, pieces, [&](Span& span) { flag_of(span, kind) = !all; });
-    doc.clamp_selection(doc.view);
+    doc.clamp_selection(view);
     doc.finish_edit(std::move(before), Coalesce::No);
 }
 
@@ -153,12 +153,12 @@ bool is_target_block(Block const& block)
     return !block.kind.is(Tag::Divider) && !block.kind.is(Tag::Raw);
 }
 
-void change_block_kinds(Doc& doc, BlockKind target)
+void change_block_kinds(Doc& doc, DocView& view, BlockKind target)
 {
-    doc.view.extra_selections.clear();
-    auto before = doc.begin_edit(doc.view);
+    view.extra_selections.clear();
+    auto before = doc.begin_edit(view);
     DocModel& model = doc.model;
-    DocSelection selection = clamp(model, doc.view.selection);
+    DocSelection selection = clamp(model, view.selection);
     std::size_t const first = std::min(selection.anchor.block, selection.caret.block);
     std::size_t const last = std::max(selection.anchor.block, selection.caret.block);
     bool any = false;
@@ -188,7 +188,7 @@ void change_block_kinds(Doc& doc, BlockKind target)
                 set_block_kind(block_mut(model.blocks, i), target);
         }
     }
-    doc.view.selection = clamp(model, selection);
+    view.selection = clamp(model, selection);
     doc.finish_edit(std::move(before), Coalesce::No);
 }
 
@@ -208,16 +208,16 @@ DocTask Doc::apply_format(DocView& view, FormatCode code, std::uint8_t level)
         return {};
     switch (code) {
     case Bold:
-        toggle_inline(*this, InlineFlag::Bold);
+        toggle_inline(*this, view, InlineFlag::Bold);
         return {};
     case Italic:
-        toggle_inline(*this, InlineFlag::Italic);
+        toggle_inline(*this, view, InlineFlag::Italic);
         return {};
     case Strikethrough:
-        toggle_inline(*this, InlineFlag::Strikethrough);
+        toggle_inline(*this, view, InlineFlag::Strikethrough);
         return {};
     case InlineCode:
-        toggle_inline(*this, InlineFlag::Code);
+        toggle_inline(*this, view, InlineFlag::Code);
         return {};
     case Link:
         if (!view.selection.is_empty() && model.range_is_linked(view.selection)) {
@@ -230,22 +230,22 @@ DocTask Doc::apply_format(DocView& view, FormatCode code, std::uint8_t level)
     case LinkToNote:
         return open_link_picker(view, false);
     case Text:
-        change_block_kinds(*this, level == 0 ? BlockKind::paragraph() : BlockKind::heading(std::min<std::uint8_t>(level, 6)));
+        change_block_kinds(*this, view, level == 0 ? BlockKind::paragraph() : BlockKind::heading(std::min<std::uint8_t>(level, 6)));
         return {};
     case BulletList:
-        change_block_kinds(*this, BlockKind::bullet('-'));
+        change_block_kinds(*this, view, BlockKind::bullet('-'));
         return {};
     case NumberedList:
-        change_block_kinds(*this, BlockKind::numbered(1, '.'));
+        change_block_kinds(*this, view, BlockKind::numbered(1, '.'));
         return {};
     case Checklist:
-        change_block_kinds(*this, BlockKind::todo('-', false));
+        change_block_kinds(*this, view, BlockKind::todo('-', false));
         return {};
     case Quote:
-        change_block_kinds(*this, BlockKind::quote());
+        change_block_kinds(*this, view, BlockKind::quote());
         return {};
     case CodeBlock:
-        change_block_kinds(*this, BlockKind::code());
+        change_block_kinds(*this, view, BlockKind::code());
         return {};
     case Divider:
         insert_divider(view);

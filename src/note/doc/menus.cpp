@@ -18,19 +18,19 @@ namespace {
 using Tag = BlockKind::Tag;
 
 // A caret where typed text is prose: an empty selection outside code and the header.
-bool caret_in_prose(Doc const& doc)
+bool caret_in_prose(Doc const& doc, DocView const& view)
 {
-    if (!doc.view.selection.is_empty())
+    if (!view.selection.is_empty())
         return false;
-    DocPos const caret = clamp(doc.model, doc.view.selection.caret);
+    DocPos const caret = clamp(doc.model, view.selection.caret);
     if (doc.model.blocks[caret.block]->kind.is(Tag::Code) || is_front_matter(doc.model, caret.block))
         return false;
-    return !doc.current_style(doc.view).code;
+    return !doc.current_style(view).code;
 }
 
-Block const& caret_block(Doc const& doc)
+Block const& caret_block(Doc const& doc, DocView const& view)
 {
-    return *doc.model.blocks[clamp(doc.model, doc.view.selection.caret).block];
+    return *doc.model.blocks[clamp(doc.model, view.selection.caret).block];
 }
 
 }
@@ -40,39 +40,39 @@ dates::Date local_today()
     return dates::local_now().date;
 }
 
-bool caret_after_space(Doc const& doc)
+bool caret_after_space(Doc const& doc, DocView const& view)
 {
-    if (!caret_in_prose(doc))
+    if (!caret_in_prose(doc, view))
         return false;
-    Block const& block = caret_block(doc);
-    std::uint64_t const offset = clamp(doc.model, doc.view.selection.caret).offset;
+    Block const& block = caret_block(doc, view);
+    std::uint64_t const offset = clamp(doc.model, view.selection.caret).offset;
     if (offset == 0)
         return block.kind.is_list_item();
     return unicode::chars::is_white_space(unicode::chars::before(block.text, offset));
 }
 
-bool caret_after_bracket(Doc const& doc)
+bool caret_after_bracket(Doc const& doc, DocView const& view)
 {
-    if (!caret_in_prose(doc))
+    if (!caret_in_prose(doc, view))
         return false;
-    std::uint64_t const offset = clamp(doc.model, doc.view.selection.caret).offset;
-    return offset > 0 && caret_block(doc).text[offset - 1] == '[';
+    std::uint64_t const offset = clamp(doc.model, view.selection.caret).offset;
+    return offset > 0 && caret_block(doc, view).text[offset - 1] == '[';
 }
 
-bool Doc::caret_after_space_in_todo() const
+bool Doc::caret_after_space_in_todo(DocView const& view) const
 {
-    return caret_block(*this).kind.is(Tag::Todo) && caret_after_space(*this);
+    return caret_block(*this, view).kind.is(Tag::Todo) && caret_after_space(*this, view);
 }
 
 namespace {
 
 // What every opening does to the other menus and the focus.
-void close_for_menu(Doc& doc)
+void close_for_menu(Doc& doc, DocView& view)
 {
-    doc.view.slash_menu.reset();
-    doc.view.link_prompt.reset();
-    doc.view.page_focused = false;
-    doc.view.style_menu_open = false;
+    view.slash_menu.reset();
+    view.link_prompt.reset();
+    view.page_focused = false;
+    view.style_menu_open = false;
 }
 
 }
@@ -88,7 +88,7 @@ DocTask Doc::open_tag_menu(DocView& view)
     view.tag_menu = std::move(menu);
     view.link_picker.reset();
     view.due_menu.reset();
-    close_for_menu(*this);
+    close_for_menu(*this, view);
     return DocTask::batch(DocTask(kit::core::focus(view.tag_menu_id)), DocTask::done({ DocRequest::Kind::TagMenuOpened }));
 }
 
@@ -104,7 +104,7 @@ DocTask Doc::open_link_picker(DocView& view, bool typed)
     view.link_picker = std::move(picker);
     view.tag_menu.reset();
     view.due_menu.reset();
-    close_for_menu(*this);
+    close_for_menu(*this, view);
     return DocTask::batch(DocTask(kit::core::focus(view.link_picker_id)), DocTask::done({ DocRequest::Kind::LinkPickerOpened }));
 }
 
@@ -122,7 +122,7 @@ DocTask Doc::open_due_menu(DocView& view, dates::Date today)
     view.due_menu = std::move(menu);
     view.tag_menu.reset();
     view.link_picker.reset();
-    close_for_menu(*this);
+    close_for_menu(*this, view);
     return kit::core::focus(view.due_menu_id);
 }
 

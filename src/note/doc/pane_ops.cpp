@@ -14,16 +14,16 @@ bool holds(DocSelection const& selection, DocPos p)
     return selection.start() <= p && p <= selection.end();
 }
 
-bool starts_a_selection(Doc const& doc, DocPos p)
+bool starts_a_selection(Doc const& doc, DocView const& view, DocPos p)
 {
-    if (doc.view.selection.start() == p)
+    if (view.selection.start() == p)
         return true;
-    return std::any_of(doc.view.extra_selections.begin(), doc.view.extra_selections.end(), [&](DocSelection const& s) { return s.start() == p; });
+    return std::any_of(view.extra_selections.begin(), view.extra_selections.end(), [&](DocSelection const& s) { return s.start() == p; });
 }
 
 // The first non-overlapping match of the needle in the block from `from` on
 // that no selection starts at, and that starts before `before`.
-std::optional<DocSelection> match_in(Doc const& doc, std::uint64_t block, std::uint64_t from, std::uint64_t before, std::string_view needle)
+std::optional<DocSelection> match_in(Doc const& doc, DocView const& view, std::uint64_t block, std::uint64_t from, std::uint64_t before, std::string_view needle)
 {
     std::string_view const text = doc.model.blocks[block]->text;
     std::size_t at = from;
@@ -32,7 +32,7 @@ std::optional<DocSelection> match_in(Doc const& doc, std::uint64_t block, std::u
         if (found == std::string_view::npos || found >= before)
             return std::nullopt;
         DocPos const start { block, found };
-        if (!starts_a_selection(doc, start))
+        if (!starts_a_selection(doc, view, start))
             return DocSelection { start, { block, found + needle.size() } };
         at = found + needle.size();
     }
@@ -84,11 +84,11 @@ void Doc::select_next_occurrence(DocView& view)
     std::string const needle(model.blocks[start.block]->text.substr(start.offset, end.offset - start.offset));
     std::uint64_t const count = model.blocks.size();
     constexpr std::uint64_t ANYWHERE = ~std::uint64_t { 0 };
-    std::optional<DocSelection> found = match_in(*this, start.block, end.offset, ANYWHERE, needle);
+    std::optional<DocSelection> found = match_in(*this, view, start.block, end.offset, ANYWHERE, needle);
     for (std::uint64_t step = 1; !found && step < count; ++step)
-        found = match_in(*this, (start.block + step) % count, 0, ANYWHERE, needle);
+        found = match_in(*this, view, (start.block + step) % count, 0, ANYWHERE, needle);
     if (!found)
-        found = match_in(*this, start.block, 0, start.offset, needle);
+        found = match_in(*this, view, start.block, 0, start.offset, needle);
     if (!found)
         return;
     view.extra_selections.push_back(view.selection);

@@ -101,7 +101,7 @@ DocTask Doc::set_view(DocView& view, NoteView shown)
         if (is_board_note())
             refresh(view);
         else
-            front_matter::set_key(*this, "view", "board");
+            front_matter::set_key(*this, view, "view", "board");
         return {};
     case NoteView::Source:
         return toggle_source(view);

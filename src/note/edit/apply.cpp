@@ -18,6 +18,7 @@ using doc::Block;
 using doc::BlockKind;
 using doc::Coalesce;
 using doc::Doc;
+using doc::DocView;
 using doc::DocModel;
 using doc::DocPos;
 using doc::DocSelection;
@@ -84,14 +85,14 @@ bool coalesces(EditAction const& action, bool was_empty)
     return was_empty && by_grapheme && (action.kind == Kind::Insert || action.kind == Kind::Backspace || action.kind == Kind::Delete);
 }
 
-void at_every_caret(Doc& doc, EditAction const& action, doc::SpanStyle const& style, Coalesce coalesce, doc::Instant now)
+void at_every_caret(Doc& doc, DocView& view, EditAction const& action, doc::SpanStyle const& style, Coalesce coalesce, doc::Instant now)
 {
-    std::vector<DocSelection> all = std::move(doc.view.extra_selections);
-    doc.view.extra_selections.clear();
-    all.push_back(doc.view.selection);
-    DocSelection const main = doc.view.selection;
+    std::vector<DocSelection> all = std::move(view.extra_selections);
+    view.extra_selections.clear();
+    all.push_back(view.selection);
+    DocSelection const main = view.selection;
     std::stable_sort(all.begin(), all.end(), [](DocSelection const& a, DocSelection const& b) { return b.start() < a.start(); });
-    auto before = doc.begin_edit(doc.view);
+    auto before = doc.begin_edit(view);
     struct Caret {
         std::uint64_t at;
         bool main;
@@ -117,34 +118,34 @@ void at_every_caret(Doc& doc, EditAction const& action, doc::SpanStyle const& st
             extras.push_back(DocSelection::at(pos));
         }
     }
-    doc.view.selection = DocSelection::at(main_caret.value_or(DocPos {}));
-    doc.clamp_selection(doc.view);
+    view.selection = DocSelection::at(main_caret.value_or(DocPos {}));
+    doc.clamp_selection(view);
     doc.finish_edit(std::move(before), coalesce, now);
-    doc.view.extra_selections = std::move(extras);
-    doc.normalize_selections(doc.view);
+    view.extra_selections = std::move(extras);
+    doc.normalize_selections(view);
 }
 
-void at_main_caret(Doc& doc, EditAction const& action, doc::SpanStyle const& style, Coalesce coalesce, doc::Instant now)
+void at_main_caret(Doc& doc, DocView& view, EditAction const& action, doc::SpanStyle const& style, Coalesce coalesce, doc::Instant now)
 {
-    auto before = doc.begin_edit(doc.view);
-    DocPos const caret = edit_at(doc.model, doc::clamp(doc.model, doc.view.selection), action, style);
-    doc.view.selection = doc::clamp(doc.model, DocSelection::at(caret));
+    auto before = doc.begin_edit(view);
+    DocPos const caret = edit_at(doc.model, doc::clamp(doc.model, view.selection), action, style);
+    view.selection = doc::clamp(doc.model, DocSelection::at(caret));
     doc.finish_edit(std::move(before), coalesce, now);
 }
 
-std::optional<DocTask> menu_trigger(Doc& doc, std::string_view text)
+std::optional<DocTask> menu_trigger(Doc& doc, DocView& view, std::string_view text)
 {
-    if (text.size() != 1 || !doc.view.extra_selections.empty())
+    if (text.size() != 1 || !view.extra_selections.empty())
         return std::nullopt;
-    if (text == "[" && doc::caret_after_bracket(doc)) {
-        doc.delete_backward(doc.view);
-        return doc.open_link_picker(doc.view, true);
+    if (text == "[" && doc::caret_after_bracket(doc, view)) {
+        doc.delete_backward(view);
+        return doc.open_link_picker(view, true);
     }
-    if (text == "@" && doc.caret_after_space_in_todo())
-        return doc.open_due_menu(doc.view);
+    if (text == "@" && doc.caret_after_space_in_todo(view))
+        return doc.open_due_menu(view);
     // A "#" typed into a link's text opens no tag, as it would open none there when read.
-    if (text == "#" && doc::caret_after_space(doc) && !doc.current_style(doc.view).link)
-        return doc.open_tag_menu(doc.view);
+    if (text == "#" && doc::caret_after_space(doc, view) && !doc.current_style(view).link)
+        return doc.open_tag_menu(view);
     return std::nullopt;
 }
 
@@ -153,46 +154,46 @@ bool closes_inline(std::string_view text)
     return text == "*" || text == "_" || text == "~" || text == ")" || text == "`" || text == "]";
 }
 
-void inline_shortcut(Doc& doc, doc::SpanStyle const& style)
+void inline_shortcut(Doc& doc, DocView& view, doc::SpanStyle const& style)
 {
-    doc.view.extra_selections.clear();
-    auto before = doc.begin_edit(doc.view);
-    auto const done = apply_inline_shortcut(doc.model, doc::clamp(doc.model, doc.view.selection.caret));
+    view.extra_selections.clear();
+    auto before = doc.begin_edit(view);
+    auto const done = apply_inline_shortcut(doc.model, doc::clamp(doc.model, view.selection.caret));
     if (!done)
         return;
-    doc.view.selection = doc::clamp(doc.model, DocSelection::at(done->caret));
+    view.selection = doc::clamp(doc.model, DocSelection::at(done->caret));
     doc.finish_edit(std::move(before), Coalesce::No);
     if (done->flag != InlineShortcut::Flag::None)
-        doc.view.pending_style = without_flag(style, done->flag);
+        view.pending_style = without_flag(style, done->flag);
 }
 
-DocTask edit_text(Doc& doc, EditAction const& action, doc::Instant now)
+DocTask edit_text(Doc& doc, DocView& view, EditAction const& action, doc::Instant now)
 {
-    bool const several = !doc.view.extra_selections.empty();
-    bool const was_empty = doc.view.selection.is_empty();
+    bool const several = !view.extra_selections.empty();
+    bool const was_empty = view.selection.is_empty();
     doc::SpanStyle style;
     if (action.kind == Kind::Insert) {
-        if (auto task = menu_trigger(doc, action.text))
+        if (auto task = menu_trigger(doc, view, action.text))
             return std::move(*task);
-        style = doc.current_style(doc.view);
-        doc.view.pending_style.reset();
+        style = doc.current_style(view);
+        view.pending_style.reset();
     }
     Coalesce const coalesce = coalesces(action, was_empty) ? Coalesce::Yes : Coalesce::No;
     if (several) {
-        at_every_caret(doc, action, style, coalesce, now);
+        at_every_caret(doc, view, action, style, coalesce, now);
     } else {
-        at_main_caret(doc, action, style, coalesce, now);
+        at_main_caret(doc, view, action, style, coalesce, now);
         if (action.kind == Kind::Insert && was_empty && closes_inline(action.text))
-            inline_shortcut(doc, style);
+            inline_shortcut(doc, view, style);
     }
-    return doc.scroll_to_caret(doc.view);
+    return doc.scroll_to_caret(view);
 }
 
-void delete_selection(Doc& doc)
+void delete_selection(Doc& doc, DocView& view)
 {
-    doc.view.extra_selections.clear();
-    auto before = doc.begin_edit(doc.view);
-    DocSelection const range = doc::clamp(doc.model, doc.view.selection);
+    view.extra_selections.clear();
+    auto before = doc.begin_edit(view);
+    DocSelection const range = doc::clamp(doc.model, view.selection);
     DocPos const start = range.start();
     DocPos const end = range.end();
     DocPos caret = start;
@@ -212,16 +213,16 @@ void delete_selection(Doc& doc)
                 caret = { start.block, 0 };
         }
     }
-    doc.view.selection = doc::clamp(doc.model, DocSelection::at(caret));
+    view.selection = doc::clamp(doc.model, DocSelection::at(caret));
     doc.finish_edit(std::move(before), Coalesce::No);
 }
 
-void append_paragraph(Doc& doc)
+void append_paragraph(Doc& doc, DocView& view)
 {
-    doc.view.extra_selections.clear();
-    auto before = doc.begin_edit(doc.view);
+    view.extra_selections.clear();
+    auto before = doc.begin_edit(view);
     doc.model.blocks.push_back(doc::share(Block::plain(BlockKind::paragraph(), {})));
-    doc.view.selection = DocSelection::at({ doc.model.blocks.size() - 1, 0 });
+    view.selection = DocSelection::at({ doc.model.blocks.size() - 1, 0 });
     // Always a step of its own, even where the change test would see none.
     doc.end_edit_group();
     doc.push_undo(std::move(before));
@@ -229,15 +230,15 @@ void append_paragraph(Doc& doc)
 }
 
 // Tab, Shift+Tab, moves and copies: one discrete step each.
-DocTask rearrange(Doc& doc, EditAction const& action)
+DocTask rearrange(Doc& doc, DocView& view, EditAction const& action)
 {
     bool const by_blocks = action.kind == Kind::MoveLines || action.kind == Kind::Duplicate;
     if (by_blocks && doc.mode.is_source())
         return {};
-    doc.view.extra_selections.clear();
-    std::vector<bool> const hidden = folded_mask(doc.model.blocks, doc.view.folded);
-    auto before = doc.begin_edit(doc.view);
-    DocSelection const selection = doc::clamp(doc.model, doc.view.selection);
+    view.extra_selections.clear();
+    std::vector<bool> const hidden = folded_mask(doc.model.blocks, view.folded);
+    auto before = doc.begin_edit(view);
+    DocSelection const selection = doc::clamp(doc.model, view.selection);
     DocSelection after = selection;
     switch (action.kind) {
     case Kind::Indent:
@@ -251,16 +252,16 @@ DocTask rearrange(Doc& doc, EditAction const& action)
         after = duplicate(doc.model, selection, hidden);
         break;
     }
-    doc.view.selection = doc::clamp(doc.model, after);
+    view.selection = doc::clamp(doc.model, after);
     doc.finish_edit(std::move(before), Coalesce::No);
     if (by_blocks)
-        doc.retain_folded(doc.view);
-    return doc.scroll_to_caret(doc.view);
+        doc.retain_folded(view);
+    return doc.scroll_to_caret(view);
 }
 
 }
 
-DocTask apply(Doc& doc, EditAction action, doc::Instant now)
+DocTask apply(Doc& doc, DocView& view, EditAction action, doc::Instant now)
 {
     switch (action.kind) {
     case Kind::Insert:
@@ -268,40 +269,40 @@ DocTask apply(Doc& doc, EditAction action, doc::Instant now)
     case Kind::LineBreak:
     case Kind::Backspace:
     case Kind::Delete:
-        return edit_text(doc, action, now);
+        return edit_text(doc, view, action, now);
     case Kind::Paste:
         // Nothing worth inserting as text: the clipboard's files or image are attached.
         if (attach::pastes_clipboard_images(action.text))
             return attach::paste_task(action.text, doc.path);
         if (auto files = attach::pasted_image_files(action.text))
             return attach::insert_images_task(doc.path, std::move(*files));
-        doc.paste(doc.view, action.text);
-        return doc.scroll_to_caret(doc.view);
+        doc.paste(view, action.text);
+        return doc.scroll_to_caret(view);
     case Kind::DeleteSelection:
-        delete_selection(doc);
-        return doc.scroll_to_caret(doc.view);
+        delete_selection(doc, view);
+        return doc.scroll_to_caret(view);
     case Kind::SelectAll:
         if (doc.mode.is_source()) {
-            doc.perform_source_action(doc.view, kit::core::editor::Action::edit(kit::core::editor::Kind::SelectAll));
+            doc.perform_source_action(view, kit::core::editor::Action::edit(kit::core::editor::Kind::SelectAll));
             return {};
         }
-        doc.set_selection(doc.view, { {}, { doc.model.blocks.size() - 1, doc.model.blocks.back()->text.size() } });
+        doc.set_selection(view, { {}, { doc.model.blocks.size() - 1, doc.model.blocks.back()->text.size() } });
         return {};
     case Kind::AppendParagraph:
-        append_paragraph(doc);
-        return doc.scroll_to_caret(doc.view);
+        append_paragraph(doc, view);
+        return doc.scroll_to_caret(view);
     case Kind::Indent:
     case Kind::Outdent:
     case Kind::MoveLines:
     case Kind::Duplicate:
-        return rearrange(doc, action);
+        return rearrange(doc, view, action);
     }
     return {};
 }
 
-DocTask apply(Doc& doc, EditAction action)
+DocTask apply(Doc& doc, DocView& view, EditAction action)
 {
-    return apply(doc, std::move(action), std::chrono::steady_clock::now());
+    return apply(doc, view, std::move(action), std::chrono::steady_clock::now());
 }
 
 }

@@ -8,7 +8,7 @@
 namespace note::edit {
 
 // `now` is the instant typing is coalesced by.
-[[nodiscard]] doc::DocTask apply(doc::Doc& doc, EditAction action, doc::Instant now);
-[[nodiscard]] doc::DocTask apply(doc::Doc& doc, EditAction action);
+[[nodiscard]] doc::DocTask apply(doc::Doc& doc, doc::DocView& view, EditAction action, doc::Instant now);
+[[nodiscard]] doc::DocTask apply(doc::Doc& doc, doc::DocView& view, EditAction action);
 
 }

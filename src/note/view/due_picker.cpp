@@ -4,7 +4,7 @@
 #include "kit/widget/flex.hpp"
 #include "kit/widget/text.hpp"
 #include "kit/widget/text_input.hpp"
-#include "note/doc/editable.hpp"
+#include "note/doc/doc_view.hpp"
 #include "note/view/parts.hpp"
 
 #include <fmt/format.h>
@@ -148,13 +148,13 @@ kit::Element calendar(doc::DueMenu const& menu)
 
 }
 
-std::optional<kit::Element> due_picker_view(doc::Doc const& doc)
+std::optional<kit::Element> due_picker_view(doc::DocView const& view)
 {
-    if (!doc.view.due_menu)
+    if (!view.due_menu)
         return std::nullopt;
-    doc::DueMenu const& menu = *doc.view.due_menu;
+    doc::DueMenu const& menu = *view.due_menu;
     auto input = text_input("Due\u2026", menu.menu.query)
-                     .id(doc.view.due_menu_id)
+                     .id(view.due_menu_id)
                      .size(14)
                      .padding({ 8, 10 })
                      .width(kit::Fill)

@@ -5,7 +5,7 @@
 #include "kit/widget/flex.hpp"
 #include "kit/widget/text.hpp"
 #include "kit/widget/text_input.hpp"
-#include "note/doc/editable.hpp"
+#include "note/doc/doc_view.hpp"
 #include "note/view/parts.hpp"
 
 namespace note::view {
@@ -40,11 +40,11 @@ kit::Element find_button(bool enabled, FindMessage::Kind kind, char const* glyph
 
 }
 
-kit::Element find_bar(doc::Doc const& doc)
+kit::Element find_bar(doc::DocView const& view)
 {
-    auto const& find = doc.view.find.text;
-    auto field = text_input("Find\u2026", doc.view.find.query)
-                     .id(doc.view.find_input_id)
+    auto const& find = view.find.text;
+    auto field = text_input("Find\u2026", view.find.query)
+                     .id(view.find_input_id)
                      .size(13)
                      .width(kit::Length(200))
                      .padding({ 5, 8 })

@@ -20,16 +20,16 @@ doc::SpanStyle style_after(doc::Block const& block, std::uint64_t offset)
 
 }
 
-CaretFormat format_at_caret(doc::Doc const& doc)
+CaretFormat format_at_caret(doc::Doc const& doc, doc::DocView const& view)
 {
     if (doc.mode.is_source())
         return {};
-    doc::DocPos const start = doc::clamp(doc.model, doc.view.selection.start());
+    doc::DocPos const start = doc::clamp(doc.model, view.selection.start());
     doc::Block const& block = *doc.model.blocks[start.block];
     CaretFormat at;
     at.kind = static_cast<std::uint8_t>(block.kind.tag);
     at.level = block.kind.is(doc::BlockKind::Tag::Heading) ? block.kind.level : 0;
-    doc::SpanStyle const style = doc.view.selection.is_empty() ? doc.current_style(doc.view) : style_after(block, start.offset);
+    doc::SpanStyle const style = view.selection.is_empty() ? doc.current_style(view) : style_after(block, start.offset);
     at.bold = style.bold;
     at.italic = style.italic;
     at.strikethrough = style.strikethrough;

@@ -4,6 +4,7 @@
 
 namespace note::doc {
 struct Doc;
+struct DocView;
 }
 
 namespace note::view {
@@ -13,7 +14,7 @@ inline constexpr std::uint8_t SOURCE_KIND = 255;
 
 // What the toolbar marks as current: the kind of the block holding the selection's
 // start (with its level for headings), and the inline style at the start of a
-// selection or, with an empty one, the typing style.
+// selection or, with an empty one, the typing style, of one pane's view.
 struct CaretFormat {
     std::uint8_t kind { SOURCE_KIND };
     std::uint8_t level { 0 };
@@ -25,6 +26,6 @@ struct CaretFormat {
     bool operator==(CaretFormat const&) const = default;
 };
 
-CaretFormat format_at_caret(doc::Doc const& doc);
+CaretFormat format_at_caret(doc::Doc const& doc, doc::DocView const& view);
 
 }

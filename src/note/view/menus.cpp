@@ -6,7 +6,7 @@
 #include "kit/widget/flex.hpp"
 #include "kit/widget/text.hpp"
 #include "kit/widget/text_input.hpp"
-#include "note/doc/editable.hpp"
+#include "note/doc/doc_view.hpp"
 #include "note/doc/slash_commands.hpp"
 #include "note/view/parts.hpp"
 #include "ui/unsaved_dot.hpp"
@@ -88,12 +88,12 @@ kit::Element slash_glyph(doc::SlashCommand const& row)
 
 }
 
-std::optional<kit::Element> link_prompt_view(doc::Doc const& doc)
+std::optional<kit::Element> link_prompt_view(doc::DocView const& view)
 {
-    if (!doc.view.link_prompt)
+    if (!view.link_prompt)
         return std::nullopt;
-    auto input = text_input("Paste a link\u2026", doc.view.link_prompt->text)
-                     .id(doc.view.link_prompt_id)
+    auto input = text_input("Paste a link\u2026", view.link_prompt->text)
+                     .id(view.link_prompt_id)
                      .size(13)
                      .width(kit::Length(280))
                      .padding({ 6, 8 })
@@ -103,12 +103,12 @@ std::optional<kit::Element> link_prompt_view(doc::Doc const& doc)
     return popup_box(row(std::move(input), std::move(cancel)).spacing(6).align_y(kit::Alignment::Center), 6);
 }
 
-std::optional<kit::Element> slash_menu_view(doc::Doc const& doc)
+std::optional<kit::Element> slash_menu_view(doc::DocView const& view)
 {
-    if (!doc.view.slash_menu)
+    if (!view.slash_menu)
         return std::nullopt;
-    doc::SlashMenu const& menu = *doc.view.slash_menu;
-    auto input = menu_input("Search\u2026", menu.query, doc.view.slash_menu_id,
+    doc::SlashMenu const& menu = *view.slash_menu;
+    auto input = menu_input("Search\u2026", menu.query, view.slash_menu_id,
         [](std::string text) { return message(NoteMessage::with_text(Tag::SlashQueryChanged, std::move(text))); }, message(NoteMessage::run(MenuCode::Accept)));
     Column rows;
     auto const table = doc::slash_commands();
@@ -124,12 +124,12 @@ std::optional<kit::Element> slash_menu_view(doc::Doc const& doc)
     return menu_popup(std::move(input), std::move(rows), 320);
 }
 
-std::optional<kit::Element> link_picker_view(doc::Doc const& doc)
+std::optional<kit::Element> link_picker_view(doc::DocView const& view)
 {
-    if (!doc.view.link_picker)
+    if (!view.link_picker)
         return std::nullopt;
-    auto const& list = doc.view.link_picker->list;
-    auto input = menu_input("Link to a note\u2026", list.query, doc.view.link_picker_id,
+    auto const& list = view.link_picker->list;
+    auto input = menu_input("Link to a note\u2026", list.query, view.link_picker_id,
         [](std::string text) { return message(picker_message({ PickerMessage::Kind::Query, std::move(text) })); },
         message(picker_message({ PickerMessage::Kind::Submit })));
     Column rows;
@@ -156,12 +156,12 @@ std::optional<kit::Element> link_picker_view(doc::Doc const& doc)
     return menu_popup(std::move(input), std::move(rows), 320);
 }
 
-std::optional<kit::Element> tag_menu_view(doc::Doc const& doc)
+std::optional<kit::Element> tag_menu_view(doc::DocView const& view)
 {
-    if (!doc.view.tag_menu)
+    if (!view.tag_menu)
         return std::nullopt;
-    doc::TagMenu const& menu = *doc.view.tag_menu;
-    auto input = menu_input("Tag\u2026", menu.query, doc.view.tag_menu_id,
+    doc::TagMenu const& menu = *view.tag_menu;
+    auto input = menu_input("Tag\u2026", menu.query, view.tag_menu_id,
         [](std::string text) { return message(tag_menu_message({ TagMenuMessage::Kind::Query, std::move(text) })); },
         message(tag_menu_message({ TagMenuMessage::Kind::Submit })));
     Column rows;

@@ -147,39 +147,39 @@ kit::Element backlinks_section(std::span<Backlink const> backlinks)
     return container(container(std::move(section)).max_width(COLUMN_WIDTH).padding({ 0, 32, 64, 32 })).center_x();
 }
 
-kit::Element scroller(doc::Doc const& doc, kit::Element content)
+kit::Element scroller(doc::DocView const& view, kit::Element content)
 {
     return scrollable(std::move(content))
-        .id(doc.view.scroller_id)
+        .id(view.scroller_id)
         .scrollbar({ 10, 10, 0 })
         .width(kit::Fill)
         .height(kit::Fill);
 }
 
 // The menu opened from the caret, when one is: at most one is open.
-std::optional<kit::Element> caret_menu(doc::Doc const& doc)
+std::optional<kit::Element> caret_menu(doc::DocView const& view)
 {
     for (auto* menu_view : { slash_menu_view, link_picker_view, due_picker_view, tag_menu_view })
-        if (auto menu = menu_view(doc))
+        if (auto menu = menu_view(view))
             return menu;
     return std::nullopt;
 }
 
-kit::Element page_view(doc::Doc const& doc, NoteViewArgs const& args)
+kit::Element page_view(doc::Doc const& doc, doc::DocView const& view, NoteViewArgs const& args)
 {
-    kit::Element page = kit::Element(page::CaretPopup(page_for(doc, args.font, args.show_minimap), caret_menu(doc))).map<page::PageMessage>(from_page);
+    kit::Element page = kit::Element(page::CaretPopup(page_for(doc, view, args.font, args.show_minimap), caret_menu(view))).map<page::PageMessage>(from_page);
     // What no widget of the page took is a press on the space below its blocks.
     auto below = [](kit::Element content) { return mouse_area(std::move(content)).on_press(message(NoteMessage::of(Tag::PressedBelowPage))); };
     if (args.backlinks.empty())
-        return below(scroller(doc, std::move(page)));
-    return below(scroller(doc, column(std::move(page), backlinks_section(args.backlinks)).width(kit::Fill)));
+        return below(scroller(view, std::move(page)));
+    return below(scroller(view, column(std::move(page), backlinks_section(args.backlinks)).width(kit::Fill)));
 }
 
 // The matches of an open find over the source, marked as the page marks them.
-std::vector<TextEditor::Mark> find_marks(doc::Doc const& doc)
+std::vector<TextEditor::Mark> find_marks(doc::DocView const& view)
 {
     std::vector<TextEditor::Mark> marks;
-    auto const& t = doc.view.find.text;
+    auto const& t = view.find.text;
     if (!t.open || t.mode != ::find::FindMode::Source)
         return marks;
     for (std::size_t i = 0; i < t.matches.size(); ++i) {
@@ -189,11 +189,11 @@ std::vector<TextEditor::Mark> find_marks(doc::Doc const& doc)
     return marks;
 }
 
-kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
+kit::Element source_view(doc::Doc const& doc, doc::DocView const& view, NoteViewArgs const& args)
 {
     auto editor = TextEditor(*doc.mode.source)
-                      .marks(find_marks(doc))
-                      .id(doc.view.source_id)
+                      .marks(find_marks(view))
+                      .id(view.source_id)
                       .padding(5)
                       .size(15)
                       .line_height(relative(1.6f))
@@ -209,30 +209,30 @@ kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
                       });
     // The column's width is fixed by the pane, never by lines not yet shaped.
     auto column_box = container(std::move(editor)).width(kit::Fill).max_width(COLUMN_WIDTH).padding({ 32, 40, 240, 40 });
-    return scroller(doc, container(std::move(column_box)).center_x());
+    return scroller(view, container(std::move(column_box)).center_x());
 }
 
 // Takes a press outside the popups, so it closes them rather than reaching the page.
-kit::Element backdrop(doc::Doc const& doc)
+kit::Element backdrop(doc::DocView const& view)
 {
-    NoteMessage close = doc.view.style_menu_open ? NoteMessage::with_flag(Tag::StyleMenuToggled, false) : NoteMessage::run(MenuCode::Dismiss);
+    NoteMessage close = view.style_menu_open ? NoteMessage::with_flag(Tag::StyleMenuToggled, false) : NoteMessage::run(MenuCode::Dismiss);
     return mouse_area(space(kit::Fill, kit::Fill)).on_press(message(std::move(close)));
 }
 
-kit::Element popup_column(doc::Doc const& doc, NoteViewArgs const& args)
+kit::Element popup_column(doc::Doc const& doc, doc::DocView const& view, NoteViewArgs const& args)
 {
     Column popups;
     auto add = [&](std::optional<kit::Element> popup) {
         if (popup)
             popups.push_back(std::move(*popup));
     };
-    add(style_menu_view(doc));
-    add(link_prompt_view(doc));
+    add(style_menu_view(doc, view));
+    add(link_prompt_view(view));
     // Over the page the caret's menus stand beside its line (`page_view`).
     if (doc.mode.is_source())
-        add(caret_menu(doc));
+        add(caret_menu(view));
     if (args.show_toolbar)
-        popups.push_back(toolbar_view(doc, args.focused));
+        popups.push_back(toolbar_view(doc, view, args.focused));
     return container(std::move(popups).spacing(6).align_x(kit::Alignment::Start))
         .width(kit::Fill)
         .height(kit::Fill)
@@ -255,17 +255,17 @@ kit::Element view_note(doc::Doc const& doc, doc::DocView const& view, NoteViewAr
 {
     Stack layers;
     if (doc.board) {
-        layers.push_back(board::view_board(doc, *doc.board, args.board_param, args.font));
+        layers.push_back(board::view_board(doc, view, *doc.board, args.board_param, args.font));
         layers.push_back(view_switch(doc));
         return std::move(layers).width(kit::Fill).height(kit::Fill);
     }
-    layers.push_back(doc.mode.is_source() ? source_view(doc, args) : page_view(doc, args));
+    layers.push_back(doc.mode.is_source() ? source_view(doc, view, args) : page_view(doc, view, args));
     layers.push_back(view_switch(doc));
-    if (view.style_menu_open || doc.has_open_menu(doc.view))
-        layers.push_back(backdrop(doc));
+    if (view.style_menu_open || doc.has_open_menu(view))
+        layers.push_back(backdrop(view));
     if (view.find.text.open)
-        layers.push_back(container(find_bar(doc)).width(kit::Fill).height(kit::Fill).padding(PANE_PADDING).align_x(kit::Alignment::End).align_y(kit::Alignment::Start));
-    layers.push_back(popup_column(doc, args));
+        layers.push_back(container(find_bar(view)).width(kit::Fill).height(kit::Fill).padding(PANE_PADDING).align_x(kit::Alignment::End).align_y(kit::Alignment::Start));
+    layers.push_back(popup_column(doc, view, args));
     return std::move(layers).width(kit::Fill).height(kit::Fill);
 }
 

@@ -35,10 +35,10 @@ std::filesystem::path image_base(std::filesystem::path const& note)
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-page::Page page_for(doc::Doc const& doc, NoteFont font, bool show_minimap)
+page::Page page_for(doc::Doc const& doc, doc::DocView const& view, NoteFont font, bool show_minimap)
 {
     page::Page page(doc.model);
-    auto const& find = doc.view.find.text;
+    auto const& find = view.find.text;
     if (find.open && find.query) {
         page::PageFind shown;
         shown.matches.reserve(find.matches.size());
@@ -47,17 +47,17 @@ page::Page page_for(doc::Doc const& doc, NoteFont font, bool show_minimap)
         if (find.has_current && find.current < find.matches.size())
             shown.current = find.current;
         page.find = std::move(shown);
-        page.find_target = doc.view.find_target_id;
+        page.find_target = view.find_target_id;
     }
     page.list_numbers = doc::list_numbers(doc.model.blocks);
-    page.hidden = edit::folded_mask(doc.model.blocks, doc.view.folded);
+    page.hidden = edit::folded_mask(doc.model.blocks, view.folded);
     page.heading_colours = heading_colours(doc.model);
-    page.id = doc.view.page_id;
-    page.extra_selections = doc.view.extra_selections;
-    page.folded = doc.view.folded;
+    page.id = view.page_id;
+    page.extra_selections = view.extra_selections;
+    page.folded = view.folded;
     page.image_base = image_base(doc.path);
-    page.anchor = doc.view.selection.anchor;
-    page.caret = doc.view.selection.caret;
+    page.anchor = view.selection.anchor;
+    page.caret = view.selection.caret;
     page.motion_generation = doc.motion_generation;
     page.moved_blocks = doc.moved_blocks;
     page.font = font;

@@ -12,8 +12,9 @@ namespace note::view {
 
 using settings::NoteFont;
 
+// The page of one pane's view of the note: its carets, folds, find marks and ids.
 // Its images come from the process-wide image cache.
-page::Page page_for(doc::Doc const& doc, NoteFont font, bool show_minimap);
+page::Page page_for(doc::Doc const& doc, doc::DocView const& view, NoteFont font, bool show_minimap);
 
 // One board colour per block for the headings the front matter's "colors" map
 // names; empty when the note has no such map.

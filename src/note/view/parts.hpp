@@ -16,6 +16,7 @@
 
 namespace note::doc {
 struct Doc;
+struct DocView;
 }
 
 // The pieces the note pane's view and its popups share.
@@ -56,14 +57,16 @@ kit::Element line(kit::Length width, kit::Length height);
 kit::Element vertical_divider();
 kit::Element horizontal_divider();
 
-// The popups, each built only while it is open, and the format toolbar.
-kit::Element find_bar(doc::Doc const& doc);
-std::optional<kit::Element> link_prompt_view(doc::Doc const& doc);
-std::optional<kit::Element> slash_menu_view(doc::Doc const& doc);
-std::optional<kit::Element> link_picker_view(doc::Doc const& doc);
-std::optional<kit::Element> due_picker_view(doc::Doc const& doc);
-std::optional<kit::Element> tag_menu_view(doc::Doc const& doc);
-kit::Element toolbar_view(doc::Doc const& doc, bool focused);
-std::optional<kit::Element> style_menu_view(doc::Doc const& doc);
+// The popups of one pane's view, each built only while it is open, and the format
+// toolbar. The popups read only the view; the toolbar and the style menu also read
+// the block and style at the view's caret.
+kit::Element find_bar(doc::DocView const& view);
+std::optional<kit::Element> link_prompt_view(doc::DocView const& view);
+std::optional<kit::Element> slash_menu_view(doc::DocView const& view);
+std::optional<kit::Element> link_picker_view(doc::DocView const& view);
+std::optional<kit::Element> due_picker_view(doc::DocView const& view);
+std::optional<kit::Element> tag_menu_view(doc::DocView const& view);
+kit::Element toolbar_view(doc::Doc const& doc, doc::DocView const& view, bool focused);
+std::optional<kit::Element> style_menu_view(doc::Doc const& doc, doc::DocView const& view);
 
 }

@@ -101,19 +101,19 @@ kit::Element style_row(std::string label, float size, text::FontDescriptor font,
 
 }
 
-kit::Element toolbar_view(doc::Doc const& doc, bool focused)
+kit::Element toolbar_view(doc::Doc const& doc, doc::DocView const& view, bool focused)
 {
-    CaretFormat const at = format_at_caret(doc);
+    CaretFormat const at = format_at_caret(doc, view);
     bool const page = !doc.mode.is_source();
     // Only the pane that takes the keys shows what they would act on.
     auto is = [&](BlockTag t) { return focused && at.kind == static_cast<std::uint8_t>(t); };
-    NoteMessage const commands = NoteMessage::run(doc.view.slash_menu ? MenuCode::Dismiss : MenuCode::OpenSlashMenu);
+    NoteMessage const commands = NoteMessage::run(view.slash_menu ? MenuCode::Dismiss : MenuCode::OpenSlashMenu);
     auto styles = button(container(kit::widget::text("Aa").font(inter(text::WEIGHT_MEDIUM)).size(14).line_height(relative(1.3f))).center())
                       .width(kit::Length(36))
                       .height(kit::Length(30))
                       .padding(0)
-                      .style(active_look(focused && doc.view.style_menu_open))
-                      .on_press_maybe(in_page(page, NoteMessage::with_flag(Tag::StyleMenuToggled, !doc.view.style_menu_open)));
+                      .style(active_look(focused && view.style_menu_open))
+                      .on_press_maybe(in_page(page, NoteMessage::with_flag(Tag::StyleMenuToggled, !view.style_menu_open)));
     // Groups of buttons, each ending in its divider, that stay together when a narrow
     // pane makes the bar wrap onto a second line.
     auto group = [](auto... items) { return kit::Element(row(std::move(items)...).spacing(2).align_y(kit::Alignment::Center)); };
@@ -121,24 +121,24 @@ kit::Element toolbar_view(doc::Doc const& doc, bool focused)
     std::vector<kit::Element> items;
     if (auto label = block_label(at))
         items.push_back(label_group(std::move(*label), page, focused));
-    items.push_back(group(opening_toolbar_button(Icon::Command, "Commands", focused && doc.view.slash_menu.has_value(), doc.view.slash_menu.has_value(), in_page(page, commands)),
-        with_tooltip(std::move(styles), "Text styles", doc.view.style_menu_open), vertical_divider()));
+    items.push_back(group(opening_toolbar_button(Icon::Command, "Commands", focused && view.slash_menu.has_value(), view.slash_menu.has_value(), in_page(page, commands)),
+        with_tooltip(std::move(styles), "Text styles", view.style_menu_open), vertical_divider()));
     items.push_back(group(toolbar_button(Icon::Checklist, "Checklist", is(BlockTag::Todo), in_page(page, NoteMessage::format(FormatCode::Checklist))),
         toolbar_button(Icon::BulletList, "Bulleted list", is(BlockTag::Bullet), in_page(page, NoteMessage::format(FormatCode::BulletList))),
         toolbar_button(Icon::NumberedList, "Numbered list", is(BlockTag::Numbered), in_page(page, NoteMessage::format(FormatCode::NumberedList))),
         toolbar_button(Icon::Quote, "Block quote", is(BlockTag::Quote), in_page(page, NoteMessage::format(FormatCode::Quote))), vertical_divider()));
-    items.push_back(group(opening_toolbar_button(Icon::Link, "Link", focused && doc.view.link_prompt.has_value(), doc.view.link_prompt.has_value(), in_page(page, NoteMessage::format(FormatCode::Link))),
+    items.push_back(group(opening_toolbar_button(Icon::Link, "Link", focused && view.link_prompt.has_value(), view.link_prompt.has_value(), in_page(page, NoteMessage::format(FormatCode::Link))),
         vertical_divider()));
     items.push_back(group(toolbar_button(Icon::Source, "Markdown source", focused && !page, message(NoteMessage::format(FormatCode::MarkdownSource)))));
     auto bar = WrappingRow(std::move(items)).spacing(2).line_spacing(2).width(kit::Shrink);
     return popup_box(std::move(bar), 4);
 }
 
-std::optional<kit::Element> style_menu_view(doc::Doc const& doc)
+std::optional<kit::Element> style_menu_view(doc::Doc const& doc, doc::DocView const& view)
 {
-    if (!doc.view.style_menu_open)
+    if (!view.style_menu_open)
         return std::nullopt;
-    CaretFormat const at = format_at_caret(doc);
+    CaretFormat const at = format_at_caret(doc, view);
     auto heading = [&](std::uint8_t level) { return at.kind == static_cast<std::uint8_t>(BlockTag::Heading) && at.level == level; };
     auto is = [&](BlockTag t) { return at.kind == static_cast<std::uint8_t>(t); };
     auto inline_styles = row(space(kit::Length(4), kit::Length(0)), toolbar_button(Icon::Bold, "Bold", at.bold, message(NoteMessage::format(FormatCode::Bold))),

@@ -113,7 +113,7 @@ TEST_F(PaletteFixture, ClosingThePaletteGivesTheKeyboardBackToTheNote)
     test::write_file(note, "beans\n");
     (void)run(app.open_path(first, note));
     ASSERT_TRUE(app.pane(first)->note);
-    auto const page = app.pane(first)->note->view.page_id;
+    auto const page = app.pane(first)->note.view().page_id;
     struct Case {
         char const* name;
         char const* query;

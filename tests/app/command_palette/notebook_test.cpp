@@ -233,9 +233,9 @@ TEST_F(PaletteSearch, EveryRoadToAFoundPlaceSelectsIt)
         { "find in the note, closed at its match", [&] {
              (void)run(app.open_path(first, garden));
              auto& note = *app.pane(first)->note;
-             (void)note::find::update(note, { note::FindMessage::Kind::Open });
-             (void)note::find::update(note, { note::FindMessage::Kind::QueryChanged, "tomato" });
-             (void)note::find::update(note, { note::FindMessage::Kind::Close });
+             (void)note::find::update(note, note.view, { note::FindMessage::Kind::Open });
+             (void)note::find::update(note, note.view, { note::FindMessage::Kind::QueryChanged, "tomato" });
+             (void)note::find::update(note, note.view, { note::FindMessage::Kind::Close });
              return first;
          },
             "Tomato" },
@@ -256,6 +256,6 @@ TEST_F(PaletteSearch, EveryRoadToAFoundPlaceSelectsIt)
         auto* pane = app.pane(at);
         ASSERT_TRUE(pane && pane->note);
         EXPECT_EQ(selected_text(at), c.selected);
-        EXPECT_TRUE(pane->note->view.page_focused);
+        EXPECT_TRUE(pane->note.view().page_focused);
     }
 }

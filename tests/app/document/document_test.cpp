@@ -763,7 +763,7 @@ TEST_F(DocumentFixture, ACardTitleBeingTypedIsKeptWhenTheBoardLeavesItsPane)
         auto& note = *pane().note;
         auto const card = std::ranges::find_if(note.board->cards, [&](auto const& k) { return note.model.blocks[k.start]->text == "Card two"; });
         ASSERT_NE(card, note.board->cards.end());
-        (void)note::board::begin_card_edit(note, card->id, false);
+        (void)note::board::begin_card_edit(note, note.view, card->id, false);
         note.board->title_edit->text = "Card two TWO";
         EXPECT_TRUE(note.has_unsaved_changes()) << "the title shows the unsaved dot while the title is typed";
         auto const left = c.leave();
@@ -789,7 +789,7 @@ TEST_F(DocumentFixture, ACardTitleBeingTypedOnADraftBoardIsSavedWhenItsCloseIsAn
     ASSERT_TRUE(pane().note && pane().note->board);
     auto& note = *pane().note;
     ASSERT_FALSE(note.board->cards.empty());
-    (void)note::board::begin_card_edit(note, note.board->cards.front().id, false);
+    (void)note::board::begin_card_edit(note, note.view, note.board->cards.front().id, false);
     note.board->title_edit->text = "Renamed card";
     ASSERT_EQ(window_close().dialogs, 1u) << "the changed draft is asked about";
     auto const saved = dir / "Board.md";
@@ -850,8 +850,8 @@ TEST_F(DocumentFixture, ANoteThatShowsTakesTheKeyboard)
     auto const path = dir / "Trip.md";
     test::TaskProbe probe(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Trip\n\nPack\n", std::nullopt })));
     ASSERT_TRUE(pane().note);
-    EXPECT_TRUE(probe.focuses(pane().note->view.page_id)) << "typing goes into the page at once";
-    EXPECT_EQ(pane().note->view.selection.caret, (note::doc::DocPos { 0, 0 })) << "the caret stays where the note has it";
+    EXPECT_TRUE(probe.focuses(pane().note.view().page_id)) << "typing goes into the page at once";
+    EXPECT_EQ(pane().note.view().selection.caret, (note::doc::DocPos { 0, 0 })) << "the caret stays where the note has it";
 }
 
 TEST_F(DocumentFixture, ANewNoteTakesTypingAtItsEnd)
@@ -970,7 +970,7 @@ TEST_F(DocumentFixture, ANewNoteFocusesItsPageAndScrollsToTheCaret)
     app.pending_work.new_note = std::pair { first, path };
     test::TaskProbe probe(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Quick\n", std::nullopt })));
     ASSERT_TRUE(pane().note);
-    EXPECT_TRUE(probe.focuses(pane().note->view.page_id));
+    EXPECT_TRUE(probe.focuses(pane().note.view().page_id));
     EXPECT_FALSE(pane().note->has_unsaved_changes()) << "the empty block below the heading is no change of the note";
     // The same note opened again, not just made, keeps its caret where it was.
     test::TaskProbe again(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Quick\n", std::nullopt })));

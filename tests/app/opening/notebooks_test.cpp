@@ -221,7 +221,7 @@ TEST_F(NotebookFixture, ANewNoteReadAgainAsItsFileReadsKeepsItsCaretBelowTheHead
     ASSERT_EQ(pane().note->model.blocks.size(), 2u);
     changed_in_notebook({ path });
     EXPECT_EQ(pane().note->model.blocks.size(), 2u);
-    EXPECT_EQ(pane().note->view.selection, note::doc::DocSelection::at({ 1, 0 }));
+    EXPECT_EQ(pane().note.view().selection, note::doc::DocSelection::at({ 1, 0 }));
     EXPECT_FALSE(pane().note->has_unsaved_changes());
 
     // A file that reads otherwise is taken.
@@ -362,7 +362,7 @@ TEST_F(NotebookFixture, RevertReplacesEveryChangeButWaitsForNothingWhileASaveIsI
     test::write_file(note, "# On disk\n");
     (void)run(app.open_path(first, note));
     ASSERT_TRUE(pane().note);
-    pane().note->reload_text(pane().note->view, "# Edited\n");
+    pane().note->reload_text(pane().note.view(), "# Edited\n");
     pane().note->revision += 1;
     (void)run(app::opening::revert_pane(app, first));
     EXPECT_EQ(pane().note->current_text(), "# On disk\n");
@@ -379,7 +379,7 @@ TEST_F(NotebookFixture, RevertingANoteIsOneUndoableStep)
     test::write_file(note, "beans\n");
     (void)run(app.open_path(first, note));
     ASSERT_TRUE(pane().note);
-    auto type = [&](char const* text) { (void)pane().note->update(pane().note->view, note::NoteMessage::of_edit(note::edit::EditAction::insert(text))); };
+    auto type = [&](char const* text) { (void)pane().note->update(pane().note.view(), note::NoteMessage::of_edit(note::edit::EditAction::insert(text))); };
     auto text = [&] { return pane().note->current_text(); };
     type("xy");
     std::string const typed = text();
@@ -391,9 +391,9 @@ TEST_F(NotebookFixture, RevertingANoteIsOneUndoableStep)
     type("z");
     EXPECT_NE(text().find('z'), std::string::npos);
 
-    (void)pane().note->undo(pane().note->view);
+    (void)pane().note->undo(pane().note.view());
     EXPECT_EQ(text(), "beans\n") << "the typing after the revert undone";
-    (void)pane().note->undo(pane().note->view);
+    (void)pane().note->undo(pane().note.view());
     EXPECT_EQ(text(), typed) << "the revert undone: the discarded text is back";
     EXPECT_TRUE(pane().note->has_unsaved_changes());
     EXPECT_EQ(test::read_file(note), "beans\n");

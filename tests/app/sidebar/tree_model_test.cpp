@@ -32,8 +32,8 @@ struct Tree {
     std::vector<std::string> listed() const
     {
         std::vector<std::string> out;
-        for (auto i : model->top) {
-            auto const& row = model->rows[i];
+        for (auto const* at : model->top) {
+            auto const& row = *at;
             switch (row.kind) {
             case Kind::Notebook:
                 out.push_back("notebook " + row.notebook->folder.string());
@@ -153,9 +153,28 @@ TEST(SidebarTreeModel, TheRowUnderRenameIsKeptWhereverItLies)
     state.rename = Rename { "/n/a.md", "a", std::nullopt };
     refresh(model, library, todos, settings, state);
     ASSERT_TRUE(model->kept);
-    EXPECT_EQ(model->rows[model->top[*model->kept]].file->path, "/n/a.md");
+    EXPECT_EQ(model->top[*model->kept]->file->path, "/n/a.md");
 }
 
+
+std::vector<library::todos::Todo> todos_of(std::size_t count)
+{
+    std::vector<library::todos::Todo> out;
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(todo("t" + std::to_string(i), 10 * (i + 1)));
+    return out;
+}
+
+app::indexes::FileScan scan_of(std::vector<library::todos::Todo> todos)
+{
+    for (std::size_t i = 0; i < todos.size(); ++i)
+        todos[i].index = i;
+    app::indexes::FileScan scan;
+    scan.checklist_count = todos.size();
+    scan.todos = std::make_shared<std::vector<library::todos::Todo> const>(std::move(todos));
+    scan.tags = std::make_shared<std::vector<std::string> const>();
+    return scan;
+}
 
 // A note's scan in an answer: its todos, or none when the scan is gone.
 struct Scanned {
@@ -163,49 +182,41 @@ struct Scanned {
     std::optional<std::vector<library::todos::Todo>> todos;
 };
 
-// Every field of every row, the column's rows and the row kept for a rename, and
-// whether each todo row points into a list the model keeps.
+// Every field of every row of each notebook's block, the column's rows (by block and
+// place, or a gap) and the row kept for a rename, and whether each todo row points into
+// a list its block keeps.
 std::vector<std::string> described(TreeModel const& model)
 {
     std::vector<std::string> out;
-    for (auto const& row : model.rows) {
-        std::ostringstream line;
-        line << static_cast<int>(row.kind) << ' ' << row.flag << ' ' << row.depth << ' ' << row.count << ' ' << row.notebook << ' ' << row.folder
-             << ' ' << row.file << ' ' << row.todo;
-        if (row.todo) {
-            bool kept = std::any_of(model.lists.begin(), model.lists.end(),
-                [&](app::indexes::TodoList const& list) { return row.todo >= list->data() && row.todo < list->data() + list->size(); });
-            line << (kept ? " kept" : " dangling");
+    for (auto const& block : model.blocks) {
+        out.push_back("block " + block->notebook->folder.string() + ", " + std::to_string(block->todos.size()) + " lists");
+        for (auto const& row : block->rows) {
+            std::ostringstream line;
+            line << static_cast<int>(row.kind) << ' ' << row.flag << ' ' << row.depth << ' ' << row.count << ' ' << row.notebook << ' ' << row.folder
+                 << ' ' << row.file << ' ' << row.todo;
+            if (row.todo) {
+                bool kept = std::any_of(block->todos.begin(), block->todos.end(),
+                    [&](NoteTodoList const& list) { return row.todo >= list.todos->data() && row.todo < list.todos->data() + list.todos->size(); });
+                line << (kept ? " kept" : " dangling");
+            }
+            out.push_back(line.str());
         }
-        out.push_back(line.str());
     }
     std::ostringstream top;
-    for (auto i : model.top)
-        top << i << ' ';
+    for (auto const* row : model.top) {
+        auto place = std::string("gap");
+        for (std::size_t b = 0; b < model.blocks.size(); ++b)
+            if (auto const& rows = model.blocks[b]->rows; !rows.empty() && row >= rows.data() && row < rows.data() + rows.size())
+                place = std::to_string(b) + ":" + std::to_string(row - rows.data());
+        top << place << ' ';
+    }
     out.push_back(top.str());
     out.push_back(model.kept ? std::to_string(*model.kept) : "none kept");
-    out.push_back(std::to_string(model.lists.size()) + " lists");
     return out;
 }
 
 TEST(SidebarTreeModel, AfterScanAnswersTheRowsAreThoseOfAWholeMake)
 {
-    using library::todos::Todo;
-    auto const todos_of = [](std::size_t count) {
-        std::vector<Todo> out;
-        for (std::size_t i = 0; i < count; ++i)
-            out.push_back(todo("t" + std::to_string(i), 10 * (i + 1)));
-        return out;
-    };
-    auto const scan_of = [](std::vector<Todo> todos) {
-        for (std::size_t i = 0; i < todos.size(); ++i)
-            todos[i].index = i;
-        app::indexes::FileScan scan;
-        scan.checklist_count = todos.size();
-        scan.todos = std::make_shared<std::vector<Todo> const>(std::move(todos));
-        scan.tags = std::make_shared<std::vector<std::string> const>();
-        return scan;
-    };
     struct Case {
         char const* name;
         std::vector<std::vector<Scanned>> answers;
@@ -219,7 +230,7 @@ TEST(SidebarTreeModel, AfterScanAnswersTheRowsAreThoseOfAWholeMake)
         { "the todos of a note showing all go", { { { "/n/a.md", todos_of(0) } } } },
         { "a scan removed", { { { "/n/f/b.md", std::nullopt } } } },
         { "a folded note and a note in a folded folder", { { { "/n/d.md", todos_of(1) }, { "/n/g/h.md", todos_of(3) } } } },
-        { "only checked todos", { { { "/n/f/c.md", std::vector<Todo> { todo("done", 5, {}, true) } } } } },
+        { "only checked todos", { { { "/n/f/c.md", std::vector<library::todos::Todo> { todo("done", 5, {}, true) } } } } },
         { "a map and a file outside the library", { { { "/n/e.tovra", todos_of(0) }, { "/elsewhere/x.md", todos_of(1) } } } },
         { "the other notebook's note", { { { "/m/x.md", todos_of(4) } } } },
         { "answers one after another",
@@ -265,6 +276,127 @@ TEST(SidebarTreeModel, AfterScanAnswersTheRowsAreThoseOfAWholeMake)
         std::shared_ptr<TreeModel const> whole;
         refresh(whole, library, index, settings, state);
         EXPECT_EQ(described(*model), described(*whole));
+    }
+}
+
+// Three notebooks with todos, the index built over them, and the rows made.
+struct Three {
+    settings::Settings settings;
+    SidebarState state;
+    app::indexes::TodoIndex index;
+    app::indexes::LibraryModel library = app::indexes::LibraryModel::of({
+        notebook("/n", { folder("/n/f", { file("/n/f/b.md") }), folder("/n/g", { file("/n/g/h.md") }), file("/n/a.md") }),
+        notebook("/m", { file("/m/x.md"), file("/m/y.md") }),
+        notebook("/k", { file("/k/z.md") }),
+    });
+    std::shared_ptr<TreeModel const> model;
+
+    Three()
+    {
+        settings.folded = { "/n/g" };
+        set_file(index, "/n/a.md", todos_of(4));
+        set_file(index, "/n/g/h.md", todos_of(1));
+        set_file(index, "/m/x.md", todos_of(2));
+        set_file(index, "/k/z.md", todos_of(5));
+        app::indexes::rebuild_index(index, library.notebooks);
+        refresh(model, library, index, settings, state);
+    }
+
+    void rescan(Path const& path, std::size_t todos) { index.files.insert_or_assign(path, scan_of(todos_of(todos))); }
+    void answer(std::vector<Path> const& paths) { ASSERT_TRUE(app::indexes::update_index(index, library.notebooks, paths)); }
+    // The index's rebuild in steps of two files, to its last step.
+    void rebuild()
+    {
+        app::indexes::start_rebuild(index, library.notebooks);
+        while (!app::indexes::rebuild_step(index, 2, app::indexes::Unlisted::Count).done) { }
+    }
+    void set_notebooks(std::vector<app::indexes::SharedNotebook> notebooks) { library = app::indexes::LibraryModel::of(std::move(notebooks)); }
+};
+
+TEST(SidebarTreeModel, AfterEachKindOfChangeTheRowsAreThoseOfAWholeMakeAndUntouchedNotebooksKeepTheirs)
+{
+    using Step = std::function<void(Three&)>;
+    struct Case {
+        char const* name;
+        std::vector<Step> steps; // the rows are made after each
+        // The notebooks whose block the last step left as it was.
+        std::vector<std::string> kept;
+    };
+    auto const rebuilt = [](Three& t) { t.rebuild(); };
+    std::vector<Case> const cases {
+        { "the index rebuilt with no todo changed", { rebuilt }, { "/n", "/m", "/k" } },
+        { "a note's todos changed, then a rebuild's last step", { [](Three& t) { t.rescan("/m/x.md", 3); }, rebuilt }, { "/n", "/k" } },
+        { "todos come to a note that had none, then a rebuild", { [](Three& t) { t.rescan("/m/y.md", 1); }, rebuilt }, { "/n", "/k" } },
+        { "a note in a folded folder and one at the top changed, then a rebuild",
+            { [](Three& t) {
+                 t.rescan("/n/g/h.md", 2);
+                 t.rescan("/n/a.md", 1);
+             },
+                rebuilt },
+            { "/m", "/k" } },
+        { "scan answers of two notebooks before the rows are made",
+            { [](Three& t) {
+                t.rescan("/m/x.md", 0);
+                t.answer({ "/m/x.md" });
+                t.rescan("/k/z.md", 1);
+                t.answer({ "/k/z.md" });
+            } },
+            { "/n" } },
+        { "a notebook read again, its new note's todos after the rebuild",
+            { [](Three& t) {
+                 auto books = t.library.notebooks;
+                 books[1] = notebook("/m", { file("/m/x.md"), file("/m/w.md"), file("/m/y.md") });
+                 t.set_notebooks(books);
+             },
+                [](Three& t) {
+                    t.rescan("/m/w.md", 2);
+                    t.rebuild();
+                } },
+            { "/n", "/k" } },
+        { "a notebook added before the index is rebuilt over it",
+            { [](Three& t) {
+                auto books = t.library.notebooks;
+                books.insert(books.begin() + 1, notebook("/p", { file("/p/q.md") }));
+                t.rescan("/p/q.md", 2);
+                t.set_notebooks(books);
+            } },
+            { "/n", "/m", "/k" } },
+        { "a notebook closed, then the index rebuilt",
+            { [](Three& t) { t.set_notebooks({ t.library.notebooks[0], t.library.notebooks[2] }); }, rebuilt }, { "/n", "/k" } },
+        { "a note's todos changed while a folder's fold runs",
+            { [](Three& t) { t.state.start_fold(FoldKey::entry("/n/f"), 1, {}); },
+                [](Three& t) {
+                    t.rescan("/n/f/b.md", 2);
+                    t.answer({ "/n/f/b.md" });
+                } },
+            { "/m", "/k" } },
+        { "a note's todos changed while one is renamed",
+            { [](Three& t) { t.state.rename = Rename { "/n/a.md", "a", std::nullopt }; },
+                [](Three& t) {
+                    t.rescan("/n/a.md", 0);
+                    t.rescan("/n/f/b.md", 1);
+                    t.answer({ "/n/a.md", "/n/f/b.md" });
+                } },
+            { "/m", "/k" } },
+        { "a todo checked a moment ago", { [](Three& t) { t.index.recently_checked[{ "/k/z.md", 10 }] = {}; } }, {} },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Three t;
+        auto before = t.model;
+        for (auto const& step : c.steps) {
+            before = t.model;
+            step(t);
+            refresh(t.model, t.library, t.index, t.settings, t.state);
+            std::shared_ptr<TreeModel const> whole;
+            refresh(whole, t.library, t.index, t.settings, t.state);
+            EXPECT_EQ(described(*t.model), described(*whole));
+        }
+        std::vector<std::string> kept;
+        for (auto const& block : t.model->blocks)
+            if (std::find(before->blocks.begin(), before->blocks.end(), block) != before->blocks.end())
+                kept.push_back(block->notebook->folder.string());
+        EXPECT_EQ(kept, c.kept);
     }
 }
 

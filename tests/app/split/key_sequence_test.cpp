@@ -39,8 +39,8 @@ struct Sequence : test::WindowLoop {
         auto& p = pane();
         if (p.note) {
             out = p.note->current_text();
-            if (p.note->view.link_prompt)
-                out += "prompt \"" + p.note->view.link_prompt->text + "\"";
+            if (p.note.view().link_prompt)
+                out += "prompt \"" + p.note.view().link_prompt->text + "\"";
         } else if (p.map.rename) {
             out = "renaming \"" + p.map.map.node(p.map.rename->node).text + "\"";
         } else {

@@ -191,11 +191,11 @@ TEST_F(KeysFollow, EscapeClosesTheLinkPromptAndGivesThePageTheKeys)
         run(app.open_path(first, note("Gamma")));
         auto const address = focused();
         keys({ "ctrl-end", "shift-home", "ctrl-k" });
-        ASSERT_TRUE(pane(address.pane).note->view.link_prompt) << "Ctrl+K opens the prompt";
+        ASSERT_TRUE(pane(address.pane).note.view().link_prompt) << "Ctrl+K opens the prompt";
         if (!field_focused)
             sim->operate(*kit::core::operation::focus(kit::core::Id::unique()));
         keys({ "escape" });
-        EXPECT_FALSE(pane(address.pane).note->view.link_prompt) << "Escape closes the prompt";
+        EXPECT_FALSE(pane(address.pane).note.view().link_prompt) << "Escape closes the prompt";
         type("zz");
         EXPECT_EQ(text_of(address.pane), "# Gamma\n\nzz\n");
     }

@@ -232,9 +232,9 @@ TEST_F(TodosUpdateTest, TheSidebarsRowsShowAnUncheckedTodoAndAreKeptOverAnUnrela
     auto const& window = app.windows.at(first.window);
     auto todo_rows = [&] {
         std::vector<std::string> texts;
-        for (auto i : window.sidebar_rows->top)
-            if (auto const& row = window.sidebar_rows->rows[i]; row.kind == app::sidebar::TreeRow::Kind::Todo)
-                texts.push_back(row.todo->text);
+        for (auto const* row : window.sidebar_rows->top)
+            if (row->kind == app::sidebar::TreeRow::Kind::Todo)
+                texts.push_back(row->todo->text);
         return texts;
     };
     ASSERT_TRUE(window.sidebar_rows);

@@ -144,6 +144,15 @@ struct StoreFixture : testing::Test {
         (void)run(app.apply_map_message(first, MapMessage { MapMessage::CommitRename {} }));
     }
     bool stored() { return std::filesystem::exists(dir / "unsaved.json"); }
+    // The stores the tick at `t` started, each run at once.
+    std::size_t tick_stores(Clock::time_point t)
+    {
+        test::TaskProbe probe(app::unsaved::autosave(app, t));
+        auto const stores = probe.count<kit::core::task::Blocking>();
+        for (auto& m : probe.messages())
+            (void)test::send(app, std::move(m));
+        return stores;
+    }
     std::string stored_text() { return stored() ? test::read_file(dir / "unsaved.json") : ""; }
 };
 
@@ -326,6 +335,64 @@ TEST_F(StoreFixture, WindowDocuments)
     app::unsaved::remember_window_document(app, first.window);
     app::unsaved::remember_window_document(app, first.window);
     EXPECT_EQ(app::unsaved::collect_backup(app).windows, std::vector<app::Path> { map_path });
+}
+
+// While there is work to keep, every window that stays open is kept with what it shows,
+// saved or not, so a crash brings every window back; a window shown or changed after
+// the last store makes the next tick store again. A row per window a store meets.
+TEST_F(StoreFixture, EveryOpenWindowIsKeptWithTheWork)
+{
+    auto const note_path = dir / "trip.md";
+    auto const clean_path = dir / "clean.tovra";
+    test::write_file(note_path, "# Trip\n");
+    test::write_file(clean_path, mindmap::serialize_map(mindmap::Map::from_main_topic("Clean")));
+    open_map("plans.tovra");
+    add_child("Kept");
+    auto const t = t0 + 100s;
+    (void)run(app::unsaved::autosave(app, t));
+    ASSERT_EQ(tick_stores(t + 1s), 1u);
+    struct Case {
+        char const* name;
+        std::function<void(app::Pane&)> shows;
+        bool closing;
+        bool listed;
+    };
+    std::vector<Case> const cases {
+        { "a saved note", [&](app::Pane& p) { p.note = note::doc::Doc::create({ note_path, "# Trip\n", std::nullopt }); }, false, true },
+        { "a saved map", [&](app::Pane& p) { p = app::Pane::of_map(mindmap::Map::from_main_topic("Clean"), clean_path, std::nullopt); }, false, true },
+        { "the start page", [](app::Pane& p) { p = app::Pane::new_start({}); }, false, false },
+        { "a view", [&](app::Pane& p) { p = app::Pane::of_map(mindmap::Map::from_main_topic("Clean"), clean_path, std::nullopt); p.view = app::PaneView {}; }, false, false },
+        { "a saved note in a window that closes", [&](app::Pane& p) { p.note = note::doc::Doc::create({ note_path, "# Trip\n", std::nullopt }); }, true, false },
+    };
+    auto const plans = dir / "plans.tovra";
+    auto second_time = t + 10s;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [second, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
+        (void)std::move(open);
+        c.shows(*app.pane(second));
+        app.window(second.window)->closing = c.closing;
+        // What the second window shows is stored at the next pause, with the work.
+        (void)run(app::unsaved::autosave(app, second_time));
+        auto const stores = tick_stores(second_time + 1s);
+        auto const backup = app::unsaved::read_backup(stored_text());
+        ASSERT_TRUE(backup);
+        std::vector<app::Path> expected { plans };
+        if (c.listed) {
+            EXPECT_EQ(stores, 1u);
+            expected.push_back(c.name == std::string("a saved map") ? clean_path : note_path);
+        }
+        EXPECT_EQ(backup->windows, expected);
+        app.windows.erase(second.window);
+        (void)run(app::unsaved::autosave(app, second_time + 2s));
+        (void)tick_stores(second_time + 3s);
+        second_time += 10s;
+    }
+    // Without work nothing is kept, whatever the windows show.
+    (void)run(app::command::save(app, first, app::SaveMode::Save));
+    (void)run(app::unsaved::autosave(app, second_time));
+    (void)tick_stores(second_time + 1s);
+    EXPECT_FALSE(stored());
 }
 
 // The store takes the note as it is when the tick collects it; typing on before the

@@ -41,7 +41,7 @@ TEST(BoardLayout, TaskRowsAndTheToggleRow)
         SCOPED_TRACE(c.tasks);
         Doc doc = board_of(tasks_markdown(c.tasks));
         if (c.expanded)
-            (void)apply_action(doc, BoardAction::of(BoardAction::Kind::ToggleExpanded, doc.board->cards[0].id));
+            (void)apply_action(doc, doc.view, BoardAction::of(BoardAction::Kind::ToggleExpanded, doc.board->cards[0].id));
         if (c.all)
             set_subtasks_expanded(*doc.board, doc.model, true);
         CardLayout const& card = only_card(doc);
@@ -108,11 +108,11 @@ TEST(BoardLayout, TrailingTagsAndDatesBecomeChips)
 TEST(BoardLayout, DeletedCardsLeaveForAMoment)
 {
     Doc doc = board_of(FRONT + "## A\n\n- a\n- b\n\n## B\n");
-    move_selected_cards(doc, Direction::Right);
+    move_selected_cards(doc, doc.view, Direction::Right);
     doc.board->selection = { card_id(doc, "a") };
-    move_selected_cards(doc, Direction::Right);
+    move_selected_cards(doc, doc.view, Direction::Right);
     EXPECT_TRUE(doc.board->layout.leaving.empty());
-    delete_cards(doc, { card_id(doc, "b") });
+    delete_cards(doc, doc.view, { card_id(doc, "b") });
     ASSERT_EQ(doc.board->layout.leaving.size(), 1u);
     EXPECT_EQ(doc.board->layout.leaving[0].card.title->content, "b");
 }
@@ -193,7 +193,7 @@ TEST_F(BoardHitTest, ScrollToCardAndTitlePlace)
     scroll_to_card(*doc.board, doc.board->cards[1].id);
     EXPECT_EQ(doc.board->scroll, before);
 
-    (void)begin_card_edit(doc, doc.board->cards[0].id, false);
+    (void)begin_card_edit(doc, doc.view, doc.board->cards[0].id, false);
     auto const place = title_editor_place(*doc.board);
     ASSERT_TRUE(place);
     EXPECT_EQ(place->kind, BoardTitleKind::Card);

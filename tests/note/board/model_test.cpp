@@ -61,7 +61,7 @@ TEST(BoardModel, ArchiveDividerBelongsToNoColumn)
     ASSERT_EQ(board.columns.size(), 1u);
     // The column ends after "- a", before the divider.
     EXPECT_TRUE(doc.model.blocks[board.columns[0].end - 1]->kind.is(BlockKind::Tag::Bullet));
-    toggle_show_archived(doc);
+    toggle_show_archived(doc, doc.view);
     EXPECT_EQ(shape(doc), "{To do[a] Archive[old]}");
 }
 
@@ -111,7 +111,7 @@ TEST(BoardModel, SelectionIsTrimmedInOrder)
 {
     Doc doc = board_of(FRONT + "## To do\n\n- a\n- b\n- c\n");
     doc.board->selection = { card_id(doc, "c"), card_id(doc, "b"), card_id(doc, "a") };
-    delete_cards(doc, { card_id(doc, "b") });
+    delete_cards(doc, doc.view, { card_id(doc, "b") });
     EXPECT_EQ(doc.board->selection.size(), 2u);
     EXPECT_EQ(card_title(doc.model.blocks, doc.board->selection[0]), "c");
 }
@@ -124,8 +124,8 @@ TEST(BoardModel, SourceModeDropsTheBoardAndItsScrollComesBack)
     for (int i = 0; i < 8; ++i)
         text += "## Column " + std::to_string(i) + "\n\n- card\n\n";
     Doc doc = board_of(text);
-    (void)apply_action(doc, BoardAction::resize(500, 400));
-    (void)apply_action(doc, BoardAction::scroll(300, 0));
+    (void)apply_action(doc, doc.view, BoardAction::resize(500, 400));
+    (void)apply_action(doc, doc.view, BoardAction::scroll(300, 0));
     auto const scrolled = doc.board->scroll;
     ASSERT_GT(scrolled.first, 0) << "the board is wider than its pane";
     (void)doc.toggle_source(doc.view);
@@ -165,7 +165,7 @@ TEST(BoardModel, AColumnThatAppearsIsScrolledIntoViewWithTheMargin)
         { "undo of a column's delete",
             [](Doc& doc) {
                 std::uint64_t const column = heading_id(doc, "C4");
-                delete_column(doc, column);
+                delete_column(doc, doc.view, column);
                 (void)doc.undo(doc.view);
                 return std::optional(column);
             } },
@@ -187,7 +187,7 @@ TEST(BoardModel, AColumnThatAppearsIsScrolledIntoViewWithTheMargin)
                 return std::optional(column);
             } },
         { "a column deleted", [](Doc& doc) {
-             delete_column(doc, heading_id(doc, "C1"));
+             delete_column(doc, doc.view, heading_id(doc, "C1"));
              return std::optional<std::uint64_t>();
          } },
         { "a card added", [](Doc& doc) {
@@ -199,7 +199,7 @@ TEST(BoardModel, AColumnThatAppearsIsScrolledIntoViewWithTheMargin)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = board_of(text);
-        (void)apply_action(doc, BoardAction::resize(width, 600));
+        (void)apply_action(doc, doc.view, BoardAction::resize(width, 600));
         auto const column = c.road(doc);
         auto const scroll = doc.board->scroll.first;
         if (!column) {
@@ -219,8 +219,8 @@ TEST(BoardModel, UneditedBoardIsWrittenBackByteForByte)
 {
     std::string const text = "---\nview: board\ncolors:\n  \"## To do\": blue\n---\n\n# Plan\n\n## To do\n\n* a  \n  * [ ] b\n\n\n## Done\n1) c\n";
     Doc doc = board_of(text);
-    (void)apply_action(doc, BoardAction::resize(800, 600));
-    (void)apply_action(doc, BoardAction::select(card_id(doc, "a"), SelectMode::Replace));
+    (void)apply_action(doc, doc.view, BoardAction::resize(800, 600));
+    (void)apply_action(doc, doc.view, BoardAction::select(card_id(doc, "a"), SelectMode::Replace));
     EXPECT_EQ(markdown(doc), text);
 }
 

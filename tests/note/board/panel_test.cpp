@@ -13,7 +13,7 @@ std::string const CARD = FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n
 Doc opened(std::string text, std::string_view title = "card")
 {
     Doc doc = board_of(std::move(text));
-    (void)apply_action(doc, BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, title)));
+    (void)apply_action(doc, doc.view, BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, title)));
     EXPECT_TRUE(doc.board->card_panel);
     return doc;
 }
@@ -38,20 +38,20 @@ TEST(CardPanel, EditsWriteTheCard)
     };
     Case const cases[] = {
         { "details keep the deep task under its task",
-            [](Doc& d) { set_card_details(d, false, card_id(d, "card"), "new text"); },
+            [](Doc& d) { set_card_details(d, d.view, false, card_id(d, "card"), "new text"); },
             FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n\n  new text\n\n## Done\n" },
         { "a heading typed into the details stays in the card",
-            [](Doc& d) { set_card_details(d, false, card_id(d, "card"), "## Done\n---\n"); },
+            [](Doc& d) { set_card_details(d, d.view, false, card_id(d, "card"), "## Done\n---\n"); },
             FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n\n  Done\n\n  ---\n\n## Done\n" },
-        { "a task goes after every nested block", [](Doc& d) { add_task(d, card_id(d, "card"), "  four "); },
+        { "a task goes after every nested block", [](Doc& d) { add_task(d, d.view, card_id(d, "card"), "  four "); },
             FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n  - detail\n  - [ ] four\n\n## Done\n" },
-        { "toggle a task", [](Doc& d) { toggle_task_done(d, d.board->card_panel->tasks[0].id); },
+        { "toggle a task", [](Doc& d) { toggle_task_done(d, d.view, d.board->card_panel->tasks[0].id); },
             FRONT + "## To do\n\n- card\n  - [x] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n  - detail\n\n## Done\n" },
         { "insert after a task skips its nested blocks",
             [](Doc& d) {
-                auto const id = insert_task_after(d, card_id(d, "card"), d.board->card_panel->tasks[1].id);
+                auto const id = insert_task_after(d, d.view, card_id(d, "card"), d.board->card_panel->tasks[1].id);
                 ASSERT_TRUE(id);
-                set_card_text(d, *id, "new");
+                set_card_text(d, d.view, *id, "new");
             },
             FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] new\n  - [ ] three\n  - detail\n\n## Done\n" },
     };
@@ -82,7 +82,7 @@ TEST(CardPanel, DetailsTypedKeepTheCardsIndentation)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = opened(c.note, "Card");
-        set_card_details(doc, true, card_id(doc, "Card"), "- detail lineX");
+        set_card_details(doc, doc.view, true, card_id(doc, "Card"), "- detail lineX");
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.after));
         Doc const again = opened(markdown(doc), "Card");
         EXPECT_EQ(again.board->card_panel->tasks.size(), 2u);
@@ -112,7 +112,7 @@ TEST(CardPanel, DetailsTypedLeaveTheCardsOtherLinesAsTheyWere)
         SCOPED_TRACE(c.name);
         Doc doc = opened(FRONT + "## To do\n\n" + c.card + "\n## Done\n", "Card");
         std::string const details = doc.board->card_panel->details_content.text();
-        set_card_details(doc, true, card_id(doc, "Card"), details.empty() ? "- X" : details + "X");
+        set_card_details(doc, doc.view, true, card_id(doc, "Card"), details.empty() ? "- X" : details + "X");
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(FRONT + "## To do\n\n" + c.after + "\n## Done\n"));
     }
 }
@@ -122,8 +122,8 @@ TEST(CardPanel, ParagraphCardsHaveNoDetails)
     Doc doc = opened(FRONT + "## To do\n\nplain\n", "plain");
     EXPECT_FALSE(card_details(doc.model.blocks, doc.board->cards, card_id(doc, "plain")));
     std::string const before = markdown(doc);
-    set_card_details(doc, false, card_id(doc, "plain"), "x");
-    add_task(doc, card_id(doc, "plain"), "x");
+    set_card_details(doc, doc.view, false, card_id(doc, "plain"), "x");
+    add_task(doc, doc.view, card_id(doc, "plain"), "x");
     EXPECT_EQ(markdown(doc), before);
     EXPECT_TRUE(doc.undo_stack.empty());
 }
@@ -131,7 +131,7 @@ TEST(CardPanel, ParagraphCardsHaveNoDetails)
 TEST(CardPanel, NumberedCardsGetDashTasks)
 {
     Doc doc = opened(FRONT + "## To do\n\n1. card\n");
-    add_task(doc, card_id(doc, "card"), "t");
+    add_task(doc, doc.view, card_id(doc, "card"), "t");
     EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n1. card\n   - [ ] t\n");
 }
 
@@ -139,7 +139,7 @@ TEST(CardPanel, TypingKeepsTheEditorsAndUndoRefreshesThem)
 {
     Doc doc = opened(CARD);
     doc.board->card_panel->title_content = kit::core::editor::Content("card!");
-    set_card_text(doc, card_id(doc, "card"), "card!");
+    set_card_text(doc, doc.view, card_id(doc, "card"), "card!");
     ASSERT_TRUE(doc.board->card_panel);
     EXPECT_EQ(doc.board->card_panel->title, "card");
     EXPECT_EQ(doc.board->card_panel->title_content.text(), "card!");
@@ -155,9 +155,9 @@ TEST(CardPanel, EmptyTaskIsRemovedWhenItsEditEnds)
     panel.mode = CardPanelMode::EditingTask;
     panel.editing_task = panel.tasks[0].id;
     panel.tasks[0].text = " ";
-    finish_task_edit(doc, true, panel.tasks[0].id);
+    finish_task_edit(doc, doc.view, true, panel.tasks[0].id);
     EXPECT_EQ(doc.board->card_panel->tasks.size(), 3u);
-    finish_task_edit(doc, false, 0);
+    finish_task_edit(doc, doc.view, false, 0);
     EXPECT_EQ(doc.board->card_panel->tasks.size(), 2u);
     EXPECT_EQ(doc.board->card_panel->mode, CardPanelMode::Shown);
 }
@@ -165,7 +165,7 @@ TEST(CardPanel, EmptyTaskIsRemovedWhenItsEditEnds)
 TEST(CardPanel, ClosesWhenItsCardGoes)
 {
     Doc doc = opened(CARD);
-    archive_cards(doc, { card_id(doc, "card") });
+    archive_cards(doc, doc.view, { card_id(doc, "card") });
     EXPECT_FALSE(doc.board->card_panel);
 }
 

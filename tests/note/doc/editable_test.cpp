@@ -126,10 +126,10 @@ TEST(NoteDoc, BoardViewIsAnUndoableHeaderEdit)
     EXPECT_EQ(markdown(header), "---\ntitle: x\n---\n\nbody\n");
     EXPECT_FALSE(header.board);
     std::uint64_t const revision = header.revision;
-    note::front_matter::set_key(header, "title", "x");
-    note::front_matter::set_key(header, "missing", std::nullopt);
+    note::front_matter::set_key(header, header.view, "title", "x");
+    note::front_matter::set_key(header, header.view, "missing", std::nullopt);
     EXPECT_EQ(header.revision, revision);
-    note::front_matter::set_key(header, "title", "y");
+    note::front_matter::set_key(header, header.view, "title", "y");
     EXPECT_EQ(markdown(header), "---\ntitle: y\n---\n\nbody\n");
 }
 

@@ -13,16 +13,16 @@ namespace {
 void type_char(Doc& doc, std::string_view ch, Instant now = {})
 {
     if (doc.view.extra_selections.empty() && !doc.mode.is_source()) {
-        if (ch == "[" && caret_after_bracket(doc)) {
+        if (ch == "[" && caret_after_bracket(doc, doc.view)) {
             doc.delete_backward(doc.view);
             (void)doc.open_link_picker(doc.view, true);
             return;
         }
-        if (ch == "@" && doc.caret_after_space_in_todo()) {
+        if (ch == "@" && doc.caret_after_space_in_todo(doc.view)) {
             (void)doc.open_due_menu(doc.view, dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(17) });
             return;
         }
-        if (ch == "#" && caret_after_space(doc)) {
+        if (ch == "#" && caret_after_space(doc, doc.view)) {
             (void)doc.open_tag_menu(doc.view);
             return;
         }

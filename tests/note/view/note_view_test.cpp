@@ -286,15 +286,15 @@ TEST_F(NoteView, PageRecordFollowsTheNote)
     find.matches = { { 0, 0, 2 } };
     find.has_current = true;
     find.query = find::fold_query("al");
-    EXPECT_FALSE(note::view::page_for(doc, note::view::NoteFont::Sans, false).find);
+    EXPECT_FALSE(note::view::page_for(doc, doc.view, note::view::NoteFont::Sans, false).find);
     find.open = true;
-    auto const page = note::view::page_for(doc, note::view::NoteFont::Sans, false);
+    auto const page = note::view::page_for(doc, doc.view, note::view::NoteFont::Sans, false);
     ASSERT_TRUE(page.find);
     EXPECT_EQ(page.find->matches, (std::vector<note::doc::FindMatch> { { 0, 0, 2 } }));
     EXPECT_EQ(page.find->current, 0u);
     EXPECT_EQ(page.find_target, doc.view.find_target_id);
     find.query.reset();
-    EXPECT_FALSE(note::view::page_for(doc, note::view::NoteFont::Sans, false).find);
+    EXPECT_FALSE(note::view::page_for(doc, doc.view, note::view::NoteFont::Sans, false).find);
 }
 
 // Under "Linked from" a sharp line spans the list, and a row under the pointer is a

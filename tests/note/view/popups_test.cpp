@@ -200,7 +200,7 @@ TEST_F(NotePopups, TheDueCalendarIsAsTallInEveryMonth)
     // December 2026 (five weeks), January 2027 (six), February 2027 (four).
     for (int month = 0; month < 3; ++month) {
         kit::Tree tree;
-        kit::UserInterface ui(*note::view::due_picker_view(pane.doc), tree, { 300, 900 });
+        kit::UserInterface ui(*note::view::due_picker_view(pane.doc.view), tree, { 300, 900 });
         heights.push_back(ui.root_layout().size.height);
         pane.doc.view.due_menu->shown_month += std::chrono::months(1);
     }
@@ -223,7 +223,7 @@ TEST_F(NotePopups, DuePickerAndItsCalendarDraw)
     // February 2026 from Monday 26 January: six weeks, the last March's first days,
     // today the 2nd.
     kit::Size const size { 300, 700 };
-    auto picker = [&] { return *note::view::due_picker_view(pane.doc); };
+    auto picker = [&] { return *note::view::due_picker_view(pane.doc.view); };
     kit::Tree tree;
     kit::UserInterface ui(picker(), tree, size);
     std::vector<kit::core::Rectangle> cells;
@@ -331,7 +331,7 @@ TEST_F(NotePopups, TheToolbarWrapsInANarrowPane)
     auto doc = note::doc::Doc::create({ "/notes/pane.md", "plain\n", {} });
     auto laid_out = [&](float width) {
         kit::Tree tree;
-        kit::UserInterface ui(note::view::toolbar_view(doc, true), tree, { width, 200 });
+        kit::UserInterface ui(note::view::toolbar_view(doc, doc.view, true), tree, { width, 200 });
         return ui.root_layout();
     };
     auto const wide = laid_out(800);
@@ -346,17 +346,17 @@ TEST_F(NotePopups, FormatAtTheCaret)
 {
     auto doc = note::doc::Doc::create({ "/notes/a.md", "**bold** plain\n\n#### Deep\n", {} });
     doc.set_selection(doc.view, { { 0, 0 }, { 0, 9 } });
-    auto at = note::view::format_at_caret(doc);
+    auto at = note::view::format_at_caret(doc, doc.view);
     EXPECT_TRUE(at.bold);
     EXPECT_EQ(at.kind, static_cast<std::uint8_t>(note::doc::BlockKind::Tag::Paragraph));
     doc.set_selection(doc.view, note::doc::DocSelection::at({ 1, 2 }));
-    at = note::view::format_at_caret(doc);
+    at = note::view::format_at_caret(doc, doc.view);
     EXPECT_EQ(at.kind, static_cast<std::uint8_t>(note::doc::BlockKind::Tag::Heading));
     EXPECT_EQ(at.level, 4);
     EXPECT_FALSE(at.bold);
     (void)doc.update(doc.view, NoteMessage::of(Tag::ShowAs));
     (void)doc.update(doc.view, NoteMessage::show_as(note::doc::NoteView::Source));
-    EXPECT_EQ(note::view::format_at_caret(doc), note::view::CaretFormat {});
+    EXPECT_EQ(note::view::format_at_caret(doc, doc.view), note::view::CaretFormat {});
 }
 
 // Both full-width dividers of the text-style menu show, each one sharp line across

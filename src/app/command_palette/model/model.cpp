@@ -30,7 +30,7 @@ void rank_entries(CommandPalette& palette, std::string const& query)
     auto rank = [&](std::size_t i) {
         auto result = fuzzy::fuzzy_score(chars, palette.entries[i].key, palette.entries[i].detail_key);
         if (result.matched) {
-            matches.push_back({ result.score, i });
+            matches.push_back({ result, i });
             matched.push_back(i);
         }
     };

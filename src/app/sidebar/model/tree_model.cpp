@@ -1,6 +1,7 @@
 #include "app/sidebar/model/tree_model.hpp"
 
 #include "app/sidebar/model/rules.hpp"
+#include "library/tree.hpp"
 
 #include <algorithm>
 #include <unordered_map>
@@ -54,37 +55,99 @@ std::optional<Path> renaming(SidebarState const& state)
     return state.rename ? std::optional(state.rename->path) : std::nullopt;
 }
 
-// Whether all the model was made from but the todo index's revision is the same.
-bool unchanged_but_index(TreeModel const& model, indexes::LibraryModel const& library, indexes::TodoIndex const& index, settings::Settings const& settings,
-    SidebarState const& state)
+// Whether all the model was made from but the notebooks and the todo index is the same.
+bool same_but_lists(TreeModel const& model, indexes::TodoIndex const& index, settings::Settings const& settings, SidebarState const& state)
 {
-    return model.notebooks == library.notebooks && same_held_out(model.held_out, index.todo_held_out) && same_checked(model.recently_checked, index)
-        && model.folded == settings.folded && model.show_all == state.show_all && same_folds(model.folding, tree_folds(state))
-        && same_path(model.renaming, renaming(state)) && model.search == search_text(state.query) && (model.search.empty() || model.sort == settings.sort);
+    return same_held_out(model.held_out, index.todo_held_out) && same_checked(model.recently_checked, index) && model.folded == settings.folded
+        && model.show_all == state.show_all && same_folds(model.folding, tree_folds(state)) && same_path(model.renaming, renaming(state))
+        && model.search == search_text(state.query) && (model.search.empty() || model.sort == settings.sort);
 }
 
-// Whether the index changed since the model only by an update of named files over the
-// model's trees, and no fold runs, so those files' blocks of rows can be made again alone.
-bool files_alone_changed(TreeModel const& model, indexes::TodoIndex const& index)
+// The todo lists of each notebook's notes, as the index has them: over the notebooks it
+// was built over, its notes with todos, which keep the library's file order; else each
+// file's scan.
+class NotebookTodos {
+public:
+    NotebookTodos(indexes::TodoIndex const& index, std::vector<indexes::SharedNotebook> const& notebooks)
+        : m_index(index)
+    {
+        auto const& built = index.built;
+        m_by_order = !built.walk.empty() && built.notebooks == notebooks && built.todo_orders.size() == index.notes_with_todos.size();
+    }
+
+    // Of the next notebook, whose files (in `collect_files` order) are `files`: none when
+    // they are those of `earlier`.
+    std::optional<std::vector<NoteTodoList>> next(std::vector<FileEntry const*> const& files, std::vector<NoteTodoList> const* earlier)
+    {
+        auto const start = m_walked;
+        m_walked += files.size();
+        std::vector<NoteTodoList> lists;
+        if (m_by_order) {
+            auto const& orders = m_index.built.todo_orders;
+            auto first = std::lower_bound(orders.begin(), orders.end(), start);
+            auto last = std::lower_bound(first, orders.end(), m_walked);
+            auto todos_at = [&](auto at) -> indexes::TodoList const& { return m_index.notes_with_todos[static_cast<std::size_t>(at - orders.begin())].todos; };
+            auto listed = [&](auto at) { return todos_at(at) && !todos_at(at)->empty(); };
+            // Compared where they lie: a kept block costs no list copied.
+            if (earlier) {
+                auto kept = earlier->begin();
+                auto at = first;
+                for (; at != last && kept != earlier->end(); ++at) {
+                    if (!listed(at))
+                        continue;
+                    if (kept->order != *at - start || kept->todos != todos_at(at))
+                        break;
+                    ++kept;
+                }
+                while (at != last && !listed(at))
+                    ++at;
+                if (at == last && kept == earlier->end())
+                    return std::nullopt;
+            }
+            lists.reserve(static_cast<std::size_t>(last - first));
+            for (auto at = first; at != last; ++at)
+                if (listed(at))
+                    lists.push_back({ static_cast<std::uint32_t>(*at - start), todos_at(at) });
+            return lists;
+        }
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (auto const* scan = m_index.scan(files[i]->path); scan && scan->todos && !scan->todos->empty())
+                lists.push_back({ static_cast<std::uint32_t>(i), scan->todos });
+        if (earlier && *earlier == lists)
+            return std::nullopt;
+        return lists;
+    }
+
+private:
+    indexes::TodoIndex const& m_index;
+    bool m_by_order { false };
+    std::size_t m_walked { 0 };
+};
+
+// A note's todo list by its tree entry.
+using TodosByFile = std::unordered_map<FileEntry const*, indexes::TodoList const*>;
+
+TodosByFile todos_by_file(std::vector<NoteTodoList> const& lists, std::vector<FileEntry const*> const& files)
 {
-    return index.last_files_update.revision == index.revision && model.index_revision + 1 == index.revision && model.search.empty()
-        && model.folding.empty() && indexes::built_over(index, model.notebooks);
+    TodosByFile by_file;
+    by_file.reserve(lists.size());
+    for (auto const& list : lists)
+        by_file.emplace(files[list.order], &list.todos);
+    return by_file;
 }
 
-// Walks the trees into the model's rows.
+// Walks a notebook's tree into its block of rows.
 class Rows {
 public:
-    // Walking every file, the notes with todos are first found by their entries; for a few
-    // files each is looked up alone.
-    enum class Walk : bool { Every, Few };
-
-    Rows(TreeModel& model, indexes::TodoIndex const& index, settings::Settings const& settings, SidebarState const& state, Walk walk = Walk::Every)
-        : m_model(model)
+    Rows(NotebookRows& block, TodosByFile const& todos, TreeModel const& model, indexes::TodoIndex const& index, settings::Settings const& settings,
+        SidebarState const& state)
+        : m_block(block)
+        , m_todos(todos)
+        , m_model(model)
         , m_index(index)
         , m_settings(settings)
         , m_state(state)
     {
-        find_notes_by_entry(walk);
     }
 
     void notebook(library::NotebookIndex const& notebook)
@@ -94,57 +157,16 @@ public:
         folding({ .fold = FoldKind::Entry, .notebook = &notebook }, open, [&] { tree(notebook.tree); });
     }
 
-    void gap() { push({ .kind = TreeRow::Kind::Gap }); }
-
     void file(FileEntry const& file, std::uint16_t depth) { file_block(file, depth); }
 
-    // A row of an earlier model, with the todo list its rows point into when it has one.
-    void keep(TreeRow const& row, indexes::TodoList const* list)
-    {
-        if (list)
-            m_model.lists.push_back(*list);
-        push(row);
-    }
+    // A row of an earlier block.
+    void keep(TreeRow const& row) { push(row); }
 
 private:
-    // The index's notes with todos by their tree entries, when it was built over the
-    // same trees; a pointer is found without working out a path's hash.
-    void find_notes_by_entry(Walk walk)
-    {
-        auto const& built = m_index.built;
-        m_by_entry_ready = !built.walk.empty() && built.notebooks == m_model.notebooks && built.todo_orders.size() == m_index.notes_with_todos.size();
-        m_few = walk == Walk::Few;
-        if (!m_by_entry_ready || m_few)
-            return;
-        m_by_entry.reserve(m_index.notes_with_todos.size());
-        for (std::size_t i = 0; i < m_index.notes_with_todos.size(); ++i)
-            m_by_entry.emplace(built.walk[built.todo_orders[i]], &m_index.notes_with_todos[i].todos);
-    }
-
     indexes::TodoList const* todos_of(FileEntry const& file) const
     {
-        if (m_by_entry_ready && m_few)
-            return todos_by_order(file);
-        if (m_by_entry_ready) {
-            auto found = m_by_entry.find(&file);
-            return found == m_by_entry.end() ? nullptr : found->second;
-        }
-        auto const* scan = m_index.scan(file.path);
-        return scan ? &scan->todos : nullptr;
-    }
-
-    // The todos of the file's place in the library's walk; the notes with todos keep
-    // the walk's order.
-    indexes::TodoList const* todos_by_order(FileEntry const& file) const
-    {
-        auto const& built = m_index.built;
-        auto place = built.order.find(file.path);
-        if (place == built.order.end())
-            return nullptr;
-        auto found = std::lower_bound(built.todo_orders.begin(), built.todo_orders.end(), place->second);
-        if (found == built.todo_orders.end() || *found != place->second)
-            return nullptr;
-        return &m_index.notes_with_todos[static_cast<std::size_t>(found - built.todo_orders.begin())].todos;
+        auto found = m_todos.find(&file);
+        return found == m_todos.end() ? nullptr : found->second;
     }
 
     bool is_open(FileEntry const& note, Todo const& todo) const
@@ -158,13 +180,13 @@ private:
     void push(TreeRow row)
     {
         if (m_nesting == 0) {
-            bool named = (row.kind == TreeRow::Kind::Folder || row.kind == TreeRow::Kind::File) && m_state.rename && !m_model.kept
+            bool named = (row.kind == TreeRow::Kind::Folder || row.kind == TreeRow::Kind::File) && m_state.rename && !m_block.kept
                 && m_state.is_renaming(row.path());
             if (named)
-                m_model.kept = m_model.top.size();
-            m_model.top.push_back(static_cast<std::uint32_t>(m_model.rows.size()));
+                m_block.kept = m_block.top.size();
+            m_block.top.push_back(static_cast<std::uint32_t>(m_block.rows.size()));
         }
-        m_model.rows.push_back(row);
+        m_block.rows.push_back(row);
     }
 
     // Rows that show when open; while their fold runs, behind one fold row that counts them.
@@ -177,14 +199,14 @@ private:
                 build();
             return;
         }
-        auto const at = m_model.rows.size();
+        auto const at = m_block.rows.size();
         fold.kind = TreeRow::Kind::Fold;
         fold.flag = open;
         push(fold);
         ++m_nesting;
         build();
         --m_nesting;
-        m_model.rows[at].count = static_cast<std::uint32_t>(m_model.rows.size() - at - 1);
+        m_block.rows[at].count = static_cast<std::uint32_t>(m_block.rows.size() - at - 1);
     }
 
     void tree(std::vector<TreeEntry> const& entries)
@@ -218,24 +240,22 @@ private:
 
     void file_block(FileEntry const& file, std::uint16_t depth)
     {
-        std::vector<Todo const*> open;
+        m_open.clear();
         if (file.kind == DocumentKind::Note) {
-            if (auto const* todos = todos_of(file); todos && *todos) {
+            if (auto const* todos = todos_of(file)) {
                 for (auto const& todo : **todos)
                     if (is_open(file, todo))
-                        open.push_back(&todo);
-                if (!open.empty())
-                    m_model.lists.push_back(*todos);
+                        m_open.push_back(&todo);
             }
         }
-        if (open.empty()) {
+        if (m_open.empty()) {
             push({ .kind = TreeRow::Kind::File, .depth = depth, .file = &file });
             return;
         }
         bool folded = m_settings.folded.contains(file.path);
-        auto count = static_cast<std::uint32_t>(open.size());
+        auto count = static_cast<std::uint32_t>(m_open.size());
         push({ .kind = TreeRow::Kind::File, .flag = folded, .depth = depth, .count = count, .file = &file });
-        folding({ .fold = FoldKind::Entry, .file = &file }, !folded, [&] { todo_rows(file, open, depth); });
+        folding({ .fold = FoldKind::Entry, .file = &file }, !folded, [&] { todo_rows(file, m_open, depth); });
     }
 
     void todo_rows(FileEntry const& note, std::vector<Todo const*> const& open, std::uint16_t depth)
@@ -253,47 +273,122 @@ private:
     }
 
 private:
-    TreeModel& m_model;
+    NotebookRows& m_block;
+    TodosByFile const& m_todos;
+    TreeModel const& m_model;
     indexes::TodoIndex const& m_index;
     settings::Settings const& m_settings;
     SidebarState const& m_state;
-    std::unordered_map<FileEntry const*, indexes::TodoList const*> m_by_entry;
-    bool m_by_entry_ready { false };
-    bool m_few { false };
+    // The open todos of the note being walked; reused from note to note.
+    std::vector<Todo const*> m_open;
     int m_nesting { 0 };
 };
 
-// Copies the earlier model's rows into the new one, making the blocks of the updated
-// files again. With no fold running every row is in the column, and a file's block is
-// its row and the todo and show-all rows under it; a file row with open todos owns the
-// next of the model's todo lists.
-void splice_files(TreeModel& made, TreeModel const& earlier, indexes::TodoIndex const& index, settings::Settings const& settings, SidebarState const& state)
+// The notes whose todo list is not the same in both, in file order.
+std::vector<FileEntry const*> changed_notes(std::vector<NoteTodoList> const& before, std::vector<NoteTodoList> const& after, std::vector<FileEntry const*> const& files)
 {
-    std::unordered_set<FileEntry const*> const updated(index.last_files_update.files.begin(), index.last_files_update.files.end());
-    Rows rows(made, index, settings, state, Rows::Walk::Few);
-    made.rows.reserve(earlier.rows.size());
-    made.top.reserve(earlier.top.size());
-    std::size_t list = 0;
+    std::vector<FileEntry const*> changed;
+    auto a = before.begin();
+    auto b = after.begin();
+    while (a != before.end() || b != after.end()) {
+        if (b == after.end() || (a != before.end() && a->order < b->order)) {
+            changed.push_back(files[(a++)->order]);
+        } else if (a == before.end() || b->order < a->order) {
+            changed.push_back(files[(b++)->order]);
+        } else {
+            if (a->todos != b->todos)
+                changed.push_back(files[a->order]);
+            ++a;
+            ++b;
+        }
+    }
+    return changed;
+}
+
+// The earlier block's rows copied, the blocks of the notes whose todo list changed made
+// again. With no fold running every row is in the column, and a file's block is its row
+// and the todo and show-all rows under it.
+void splice_notes(Rows& rows, NotebookRows const& earlier, std::vector<FileEntry const*> const& changed)
+{
+    std::unordered_set<FileEntry const*> const updated(changed.begin(), changed.end());
     auto const& old = earlier.rows;
     for (std::size_t i = 0; i < old.size();) {
         auto const& row = old[i];
-        if (row.kind != TreeRow::Kind::File) {
-            rows.keep(row, nullptr);
-            ++i;
-            continue;
-        }
         auto end = i + 1;
-        while (end < old.size() && (old[end].kind == TreeRow::Kind::Todo || old[end].kind == TreeRow::Kind::ShowAll) && old[end].file == row.file)
-            ++end;
-        auto const* owned = row.count > 0 ? &earlier.lists[list++] : nullptr;
-        if (updated.contains(row.file)) {
+        if (row.kind == TreeRow::Kind::File)
+            while (end < old.size() && (old[end].kind == TreeRow::Kind::Todo || old[end].kind == TreeRow::Kind::ShowAll) && old[end].file == row.file)
+                ++end;
+        if (row.kind == TreeRow::Kind::File && updated.contains(row.file)) {
             rows.file(*row.file, row.depth);
         } else {
-            rows.keep(row, owned);
-            for (auto k = i + 1; k < end; ++k)
-                rows.keep(old[k], nullptr);
+            for (auto k = i; k < end; ++k)
+                rows.keep(old[k]);
         }
         i = end;
+    }
+}
+
+// The notebook's block. `prior` is the block the model made for the same notebook
+// record, `prior_holds` whether all else the model was made from but the todo lists is
+// the same: then the prior block is kept while the notebook's todo lists are the same,
+// and with the lists of a few notes changed and no fold running its rows are copied with
+// those notes' made again. Otherwise the block is made whole.
+std::shared_ptr<NotebookRows const> notebook_rows(indexes::SharedNotebook const& notebook, NotebookTodos& lists, std::shared_ptr<NotebookRows const> const& prior,
+    bool prior_holds, TreeModel const& model, indexes::TodoIndex const& index, settings::Settings const& settings, SidebarState const& state)
+{
+    auto files = prior ? prior->files : nullptr;
+    if (!files) {
+        auto collected = std::make_shared<std::vector<FileEntry const*>>();
+        library::collect_files(notebook->tree, *collected);
+        files = std::move(collected);
+    }
+    auto const earlier = prior_holds ? prior : nullptr;
+    auto todos = lists.next(*files, earlier ? &earlier->todos : nullptr);
+    if (!todos)
+        return earlier;
+    auto made = std::make_shared<NotebookRows>();
+    made->notebook = notebook;
+    made->files = files;
+    made->todos = std::move(*todos);
+    if (prior) {
+        made->rows.reserve(prior->rows.size());
+        made->top.reserve(prior->top.size());
+    }
+    auto const by_file = todos_by_file(made->todos, *files);
+    Rows rows(*made, by_file, model, index, settings, state);
+    auto const changed = earlier && model.folding.empty() ? changed_notes(earlier->todos, made->todos, *files) : std::vector<FileEntry const*> {};
+    // Past a few notes a whole make costs less than looking up every row's file.
+    if (earlier && model.folding.empty() && changed.size() <= files->size() / 8 + 1)
+        splice_notes(rows, *earlier, changed);
+    else
+        rows.notebook(*notebook);
+    return made;
+}
+
+// The block made earlier for the same notebook record, if any.
+std::shared_ptr<NotebookRows const> block_of(TreeModel const& model, indexes::SharedNotebook const& notebook)
+{
+    for (auto const& block : model.blocks)
+        if (block->notebook == notebook)
+            return block;
+    return nullptr;
+}
+
+// The column's rows: each block's, a gap between two.
+void join_blocks(TreeModel& model)
+{
+    static TreeRow const gap { .kind = TreeRow::Kind::Gap };
+    std::size_t count = 0;
+    for (auto const& block : model.blocks)
+        count += block->top.size() + 1;
+    model.top.reserve(count);
+    for (auto const& block : model.blocks) {
+        if (!model.top.empty())
+            model.top.push_back(&gap);
+        if (block->kept && !model.kept)
+            model.kept = model.top.size() + *block->kept;
+        for (auto row : block->top)
+            model.top.push_back(&block->rows[row]);
     }
 }
 
@@ -366,8 +461,8 @@ float row_height(TreeRow::Kind kind)
 void refresh(std::shared_ptr<TreeModel const>& model, indexes::LibraryModel const& library, indexes::TodoIndex const& index,
     settings::Settings const& settings, SidebarState const& state)
 {
-    bool const same = model && unchanged_but_index(*model, library, index, settings, state);
-    if (same && model->index_revision == index.revision)
+    bool const same = model && same_but_lists(*model, index, settings, state);
+    if (same && model->notebooks == library.notebooks && model->index_revision == index.revision)
         return;
     auto made = std::make_shared<TreeModel>();
     made->notebooks = library.notebooks;
@@ -381,18 +476,15 @@ void refresh(std::shared_ptr<TreeModel const>& model, indexes::LibraryModel cons
     made->renaming = renaming(state);
     made->search = search_text(state.query);
     made->sort = settings.sort;
-    if (same && files_alone_changed(*model, index)) {
-        splice_files(*made, *model, index, settings, state);
-    } else if (!made->search.empty()) {
+    if (!made->search.empty()) {
         find_matches(*made, library, index);
     } else {
-        Rows rows(*made, index, settings, state);
-        bool first = true;
+        NotebookTodos lists(index, library.notebooks);
         for (auto const& notebook : library.notebooks) {
-            if (!std::exchange(first, false))
-                rows.gap();
-            rows.notebook(*notebook);
+            auto prior = model ? block_of(*model, notebook) : nullptr;
+            made->blocks.push_back(notebook_rows(notebook, lists, prior, same, *made, index, settings, state));
         }
+        join_blocks(*made);
     }
     model = std::move(made);
 }

@@ -73,6 +73,32 @@ struct SearchTodo {
     std::string folder {};
 };
 
+// A note's todo list, by the note's place among its notebook's files (`collect_files`).
+struct NoteTodoList {
+    std::uint32_t order { 0 };
+    indexes::TodoList todos;
+
+    // The same list of the same note: nothing its rows show changed.
+    bool operator==(NoteTodoList const& other) const { return order == other.order && todos == other.todos; }
+};
+
+// The rows of one notebook, made from its record and the todo lists of its notes, and
+// kept while both are the same and nothing the model was made from besides changed.
+struct NotebookRows {
+    indexes::SharedNotebook notebook;
+    // The notebook's files in `collect_files` order, shared by its blocks.
+    std::shared_ptr<std::vector<FileEntry const*> const> files;
+    // Every note of the notebook with a todo, in file order; keeps the todos the rows
+    // point at.
+    std::vector<NoteTodoList> todos;
+    // Its header and the rows under it, those inside a fold right after it.
+    std::vector<TreeRow> rows;
+    // Of `rows`, those outside every fold, in order.
+    std::vector<std::uint32_t> top;
+    // Of `top`: the row whose name is being edited.
+    std::optional<std::size_t> kept;
+};
+
 struct TreeModel {
     // What it was made from.
     std::vector<indexes::SharedNotebook> notebooks;
@@ -85,13 +111,13 @@ struct TreeModel {
     std::optional<Path> renaming;
     std::string search; // the query trimmed and lower-cased
     settings::SortOrder sort { settings::SortOrder::Modified };
-    // Keeps the todos that the rows point at.
-    std::vector<indexes::TodoList> lists;
 
-    // The notebooks' rows, those inside a fold right after it.
-    std::vector<TreeRow> rows;
-    // The rows outside every fold, in order: the column's rows.
-    std::vector<std::uint32_t> top;
+    // The notebooks' rows, a block each, shared with the models made before and after
+    // while the notebook's rows stay the same.
+    std::vector<std::shared_ptr<NotebookRows const>> blocks;
+    // The rows outside every fold, in order, a gap between two notebooks: the column's
+    // rows. A fold's rows follow it in its block.
+    std::vector<TreeRow const*> top;
     // Of `top`: the row whose name is being edited, made wherever it lies.
     std::optional<std::size_t> kept;
 
@@ -100,12 +126,15 @@ struct TreeModel {
     // Of each file match, its folder when another match shows its name (lookups.hpp); else empty.
     std::vector<std::string> match_folders;
     std::vector<SearchTodo> todo_matches;
+    // Keeps the todos that the matches point at.
+    std::vector<indexes::TodoList> lists;
 };
 
 // Makes the model again when the library, the todo index, the folds, the notes showing
 // all their todos, the rename, the search or its sort order differ from what it was
-// made from; otherwise keeps it. When only the index changed, by an update of some
-// files' scans, the rows of those files alone are made again and the rest copied.
+// made from; otherwise keeps it. When only notebooks or todo lists changed, a notebook
+// whose record and notes' todo lists are the same keeps its block; one whose lists
+// changed while no fold runs has its block copied with those notes' rows made again.
 void refresh(std::shared_ptr<TreeModel const>& model, indexes::LibraryModel const& library, indexes::TodoIndex const& index,
     settings::Settings const& settings, SidebarState const& state);
 

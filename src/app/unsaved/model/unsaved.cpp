@@ -86,15 +86,16 @@ base::Result<std::filesystem::path, std::string> record_path(Value& path, Value*
     auto shown = take_string(path);
     if (!shown)
         return Fail { "invalid type, expected a string" };
-    if (!bytes)
-        return std::filesystem::path(*shown);
-    auto escaped = take_string(*bytes);
-    if (!escaped)
-        return Fail { "invalid type, expected a string" };
-    auto exact = unicode::percent_decode_bytes(*escaped, unicode::PercentSign::Rejected);
-    if (!exact)
+    std::optional<std::string> exact;
+    if (bytes) {
+        exact = take_string(*bytes);
+        if (!exact)
+            return Fail { "invalid type, expected a string" };
+    }
+    auto named = unicode::path_of_texts(*shown, exact);
+    if (!named)
         return Fail { fmt::format("invalid value for `{}`", PATH_BYTES) };
-    return std::filesystem::path(std::move(*exact));
+    return std::move(*named);
 }
 
 base::Result<std::vector<KeptNote>, std::string> read_notes(Value& value)
@@ -229,14 +230,13 @@ bool is_utf8(std::filesystem::path const& path) { return unicode::is_valid_utf8(
 // "path", and after it the exact bytes when they are not UTF-8.
 void write_path(std::filesystem::path const& path, std::string& out)
 {
+    auto const texts = unicode::path_texts(path);
     out += "{\"path\":";
-    if (is_utf8(path)) {
-        json::write_string(path.native(), out);
+    json::write_string(texts.shown, out);
+    if (!texts.exact)
         return;
-    }
-    json::write_string(unicode::from_utf8_lossy(path.native()), out);
     out += fmt::format(",\"{}\":", PATH_BYTES);
-    json::write_string(unicode::percent_encode_ill_formed(path.native()), out);
+    json::write_string(*texts.exact, out);
 }
 
 }

@@ -206,7 +206,7 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
 
 }
 
-kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, settings::NoteFont font)
+kit::Element view_board(doc::Doc const& doc, doc::DocView const& view, Board const& board, float zoom, settings::NoteFont font)
 {
     note::board::canvas::use_text_engine();
     namespace L = note::board::layout;
@@ -243,7 +243,7 @@ kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, set
         bool const lane = place->kind == L::BoardTitleKind::Lane;
         bool const card = place->kind == L::BoardTitleKind::Card;
         auto field = w::text_input(PLACEHOLDERS[static_cast<std::size_t>(place->kind)], board.title_edit->text)
-                         .id(doc.view.card_editor_id)
+                         .id(view.card_editor_id)
                          .font(inter(card ? text::WEIGHT_NORMAL : text::WEIGHT_SEMIBOLD))
                          .size(lane ? 20 : 14)
                          .line_height(text::LineHeight::relative(1.4f))

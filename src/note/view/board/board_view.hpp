@@ -8,6 +8,6 @@
 // its backdrop and the in-place title editor. Its messages are `NoteMessage`s.
 namespace note::view::board {
 
-kit::Element view_board(doc::Doc const& doc, note::board::Board const& board, float zoom, settings::NoteFont font);
+kit::Element view_board(doc::Doc const& doc, doc::DocView const& view, note::board::Board const& board, float zoom, settings::NoteFont font);
 
 }

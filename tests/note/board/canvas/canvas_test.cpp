@@ -50,7 +50,7 @@ struct Board : test::Gui {
     {
         for (auto& action : sim.take<BoardAction>()) {
             seen.push_back(action);
-            (void)note::board::apply_action(doc, action);
+            (void)note::board::apply_action(doc, doc.view, action);
         }
     }
 

@@ -79,7 +79,7 @@ kit::core::Task<Message> update(State& state, Message message)
 
 kit::Element view(State const& state, kit::core::WindowId)
 {
-    kit::Element board = state.doc.board ? note::view::board::view_board(state.doc, *state.doc.board, 1, settings::NoteFont::Sans)
+    kit::Element board = state.doc.board ? note::view::board::view_board(state.doc, state.doc.view, *state.doc.board, 1, settings::NoteFont::Sans)
                                          : kit::Element(kit::widget::container(kit::widget::space()));
     return kit::widget::container(std::move(board).map<note::NoteMessage>([](note::NoteMessage m) { return Message(Note { std::move(m) }); }))
         .width(kit::Fill)

@@ -27,7 +27,7 @@ std::string const BOARD = "---\nview: board\n---\n\n## To do\n\n- [ ] card\n  - 
 // The board note view over a note, its messages applied as the note pane applies them.
 struct BoardView : test::Gui {
     note::doc::Doc doc = note::doc::Doc::create({ "board.md", BOARD, std::nullopt });
-    kit::Simulator sim { [this] { return note::view::board::view_board(doc, *doc.board, 1, settings::NoteFont::Sans); }, { 900, 600 },
+    kit::Simulator sim { [this] { return note::view::board::view_board(doc, doc.view, *doc.board, 1, settings::NoteFont::Sans); }, { 900, 600 },
         kit::Theme("Test", { kit::Color { 0, 0, 0, 1 }, kit::Color { 1, 1, 1, 1 } }) };
 
     void pump()
