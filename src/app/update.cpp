@@ -8,6 +8,7 @@
 #include "app/unsaved/store.hpp"
 #include "app/split/split.hpp"
 #include "app/dispatch/sidebar.hpp"
+#include "app/document/document.hpp"
 
 namespace app {
 
@@ -20,7 +21,7 @@ Task App::update(Message message)
     // other move of the focus, before what the update itself focuses.
     if (kind != MessageKind::PaneClicked)
         task = Task::batch(split::keyboard_follows_focus(*this, focused_before), std::move(task));
-    task = Task::batch(std::move(task), command::start_waiting_saves(*this));
+    task = Task::batch(std::move(task), command::start_waiting_saves(*this), document::follow_shared_notes(*this));
     if (!side_tasks.empty()) {
         side_tasks.push_back(std::move(task));
         task = Task::batch(std::exchange(side_tasks, {}));

@@ -8,13 +8,6 @@
 set -euo pipefail
 . "$(dirname "$0")/../support/window_harness.sh"
 window_test "$@"
-titled() {
-  for _ in $(seq 100); do
-    [[ "$(xdotool getwindowname "$1" 2>/dev/null || true)" == "$2" ]] && return 0
-    sleep 0.1
-  done
-  fail "the window is titled \"$(xdotool getwindowname "$1")\", not \"$2\""
-}
 
 printf '{"version":1,"nodes":[{"id":"00000001","text":"Plans"}]}' >"$home/notes/Plans.tovra"
 drafts="$home/data/Tovra/Drafts"

@@ -302,6 +302,17 @@ pixels() { python3 "$window_support_dir/png_pixel.py" "$@"; }
 # The colour of the screenshot $1 at ($2, $3) from the window's corner ($left, $top).
 colour_at() { pixels "$shots/$1.png" "$((left + $2)),$((top + $3))"; }
 
+# Whether the title bar in the screenshot $1 of the window at ($left, $top), $WIDTH
+# wide, ends with the unsaved dot: the rightmost ink of the title is a colour, not the
+# grey of its letters.
+title_dot() {
+  local title_top title_bottom title_right colour _
+  read -r title_top title_bottom _ title_right _ <<<"$(python3 "$window_support_dir/ink_lines.py" "$shots/$1.png" $((left + 300)) $((top + 4)) $((left + WIDTH - 150)) $((top + 30)) | tail -1)"
+  [[ -n ${title_right:-} ]] || return 1
+  colour="$(pixels "$shots/$1.png" "$((title_right - 3)),$(((title_top + title_bottom) / 2))")"
+  python3 -c 'import sys; v = [int(sys.argv[1][i:i + 2], 16) for i in (0, 2, 4)]; sys.exit(max(v) - min(v) < 60)' "$colour"
+}
+
 # A one-node map named $1.
 map() { printf '{"version":1,"nodes":[{"id":"00000001","text":"%s"}]}' "$1"; }
 

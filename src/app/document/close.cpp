@@ -214,6 +214,9 @@ Task close_pane_document(App& app, PaneAddress address)
     auto* target = app.pane(address);
     if (!target)
         return Task::none();
+    // A note another pane shows stays there, whole: this pane only lets it go.
+    if (target->note && target->note.shared())
+        (void)target->take_note();
     // A title being typed on a board is part of what the close asks about or keeps.
     if (target->note)
         note::board::commit_title_edit(*target->note, target->note->view);

@@ -20,6 +20,7 @@ namespace app {
 
 struct App;
 struct Pane;
+class PaneNote;
 
 namespace document {
 
@@ -66,7 +67,14 @@ Task recent_and_save(App& app, Path const& path);
 // The kept copy of the map with unsaved changes, taken out of the kept maps.
 std::optional<Pane> take_kept_map(App& app, Path const& path);
 // The note goes into the pane, or is kept when the pane is gone.
-Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note);
+Task show_loaded_note(App& app, PaneAddress address, PaneNote note);
+// The note that the pane `shown` shows is shown in the pane `into` too: one document,
+// its text, history and unsaved state, with carets, find bar and menus of its own there.
+// Every road that asks for a note another pane shows ends here.
+Task share_note(App& app, PaneAddress into, PaneAddress shown);
+// After every update: each pane that shows a note another pane changed takes the
+// change into its own carets, folds, find matches and menus.
+Task follow_shared_notes(App& app);
 // The save result as a message of the note, for `Doc::update`.
 note::NoteMessage saved_message(NoteSaveOutcome const& outcome);
 

@@ -197,31 +197,6 @@ bool take_pending(std::optional<std::pair<PaneAddress, Path>>& pending, PaneAddr
     return true;
 }
 
-// The note asked for in one pane is the one another pane shows: that pane comes
-// forward, with the place a search or a todo waited for in the first.
-Task show_note_shown_elsewhere(App& app, PaneAddress asked, PaneAddress shown)
-{
-    auto* holder = app.pane(shown);
-    if (!holder || !holder->note)
-        return Task::none();
-    auto& note = *holder->note;
-    auto& view = holder->note.view();
-    auto& pending = app.pending_work;
-    if (pending.todo && pending.todo->address == asked)
-        pending.todo->address = shown;
-    if (pending.open && pending.open->address == asked)
-        pending.open->address = shown;
-    take_pending(pending.note_panel, asked, note.path);
-    take_pending(pending.new_note, asked, note.path);
-    take_pending_todo(app, shown, holder->note);
-    Task place = Task::none();
-    if (auto const found = take_pending_open(app, shown, note.path))
-        place = split::note_stream_task(note.select_matching(view, found->line, found->start, found->end, *found->matched), shown);
-    else
-        place = split::note_stream_task(note.scroll_to_caret(view), shown);
-    Task forward = split::focus_pane(app, shown);
-    return Task::batch(std::move(place), std::move(forward), document::close_pane_if_marked(app, asked));
-}
 
 }
 
@@ -248,17 +223,21 @@ Task App::open_path(PaneAddress address, Path path)
     // name that reads as a map's): its text is there only.
     if (auto kept = kept_note_index(*this, path))
         return document::show_loaded_note(*this, address, take_swapped(saving.kept_notes, *kept));
-    bool const note = library::kind_by_name(path) == library::DocumentKind::Note;
-    if (auto showing = split::find_pane_showing(*this, path); !note && showing && *showing == address) {
+    if (library::kind_by_name(path) == library::DocumentKind::Note) {
+        // The note this pane shows is read again, into the same document; one that
+        // another pane shows is that pane's document, shown here too.
+        auto const* target = pane(address);
+        bool const here = target && target->note && same_path(target->note->path, path);
+        if (auto shown = here ? std::nullopt : split::find_pane_showing_note(*this, path))
+            return document::share_note(*this, address, *shown);
+        return note_load_task(address, std::move(path));
+    }
+    if (auto showing = split::find_pane_showing(*this, path); showing && *showing == address) {
         document::show_pane_map(*this, address);
         return Task::none();
     }
-    // The note this pane shows is read again, into the same document.
     if (auto plain = document::detach_document(*this, path); plain && *plain != address)
-        return note ? show_note_shown_elsewhere(*this, address, *plain)
-                    : Task::batch(document::close_pane_if_marked(*this, address), split::focus_pane(*this, *plain));
-    if (note)
-        return note_load_task(address, std::move(path));
+        return Task::batch(document::close_pane_if_marked(*this, address), split::focus_pane(*this, *plain));
     if (auto kept = kept_map_index(*this, path))
         return document::install_map(*this, address, take_swapped(saving.kept_maps, *kept));
     return document::map_load_task(address, std::move(path));
@@ -348,14 +327,15 @@ Task document::note_loaded(App& app, PaneAddress address, LoadedNote loaded)
 {
     if (auto kept = kept_note_index(app, loaded.path))
         return document::show_loaded_note(app, address, take_swapped(app.saving.kept_notes, *kept));
-    // Another pane came to show the note while it was read.
-    if (auto shown = split::find_pane_showing_note(app, loaded.path); shown && *shown != address)
-        return show_note_shown_elsewhere(app, address, *shown);
     if (auto* target = app.pane(address); target && target->note && same_path(target->note->path, loaded.path)) {
-        auto note = std::move(*target->take_note());
-        auto reload = split::note_stream_task(note.set_text(note::doc::DiskText::of(std::move(loaded))), address);
+        // Moved out of the pane with its view, not taken: another pane may show it too.
+        PaneNote note = std::move(target->note);
+        auto reload = split::note_stream_task(note->set_text(note::doc::DiskText::of(std::move(loaded))), address);
         return Task::batch(document::show_loaded_note(app, address, std::move(note)), std::move(reload));
     }
+    // Another pane came to show the note while it was read.
+    if (auto shown = split::find_pane_showing_note(app, loaded.path); shown && *shown != address)
+        return document::share_note(app, address, *shown);
     return document::show_loaded_note(app, address, note::doc::Doc::create(std::move(loaded)));
 }
 
@@ -375,14 +355,16 @@ Task document::close_pane_if_marked(App& app, PaneAddress address)
 
 namespace document {
 
-Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
+Task show_loaded_note(App& app, PaneAddress address, PaneNote note)
 {
-    Task save = recent_and_save(app, note.path);
-    bool const made = take_pending(app.pending_work.new_note, address, note.path);
-    bool const as_panel = take_pending(app.pending_work.note_panel, address, note.path);
+    Path const path = note->path;
+    Task save = recent_and_save(app, path);
+    bool const made = take_pending(app.pending_work.new_note, address, path);
+    bool const as_panel = take_pending(app.pending_work.note_panel, address, path);
     auto* target = app.pane(address);
     if (!target) {
-        document::keep_note(app, std::move(note));
+        if (auto alone = note.release())
+            document::keep_note(app, std::move(*alone));
         return save;
     }
     target->map.commit_rename();

@@ -35,10 +35,14 @@ Task close_pane_if_marked(App& app, PaneAddress address);
 // notebook lists, so it opens or comes forward as that one.
 Path opened_name(App const& app, Path const& path);
 
-// The pane that shows the note, or the map with nothing over it; else the map is
-// taken out of a pane that hides it, to be opened elsewhere. Every road that opens a
-// document looks here first, so one file is one document wherever it is opened.
+// The pane that shows the map with nothing over it; else the map is taken out of a
+// pane that hides it, to be opened elsewhere. Every road that opens a map looks here
+// first, so one file is one document wherever it is opened. (A note shows in as many
+// panes as ask for it: `share_note`.)
 std::optional<PaneAddress> detach_document(App& app, Path const& path);
+// The pane a later start of the program brings forward for the path: one that shows
+// the note, else the map's as `detach_document` finds it.
+std::optional<PaneAddress> pane_to_raise(App& app, Path const& path);
 Task open_in_split(App& app, WindowId window, kit::core::SplitAxis axis, Path path);
 Task open_in_new_tab(App& app, WindowId window, Path path);
 // A fresh "Start" map in place of the pane's content, which is put away.

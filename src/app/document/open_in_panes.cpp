@@ -32,12 +32,15 @@ Pane take_content(Pane& pane, Pane fresh)
 
 }
 
-std::optional<PaneAddress> document::detach_document(App& app, Path const& path)
+std::optional<PaneAddress> document::pane_to_raise(App& app, Path const& path)
 {
-    // A note is one document wherever it is asked for: the pane that shows it has
-    // the only text and unsaved state there is.
     if (auto note = split::find_pane_showing_note(app, path))
         return note;
+    return document::detach_document(app, path);
+}
+
+std::optional<PaneAddress> document::detach_document(App& app, Path const& path)
+{
     auto found = split::find_pane_showing(app, path);
     if (!found)
         return std::nullopt;
@@ -152,8 +155,8 @@ Task document::open_requested(App& app, std::string const& text)
     auto raise = app.last_focused_window ? Task(kit::core::window::restore_and_raise(*app.last_focused_window)) : Task::none();
     if (auto folder = unsaved ? std::nullopt : folder_argument_text(path))
         return Task::batch(std::move(raise), report_error(FOLDER_ARGUMENT_TITLE, *folder));
-    if (auto plain = document::detach_document(app, path))
-        return Task::batch(Task(kit::core::window::restore_and_raise(plain->window)), split::focus_pane(app, *plain));
+    if (auto shown = document::pane_to_raise(app, path))
+        return Task::batch(Task(kit::core::window::restore_and_raise(shown->window)), split::focus_pane(app, *shown));
     std::optional<WindowId> start;
     if (auto const* last = app.last_focused_window ? app.window(*app.last_focused_window) : nullptr; last && is_start_window(*last))
         start = app.last_focused_window;

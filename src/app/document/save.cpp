@@ -186,27 +186,7 @@ Task save_map_result(App& app, std::uint64_t document, mindmap::editor::SaveAnsw
 
 Task save_note_result(App& app, std::uint64_t document, NoteSaveOutcome const& outcome)
 {
-    // Other panes showing the same file take the written text, unless they hold edits.
-    std::optional<Path> saved_path;
-    if (outcome.saved && !outcome.saved->new_path) {
-        app.for_each_pane([&](PaneAddress, Pane const& pane) {
-            if (pane.note && pane.note->doc_id == document)
-                saved_path = pane.note->path;
-        });
-        for (auto const& note : app.saving.kept_notes)
-            if (note.doc_id == document)
-                saved_path = note.path;
-    }
-    std::vector<Task> shown_elsewhere;
-    if (saved_path) {
-        auto const& saved = *outcome.saved;
-        note::doc::DiskText const written { saved.written ? saved.written : saved.handed, saved.stamp.modified, saved.stamp.hash };
-        app.for_each_pane([&](PaneAddress address, Pane& pane) {
-            if (pane.note && pane.note->doc_id != document && settings::same_path(pane.note->path, *saved_path))
-                shown_elsewhere.push_back(split::note_stream_task(pane.note->set_text(written), address));
-        });
-    }
-    auto report = Task::batch(outcome.error ? report_error("Could not save the note", *outcome.error) : Task::none(), Task::batch(std::move(shown_elsewhere)));
+    auto report = outcome.error ? report_error("Could not save the note", *outcome.error) : Task::none();
     std::optional<PaneAddress> found;
     app.for_each_pane([&](PaneAddress address, Pane const& pane) {
         if (!found && pane.note && pane.note->doc_id == document)

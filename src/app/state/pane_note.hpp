@@ -34,15 +34,52 @@ public:
     note::doc::Doc const& operator*() const { return *doc_; }
     void reset() { doc_.reset(); }
 
-    // How this pane shows the note.
-    note::doc::DocView& view() { return doc_->view; }
+    // How this pane shows the note. Handed out to be changed, it marks the pane as the
+    // one that acts on the note in this update: a change of the note then went through
+    // this view, which other panes follow.
+    note::doc::DocView& view()
+    {
+        acting_ = true;
+        return doc_->view;
+    }
     note::doc::DocView const& view() const { return doc_->view; }
 
-    // The document out of the pane, as a record of its own.
+    // Whether the note changed since this pane last took its changes (only kept while
+    // another pane shows it too), and whether it acted in this update.
+    bool changed_since_seen() const { return doc_ && seen_ != doc_->model.blocks; }
+    bool acted() const { return acting_; }
+    // The blocks as this pane last knew them, and that it knows them as they are now.
+    std::vector<note::doc::SharedBlock> const& seen() const { return seen_; }
+    void mark_seen()
+    {
+        seen_ = doc_->model.blocks;
+        acting_ = false;
+    }
+    void end_update() { acting_ = false; }
+
+    // The same document, shown by one more pane; both know it as it is now.
+    PaneNote share()
+    {
+        PaneNote shared;
+        shared.doc_ = doc_;
+        seen_ = doc_->model.blocks;
+        shared.seen_ = seen_;
+        return shared;
+    }
+    // Another pane shows the same document.
+    bool shared() const { return doc_.use_count() > 1; }
+    bool same_document(PaneNote const& other) const { return doc_ && doc_ == other.doc_; }
+
+    // The document out of the pane, as a record of its own; none while another pane
+    // still shows it, as it stays there.
     std::optional<note::doc::Doc> release()
     {
         if (!doc_)
             return std::nullopt;
+        if (shared()) {
+            doc_.reset();
+            return std::nullopt;
+        }
         auto taken = std::move(*doc_);
         doc_.reset();
         return taken;
@@ -50,6 +87,8 @@ public:
 
 private:
     std::shared_ptr<note::doc::Doc> doc_;
+    std::vector<note::doc::SharedBlock> seen_;
+    bool acting_ { false };
 };
 
 }

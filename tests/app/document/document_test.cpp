@@ -25,6 +25,11 @@
 #include "app/document/open.hpp"
 #include "app/dispatch/sidebar.hpp"
 #include "app/document/keep.hpp"
+#include "app/document/close.hpp"
+#include "app/command_palette/update.hpp"
+#include "app/base/msg/pane.hpp"
+#include "note/message.hpp"
+#include "note/edit/action.hpp"
 #include "../app_driver.hpp"
 #include "library/new_files.hpp"
 #include "mindmap/editor/message.hpp"
@@ -174,52 +179,62 @@ TEST_F(DocumentFixture, AFailedSaveOfAKeptMapIsReportedAndStaysKept)
     EXPECT_EQ(run(app::document::save_map_result(app, 999999, std::monostate {})).dialogs, 0u);
 }
 
-TEST_F(DocumentFixture, NoteSavesMergeAndReachOtherPanesOfTheFile)
+TEST_F(DocumentFixture, NoteSavesMergeAndShowInEveryPaneOfTheNote)
 {
     auto path = dir / "trip.md";
     test::write_file(path, "# Trip\n\nday one\n");
     (void)run(app.open_path(first, path));
     ASSERT_TRUE(pane().note);
-    // Another pane that holds the same file, as a Save As onto it leaves one: opening
-    // the note there would bring the first pane forward instead.
+    // The note shown in another window too.
     auto [second, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     (void)std::move(open);
-    (void)run(app::document::show_loaded_note(app, second, note::doc::Doc::create({ path, "# Trip\n\nday one\n", std::nullopt })));
+    (void)run(app.open_path(second, path));
     // Edited in the first pane; changed on disk meanwhile in another line.
     auto& note = *pane().note;
-    auto before = note.begin_edit(note.view);
-    note.set_selection(note.view, note::doc::DocSelection::at({ 0, 4 }));
-    (void)note.type_over_selection(note.view, " plans", {});
+    auto& view = pane().note.view();
+    auto before = note.begin_edit(view);
+    note.set_selection(view, note::doc::DocSelection::at({ 0, 4 }));
+    (void)note.type_over_selection(view, " plans", {});
     (void)note.finish_edit(before);
     test::write_file(path, "# Trip\n\nday one\n\nday two\n");
     auto effects = run(app::command::save(app, first, app::SaveMode::Save));
     EXPECT_EQ(effects.dialogs, 0u);
     EXPECT_EQ(test::read_file(path), "# Trip plans\n\nday one\n\nday two\n");
     EXPECT_FALSE(pane().note->has_unsaved_changes());
-    // The other pane had no edits: it takes the written text.
+    // The other pane shows the one note, merged and saved.
     EXPECT_EQ(app.pane(second)->note->current_text(), "# Trip plans\n\nday one\n\nday two\n");
+    EXPECT_FALSE(app.pane(second)->shown_document_unsaved());
 }
 
 // A note is one document wherever it is asked for: every road to a note another pane
-// shows brings that pane forward, with the text typed there, and makes no second copy.
-TEST_F(DocumentFixture, ANoteAskedForAgainIsThePaneThatShowsIt)
+// shows gives the new place that pane's document, with the text typed there, and makes
+// no second copy; a later start brings the pane that shows it forward instead.
+TEST_F(DocumentFixture, ANoteAskedForAgainIsSharedWithThePaneThatShowsIt)
 {
     auto const path = dir / "Trip.md";
     test::write_file(path, "# Trip\n");
     struct Road {
         char const* name;
         std::function<test::Effects(PaneAddress other)> open;
+        // The pane that shows it comes forward, no other place is made.
         bool raised;
+        std::size_t panes;
+    };
+    auto const chosen_in_new_pane = [&](PaneAddress other) {
+        (void)run(app::command_palette::open_in_mode(app, other.window, app::command_palette::PaletteMode::in_new_pane(app::command_palette::SplitDirection::Right)));
+        return run(app::document::open_in_split(app, other.window, kit::core::SplitAxis::Vertical, path));
     };
     std::vector<Road> const roads {
-        { "another window's Recent row or palette", [&](PaneAddress other) { return run(app.open_path(other, path)); }, false },
-        { "Open in Split", [&](PaneAddress) { return run(app::document::open_in_split(app, first.window, kit::core::SplitAxis::Vertical, path)); }, false },
-        { "a new tab", [&](PaneAddress other) { return run(app::document::open_in_new_tab(app, other.window, path)); }, false },
-        { "a later start", [&](PaneAddress) { return run(app::document::open_requested(app, path.string())); }, true },
+        { "Ctrl+E and the same note", chosen_in_new_pane, false, 3 },
+        { "another window's Recent row or palette", [&](PaneAddress other) { return run(app.open_path(other, path)); }, false, 2 },
+        { "Open in Split", [&](PaneAddress other) { return run(app::document::open_in_split(app, other.window, kit::core::SplitAxis::Horizontal, path)); }, false, 3 },
+        { "Open in New Tab", [&](PaneAddress other) { return run(app::document::open_in_new_tab(app, other.window, path)); }, false, 3 },
+        { "Open in Split in the same window", [&](PaneAddress) { return run(app::document::open_in_split(app, first.window, kit::core::SplitAxis::Vertical, path)); }, false, 3 },
         { "a read answered after the note came to show",
-            [&](PaneAddress other) { return test::send(app, app::msg::NoteOpened { other, app::document::read_note_file(path), path }); }, false },
+            [&](PaneAddress other) { return test::send(app, app::msg::NoteOpened { other, app::document::read_note_file(path), path }); }, false, 2 },
+        { "a later start", [&](PaneAddress) { return run(app::document::open_requested(app, path.string())); }, true, 2 },
         { "a read for a new window answered after it",
-            [&](PaneAddress) { return test::send(app, app::msg::NoteLoadedForNewWindow { app::document::read_note_file(path) }); }, true },
+            [&](PaneAddress) { return test::send(app, app::msg::NoteLoadedForNewWindow { app::document::read_note_file(path) }); }, true, 2 },
     };
     for (auto const& road : roads) {
         SCOPED_TRACE(road.name);
@@ -233,21 +248,72 @@ TEST_F(DocumentFixture, ANoteAskedForAgainIsThePaneThatShowsIt)
         (void)std::move(open_other);
         app.last_focused_window = other.window;
         auto const effects = road.open(other);
-        std::size_t copies = 0;
+        std::vector<PaneAddress> showing;
         std::size_t panes = 0;
-        std::as_const(app).for_each_pane([&](PaneAddress, app::Pane const& pane) {
+        std::as_const(app).for_each_pane([&](PaneAddress address, app::Pane const& pane) {
             ++panes;
-            copies += pane.note && pane.note->path == path;
+            if (pane.note && pane.note->path == path) {
+                showing.push_back(address);
+                EXPECT_EQ(&*pane.note, &*app.pane(first)->note) << "one document";
+            }
         });
-        EXPECT_EQ(copies, 1u);
-        EXPECT_EQ(panes, 2u) << "no pane, tab or window is made for it";
+        EXPECT_EQ(panes, road.panes);
+        EXPECT_EQ(showing.size(), road.raised ? 1u : 2u);
         EXPECT_EQ(pane().note->current_text(), "# Trip x\n");
         EXPECT_TRUE(pane().note->has_unsaved_changes());
-        EXPECT_EQ(app.focused_pane(first.window), first);
         if (road.raised) {
+            EXPECT_EQ(app.focused_pane(first.window), first);
             EXPECT_NE(std::ranges::find(effects.raised, first.window), effects.raised.end()) << "its window comes to the front";
+        } else {
+            auto const asked = showing.back() == first ? showing.front() : showing.back();
+            EXPECT_EQ(app.focused_pane(asked.window), asked) << "the pane it was asked for in has it";
         }
     }
+}
+
+// Two panes of one note: what is typed in either shows in both, one save writes it for
+// both, the unsaved store holds it once, and closing one pane keeps nothing aside.
+TEST_F(DocumentFixture, ANoteInTwoPanesIsOneDocument)
+{
+    auto const path = dir / "Trip.md";
+    test::write_file(path, "# Trip\n\nPack\n");
+    (void)run(app.open_path(first, path));
+    ASSERT_TRUE(pane().note);
+    (void)run(app::document::open_in_split(app, first.window, kit::core::SplitAxis::Vertical, path));
+    auto const second = *app.focused_pane(first.window);
+    ASSERT_NE(second, first);
+    auto type = [&](PaneAddress address, char const* text) {
+        auto& shown = app.pane(address)->note;
+        auto const last = shown->model.blocks.size() - 1;
+        shown->set_selection(shown.view(), note::doc::DocSelection::at({ last, shown->model.blocks[last]->text.size() }));
+        (void)test::send(app, app::msg::Pane { address, {}, std::make_shared<note::NoteMessage>(note::NoteMessage::of_edit(note::edit::EditAction::insert(text))) });
+    };
+    type(second, " the tent");
+    EXPECT_EQ(pane().note->current_text(), "# Trip\n\nPack the tent\n");
+    EXPECT_TRUE(pane().shown_document_unsaved());
+    EXPECT_TRUE(app.pane(second)->shown_document_unsaved());
+    type(first, " and stove");
+    EXPECT_EQ(app.pane(second)->note->current_text(), "# Trip\n\nPack the tent and stove\n");
+    auto const backup = app::unsaved::collect_backup(app);
+    ASSERT_EQ(backup.notes.size(), 1u) << "one record for the one note";
+    EXPECT_EQ(backup.notes[0].text, "# Trip\n\nPack the tent and stove\n");
+    (void)run(app::command::save(app, second, app::SaveMode::Save));
+    EXPECT_EQ(test::read_file(path), "# Trip\n\nPack the tent and stove\n");
+    EXPECT_FALSE(pane().shown_document_unsaved());
+    EXPECT_FALSE(app.pane(second)->shown_document_unsaved());
+    EXPECT_FALSE(std::filesystem::exists(dir / "Trip 2.md"));
+    // Closing one of the two panes asks nothing and keeps nothing: the other holds it.
+    type(second, " again");
+    auto const closed = run(app::document::close_pane_document(app, second));
+    EXPECT_EQ(closed.dialogs, 0u);
+    EXPECT_FALSE(app.pane(second));
+    EXPECT_TRUE(app.saving.kept_notes.empty());
+    type(first, "!");
+    EXPECT_EQ(pane().note->current_text(), "# Trip\n\nPack the tent and stove again!\n");
+    // The last pane that shows it keeps it as any note that leaves its pane.
+    app::document::reset_pane(app, first);
+    ASSERT_EQ(app.saving.kept_notes.size(), 1u);
+    EXPECT_EQ(app.saving.kept_notes[0].current_text(), "# Trip\n\nPack the tent and stove again!\n");
 }
 
 TEST_F(DocumentFixture, AMapsSaveNoticeGoesWithTheNextGoodSaveAndStaysOffOtherDocuments)
@@ -1173,12 +1239,9 @@ TEST_F(DocumentFixture, ATextReplacingANoteIsMadeReadyOffTheMainThread)
     std::string const on_disk = words + "\nEnd, from disk\n";
     std::string const typed = "WWWW " + words.substr(0, words.size() - 1) + " WWWW\n\nEnd\n";
     std::string const typed_on_disk = "WWWW " + words.substr(0, words.size() - 1) + " WWWW\n\nEnd, from disk\n";
-    auto [second, opened] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
-    (void)std::move(opened);
     struct Road {
         char const* name;
         bool edited;
-        bool other_pane;
         bool saves;
         std::string typed_during_save;
         std::function<app::Task(App&)> start;
@@ -1192,11 +1255,10 @@ TEST_F(DocumentFixture, ATextReplacingANoteIsMadeReadyOffTheMainThread)
     auto revert = [&](App& a) { return a.update(app::Message(app::msg::NoteReverted { first, app::LoadedNote { path, std::move(read), std::nullopt } })); };
     auto save = [&](App& a) { return app::command::save(a, first, app::SaveMode::Save); };
     std::vector<Road> const roads {
-        { "read again after its file changed", false, false, false, "", reread, on_disk, "K" + file, on_disk },
-        { "shown in a second pane as another pane saves it", true, true, true, "", save, typed, "K" + file, typed },
-        { "reverted", true, false, false, "", revert, on_disk, "K" + typed, on_disk },
-        { "saved as the disk changed, nothing typed meanwhile", true, false, true, "", save, typed_on_disk, "K" + typed_on_disk, typed_on_disk },
-        { "saved as the disk changed, typed meanwhile", true, false, true, "later ", save, "later " + typed_on_disk, "Klater " + typed_on_disk,
+        { "read again after its file changed", false, false, "", reread, on_disk, "K" + file, on_disk },
+        { "reverted", true, false, "", revert, on_disk, "K" + typed, on_disk },
+        { "saved as the disk changed, nothing typed meanwhile", true, true, "", save, typed_on_disk, "K" + typed_on_disk, typed_on_disk },
+        { "saved as the disk changed, typed meanwhile", true, true, "later ", save, "later " + typed_on_disk, "Klater " + typed_on_disk,
             typed_on_disk },
     };
     for (auto const& road : roads)
@@ -1204,15 +1266,12 @@ TEST_F(DocumentFixture, ATextReplacingANoteIsMadeReadyOffTheMainThread)
             SCOPED_TRACE(std::string(road.name) + (key ? ", a key typed while the job runs" : ""));
             test::write_file(path, file);
             pane().note = note::doc::Doc::create({ path, file, std::nullopt });
-            app.pane(second)->note.reset();
             if (road.edited) {
                 type_at(*pane().note, 0, 0, "WWWW ");
                 auto const end = pane().note->model.blocks[0]->text.size();
                 type_at(*pane().note, end, end, " WWWW");
             }
-            if (road.other_pane)
-                app.pane(second)->note = note::doc::Doc::create({ path, file, std::nullopt });
-            auto& note = *app.pane(road.other_pane ? second : first)->note;
+            auto& note = *pane().note;
             if (!road.saves) {
                 test::write_file(path, on_disk);
                 read = on_disk;
@@ -1229,8 +1288,8 @@ TEST_F(DocumentFixture, ATextReplacingANoteIsMadeReadyOffTheMainThread)
             if (!road.typed_during_save.empty())
                 type_at(*pane().note, 0, 0, road.typed_during_save);
             bool const saves = road.saves;
-            // The file changes while the note is written, unless another pane shows it.
-            if (saves && !road.other_pane)
+            // The file changes while the note is written.
+            if (saves)
                 test::write_file(path, on_disk);
             // The save's job, then the updates its answers take and the jobs they start.
             bool typed_key = false;
@@ -1289,6 +1348,5 @@ TEST_F(DocumentFixture, ATextReplacingANoteIsMadeReadyOffTheMainThread)
             }
             pane().note_notice.reset();
             pane().note.reset();
-            app.pane(second)->note.reset();
         }
 }

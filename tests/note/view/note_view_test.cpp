@@ -29,13 +29,15 @@ using NoteView = test::NoteViewTest;
 // the pane's update, as the application routes it.
 struct Pane {
     note::doc::Doc doc;
+    // How this pane shows the note.
+    note::doc::DocView view;
     std::vector<Backlink> backlinks;
     kit::Simulator sim;
     std::vector<NoteMessage> seen;
 
     explicit Pane(std::string_view markdown, std::string path = "/notes/pane.md")
         : doc(note::doc::Doc::create({ std::move(path), std::string(markdown), {} }))
-        , sim([this] { return note::view::view_note(doc, doc.view, { backlinks }); }, { 700, 600 }, test::kit_theme())
+        , sim([this] { return note::view::view_note(doc, view, { backlinks }); }, { 700, 600 }, test::kit_theme())
     {
         sim.render();
     }
@@ -44,15 +46,15 @@ struct Pane {
     {
         std::vector<NoteMessage> out = sim.take<NoteMessage>();
         for (NoteMessage const& m : out)
-            (void)doc.update(doc.view, m);
+            (void)doc.update(view, m);
         sim.render();
         seen.insert(seen.end(), out.begin(), out.end());
         return out;
     }
     void focus_page()
     {
-        (void)doc.focus(doc.view);
-        sim.operate(*kit::core::operation::focus(doc.view.page_id));
+        (void)doc.focus(view);
+        sim.operate(*kit::core::operation::focus(view.page_id));
         sim.render();
     }
     void type(std::string text)
@@ -164,7 +166,7 @@ TEST_F(NoteView, TheSourceEditorIsAsWideAsItsColumnFromTheStart)
             if (of == id)
                 bounds = b;
         }
-    } editor(pane.doc.view.source_id);
+    } editor(pane.view.source_id);
     pane.sim.operate(editor);
     ASSERT_TRUE(editor.bounds);
     // 700 wide less the 40 on each side.
@@ -182,9 +184,9 @@ TEST_F(NoteView, BackdropClosesPopupsAndKeepsTheCaret)
         SCOPED_TRACE(c.name);
         Pane pane("first line\n\nsecond line\n");
         if (c.style_menu)
-            pane.doc.view.style_menu_open = true;
+            pane.view.style_menu_open = true;
         else
-            pane.doc.view.slash_menu = note::doc::SlashMenu {};
+            pane.view.slash_menu = note::doc::SlashMenu {};
         pane.sim.render();
         pane.sim.click({ 350, 40 });
         auto const out = pane.sim.take<NoteMessage>();
@@ -227,10 +229,10 @@ TEST_F(NoteView, APressBelowTheLastBlockPutsTheCaretAtItsEnd)
         SCOPED_TRACE(c.name);
         Pane pane(c.note);
         pane.focus_page();
-        pane.doc.set_selection(pane.doc.view, note::doc::DocSelection::at({ 0, 0 }));
+        pane.doc.set_selection(pane.view, note::doc::DocSelection::at({ 0, 0 }));
         pane.sim.click({ 350, 420 });
         for (NoteMessage const& m : pane.sim.take<NoteMessage>()) {
-            auto task = pane.doc.update(pane.doc.view, m);
+            auto task = pane.doc.update(pane.view, m);
             run_operations(pane.sim, std::move(task).node());
         }
         pane.sim.render();
@@ -282,19 +284,20 @@ TEST_F(NoteView, PageRecordFollowsTheNote)
 
     // Find highlights reach the page only while the bar is open with a query.
     auto doc = note::doc::Doc::create({ "/notes/a.md", "alpha\n", {} });
-    auto& find = doc.view.find.text;
+    note::doc::DocView view;
+    auto& find = view.find.text;
     find.matches = { { 0, 0, 2 } };
     find.has_current = true;
     find.query = find::fold_query("al");
-    EXPECT_FALSE(note::view::page_for(doc, doc.view, note::view::NoteFont::Sans, false).find);
+    EXPECT_FALSE(note::view::page_for(doc, view, note::view::NoteFont::Sans, false).find);
     find.open = true;
-    auto const page = note::view::page_for(doc, doc.view, note::view::NoteFont::Sans, false);
+    auto const page = note::view::page_for(doc, view, note::view::NoteFont::Sans, false);
     ASSERT_TRUE(page.find);
     EXPECT_EQ(page.find->matches, (std::vector<note::doc::FindMatch> { { 0, 0, 2 } }));
     EXPECT_EQ(page.find->current, 0u);
-    EXPECT_EQ(page.find_target, doc.view.find_target_id);
+    EXPECT_EQ(page.find_target, view.find_target_id);
     find.query.reset();
-    EXPECT_FALSE(note::view::page_for(doc, doc.view, note::view::NoteFont::Sans, false).find);
+    EXPECT_FALSE(note::view::page_for(doc, view, note::view::NoteFont::Sans, false).find);
 }
 
 // Under "Linked from" a sharp line spans the list, and a row under the pointer is a

@@ -34,6 +34,8 @@ using Message = std::variant<Opened, note::NoteMessage, Save, Quit>;
 
 struct State {
     note::doc::Doc doc;
+    // How the window's pane shows it.
+    note::doc::DocView view {};
 };
 
 void say(std::string const& line)
@@ -60,15 +62,15 @@ kit::core::Task<Message> update(State& state, Message message)
 {
     if (auto* opened = std::get_if<Opened>(&message)) {
         say("opened " + std::to_string(opened->id.value));
-        return pane_task(state.doc.focus(state.doc.view));
+        return pane_task(state.doc.focus(state.view));
     }
     if (auto* m = std::get_if<note::NoteMessage>(&message)) {
         if (m->tag == note::NoteMessage::Tag::OpenLink || m->tag == note::NoteMessage::Tag::OpenExternally)
             return {};
         bool const finds = m->tag == note::NoteMessage::Tag::Find;
-        auto task = pane_task(state.doc.update(state.doc.view, std::move(*m)));
+        auto task = pane_task(state.doc.update(state.view, std::move(*m)));
         if (finds)
-            say("find " + state.doc.view.find.query);
+            say("find " + state.view.find.query);
         return task;
     }
     if (std::holds_alternative<Save>(message)) {
@@ -106,7 +108,7 @@ int main(int argc, char** argv)
     };
     app.update = update;
     app.view = [](State const& state, kit::core::WindowId) {
-        return note::view::view_note(state.doc, state.doc.view, {}).map<note::NoteMessage>([](note::NoteMessage m) { return Message(std::move(m)); });
+        return note::view::view_note(state.doc, state.view, {}).map<note::NoteMessage>([](note::NoteMessage m) { return Message(std::move(m)); });
     };
     app.title = [](State const&, kit::core::WindowId) { return std::string("Note pane"); };
     app.subscription = [](State const&) {

@@ -30,17 +30,19 @@ using NotePopups = test::NoteViewTest;
 // A pane whose tasks' focus operations are run on the window, as the runtime runs them.
 struct Pane {
     note::doc::Doc doc;
+    // How this pane shows the note.
+    note::doc::DocView view;
     kit::Simulator sim;
 
     explicit Pane(std::string_view markdown)
         : doc(note::doc::Doc::create({ "/notes/pane.md", std::string(markdown), {} }))
-        , sim([this] { return note::view::view_note(doc, doc.view, {}); }, { 800, 600 }, test::kit_theme())
+        , sim([this] { return note::view::view_note(doc, view, {}); }, { 800, 600 }, test::kit_theme())
     {
         sim.render();
     }
     void send(NoteMessage m)
     {
-        (void)doc.update(doc.view, std::move(m));
+        (void)doc.update(view, std::move(m));
         sim.render();
     }
     void focus(kit::core::Id const& id)
@@ -70,7 +72,7 @@ struct Pane {
         NoteMessage open { Tag::Find };
         open.find = { note::FindMessage::Kind::Open };
         send(open);
-        focus(doc.view.find_input_id);
+        focus(view.find_input_id);
         type(std::move(query));
     }
     void enter()
@@ -87,12 +89,12 @@ TEST_F(NotePopups, SlashMenuSearchesAndRunsARow)
 {
     Pane pane("plain\n");
     pane.send(NoteMessage::run(note::MenuCode::OpenSlashMenu));
-    ASSERT_TRUE(pane.doc.view.slash_menu);
-    pane.focus(pane.doc.view.slash_menu_id);
+    ASSERT_TRUE(pane.view.slash_menu);
+    pane.focus(pane.view.slash_menu_id);
     pane.type("sub");
-    EXPECT_EQ(pane.doc.view.slash_menu->query, "sub");
+    EXPECT_EQ(pane.view.slash_menu->query, "sub");
     pane.enter();
-    EXPECT_FALSE(pane.doc.view.slash_menu);
+    EXPECT_FALSE(pane.view.slash_menu);
     EXPECT_EQ(pane.doc.current_text(), "### plain\n");
 }
 
@@ -100,10 +102,10 @@ TEST_F(NotePopups, FindBarTypesItsQuery)
 {
     Pane pane("one x\n\ntwo x\n");
     pane.find("x");
-    EXPECT_EQ(pane.doc.view.find.query, "x");
-    EXPECT_EQ(pane.doc.view.find.text.status, "1 of 2");
+    EXPECT_EQ(pane.view.find.query, "x");
+    EXPECT_EQ(pane.view.find.text.status, "1 of 2");
     pane.enter();
-    EXPECT_EQ(pane.doc.view.find.text.status, "2 of 2");
+    EXPECT_EQ(pane.view.find.text.status, "2 of 2");
 }
 
 // Find over the Markdown source marks its matches in the source text, as the page
@@ -148,13 +150,13 @@ TEST_F(NotePopups, FindInTheSourceMarksItsMatches)
 TEST_F(NotePopups, TagMenuTakesATypedTag)
 {
     Pane pane("Note\n");
-    pane.doc.set_selection(pane.doc.view, note::doc::DocSelection::at({ 0, 4 }));
+    pane.doc.set_selection(pane.view, note::doc::DocSelection::at({ 0, 4 }));
     pane.send(NoteMessage::of_edit(note::edit::EditAction::insert(" ")));
     pane.send(NoteMessage::of_edit(note::edit::EditAction::insert("#")));
-    ASSERT_TRUE(pane.doc.view.tag_menu);
-    pane.focus(pane.doc.view.tag_menu_id);
+    ASSERT_TRUE(pane.view.tag_menu);
+    pane.focus(pane.view.tag_menu_id);
     pane.type("idea ");
-    EXPECT_FALSE(pane.doc.view.tag_menu);
+    EXPECT_FALSE(pane.view.tag_menu);
     EXPECT_EQ(pane.doc.model.blocks[0]->text, "Note #idea ");
 }
 
@@ -191,18 +193,18 @@ kit::Element day_number_at(kit::core::Rectangle cell, std::string number, std::u
 TEST_F(NotePopups, TheDueCalendarIsAsTallInEveryMonth)
 {
     Pane pane("- [ ] call\n");
-    pane.doc.set_selection(pane.doc.view, note::doc::DocSelection::at({ 0, 4 }));
+    pane.doc.set_selection(pane.view, note::doc::DocSelection::at({ 0, 4 }));
     pane.send(NoteMessage::of_edit(note::edit::EditAction::insert(" ")));
-    (void)pane.doc.open_due_menu(pane.doc.view, dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(25) });
-    ASSERT_TRUE(pane.doc.view.due_menu);
-    pane.doc.view.due_menu->menu.week_start = std::chrono::Monday;
+    (void)pane.doc.open_due_menu(pane.view, dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(25) });
+    ASSERT_TRUE(pane.view.due_menu);
+    pane.view.due_menu->menu.week_start = std::chrono::Monday;
     std::vector<float> heights;
     // December 2026 (five weeks), January 2027 (six), February 2027 (four).
     for (int month = 0; month < 3; ++month) {
         kit::Tree tree;
-        kit::UserInterface ui(*note::view::due_picker_view(pane.doc.view), tree, { 300, 900 });
+        kit::UserInterface ui(*note::view::due_picker_view(pane.view), tree, { 300, 900 });
         heights.push_back(ui.root_layout().size.height);
-        pane.doc.view.due_menu->shown_month += std::chrono::months(1);
+        pane.view.due_menu->shown_month += std::chrono::months(1);
     }
     EXPECT_EQ(heights[1], heights[0]);
     EXPECT_EQ(heights[2], heights[0]);
@@ -211,19 +213,19 @@ TEST_F(NotePopups, TheDueCalendarIsAsTallInEveryMonth)
 TEST_F(NotePopups, DuePickerAndItsCalendarDraw)
 {
     Pane pane("- [ ] call\n");
-    pane.doc.set_selection(pane.doc.view, note::doc::DocSelection::at({ 0, 4 }));
+    pane.doc.set_selection(pane.view, note::doc::DocSelection::at({ 0, 4 }));
     pane.send(NoteMessage::of_edit(note::edit::EditAction::insert(" ")));
-    (void)pane.doc.open_due_menu(pane.doc.view, dates::Date { std::chrono::year(2026), std::chrono::February, std::chrono::day(2) });
-    ASSERT_TRUE(pane.doc.view.due_menu);
-    pane.doc.view.due_menu->menu.week_start = std::chrono::Monday;
-    pane.doc.view.style_menu_open = true;
+    (void)pane.doc.open_due_menu(pane.view, dates::Date { std::chrono::year(2026), std::chrono::February, std::chrono::day(2) });
+    ASSERT_TRUE(pane.view.due_menu);
+    pane.view.due_menu->menu.week_start = std::chrono::Monday;
+    pane.view.style_menu_open = true;
     QImage const image = pane.sim.render();
     EXPECT_FALSE(image.isNull());
 
     // February 2026 from Monday 26 January: six weeks, the last March's first days,
     // today the 2nd.
     kit::Size const size { 300, 700 };
-    auto picker = [&] { return *note::view::due_picker_view(pane.doc.view); };
+    auto picker = [&] { return *note::view::due_picker_view(pane.view); };
     kit::Tree tree;
     kit::UserInterface ui(picker(), tree, size);
     std::vector<kit::core::Rectangle> cells;
@@ -266,7 +268,7 @@ TEST_F(NotePopups, DuePickerAndItsCalendarDraw)
         EXPECT_EQ(differing, 0);
     }
 
-    pane.focus(pane.doc.view.due_menu_id);
+    pane.focus(pane.view.due_menu_id);
     pane.type("tom");
     pane.enter();
     EXPECT_EQ(pane.doc.model.blocks[0]->text, "call @due(2026-02-03) ");
@@ -301,7 +303,7 @@ TEST_F(NotePopups, TheBlockLabelTakesRoomOnlyWhenShown)
 {
     Pane pane("# Title\n\nplain\n");
     auto shown = [&](std::uint64_t block) {
-        pane.doc.set_selection(pane.doc.view, note::doc::DocSelection::at({ block, 0 }));
+        pane.doc.set_selection(pane.view, note::doc::DocSelection::at({ block, 0 }));
         pane.sim.render();
         // A frame well after the label came in: it has slid into its place.
         pane.sim.event(kit::core::window_event::RedrawRequested { std::chrono::steady_clock::now() + std::chrono::seconds(1) });
@@ -329,9 +331,10 @@ float right_edge(kit::layout::Node const& node, float left = 0)
 TEST_F(NotePopups, TheToolbarWrapsInANarrowPane)
 {
     auto doc = note::doc::Doc::create({ "/notes/pane.md", "plain\n", {} });
+    note::doc::DocView view;
     auto laid_out = [&](float width) {
         kit::Tree tree;
-        kit::UserInterface ui(note::view::toolbar_view(doc, doc.view, true), tree, { width, 200 });
+        kit::UserInterface ui(note::view::toolbar_view(doc, view, true), tree, { width, 200 });
         return ui.root_layout();
     };
     auto const wide = laid_out(800);
@@ -345,18 +348,19 @@ TEST_F(NotePopups, TheToolbarWrapsInANarrowPane)
 TEST_F(NotePopups, FormatAtTheCaret)
 {
     auto doc = note::doc::Doc::create({ "/notes/a.md", "**bold** plain\n\n#### Deep\n", {} });
-    doc.set_selection(doc.view, { { 0, 0 }, { 0, 9 } });
-    auto at = note::view::format_at_caret(doc, doc.view);
+    note::doc::DocView view;
+    doc.set_selection(view, { { 0, 0 }, { 0, 9 } });
+    auto at = note::view::format_at_caret(doc, view);
     EXPECT_TRUE(at.bold);
     EXPECT_EQ(at.kind, static_cast<std::uint8_t>(note::doc::BlockKind::Tag::Paragraph));
-    doc.set_selection(doc.view, note::doc::DocSelection::at({ 1, 2 }));
-    at = note::view::format_at_caret(doc, doc.view);
+    doc.set_selection(view, note::doc::DocSelection::at({ 1, 2 }));
+    at = note::view::format_at_caret(doc, view);
     EXPECT_EQ(at.kind, static_cast<std::uint8_t>(note::doc::BlockKind::Tag::Heading));
     EXPECT_EQ(at.level, 4);
     EXPECT_FALSE(at.bold);
-    (void)doc.update(doc.view, NoteMessage::of(Tag::ShowAs));
-    (void)doc.update(doc.view, NoteMessage::show_as(note::doc::NoteView::Source));
-    EXPECT_EQ(note::view::format_at_caret(doc, doc.view), note::view::CaretFormat {});
+    (void)doc.update(view, NoteMessage::of(Tag::ShowAs));
+    (void)doc.update(view, NoteMessage::show_as(note::doc::NoteView::Source));
+    EXPECT_EQ(note::view::format_at_caret(doc, view), note::view::CaretFormat {});
 }
 
 // Both full-width dividers of the text-style menu show, each one sharp line across
@@ -364,7 +368,7 @@ TEST_F(NotePopups, FormatAtTheCaret)
 TEST_F(NotePopups, TextStyleMenuDividersSpanTheMenu)
 {
     Pane pane("plain\n");
-    pane.doc.view.style_menu_open = true;
+    pane.view.style_menu_open = true;
     QImage const image = pane.sim.render();
     auto const runs = test::longest_runs(image, test::role_rgb(theme::ColorRole::SurfaceHi));
     std::vector<int> lines;
@@ -454,7 +458,7 @@ TEST_F(NotePopups, FindArrowTipsTouchTheirButtons)
 TEST_F(NotePopups, TheTextStyleTipHidesWhileItsMenuIsOpen)
 {
     Pane pane("plain\n");
-    pane.doc.view.style_menu_open = true;
+    pane.view.style_menu_open = true;
     QImage const before = pane.sim.render();
     // The open menu gives "Aa" the selection colour, in the toolbar at the bottom.
     QRect const button = test::patch_of(before, test::role_rgb(theme::ColorRole::Selection), { 0, 500, 800, 100 }).bounds;
@@ -475,19 +479,19 @@ TEST_F(NotePopups, AToolbarTipHidesWhileWhatItOpenedIsOpen)
     struct Case {
         char const* name;
         NoteMessage open;
-        bool (*is_open)(note::doc::Doc const&);
+        bool (*is_open)(note::doc::DocView const&);
     };
     NoteMessage const commands = NoteMessage::run(note::MenuCode::OpenSlashMenu);
     NoteMessage const link = NoteMessage::format(note::doc::FormatCode::Link);
     Case const cases[] = {
-        { "Commands", commands, [](note::doc::Doc const& d) { return d.view.slash_menu.has_value(); } },
-        { "Link", link, [](note::doc::Doc const& d) { return d.view.link_prompt.has_value(); } },
+        { "Commands", commands, [](note::doc::DocView const& v) { return v.slash_menu.has_value(); } },
+        { "Link", link, [](note::doc::DocView const& v) { return v.link_prompt.has_value(); } },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         Pane pane("plain words\n");
         pane.send(c.open);
-        ASSERT_TRUE(c.is_open(pane.doc));
+        ASSERT_TRUE(c.is_open(pane.view));
         // The open thing gives its button the selection colour, in the toolbar at the bottom.
         QRect const button = test::patch_of(pane.sim.render(), test::role_rgb(theme::ColorRole::Selection), { 0, 500, 800, 100 }).bounds;
         ASSERT_GT(button.width(), 20);

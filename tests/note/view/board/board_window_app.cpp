@@ -33,6 +33,8 @@ using Message = std::variant<Opened, Note, Request, Quit>;
 
 struct State {
     note::doc::Doc doc;
+    // How the window's pane shows it.
+    note::doc::DocView view {};
 };
 
 char const* const BOARD = "---\nview: board\ncolors:\n  \"## To do\": blue\n  \"## Done\": green\n---\n\n# Plan\n\n## To do\n\n"
@@ -62,7 +64,7 @@ kit::core::Task<Message> update(State& state, Message message)
         bool const is_title = note->message.tag == note::NoteMessage::Tag::CardTitleAction;
         bool const is_named = note->message.tag == note::NoteMessage::Tag::BoardTitleSubmitted;
         int const kind = is_board ? static_cast<int>(note->message.board.kind) : -1;
-        auto task = state.doc.update(state.doc.view, std::move(note->message));
+        auto task = state.doc.update(state.view, std::move(note->message));
         if (is_board && kind != static_cast<int>(note::board::BoardAction::Kind::Scroll) && kind != static_cast<int>(note::board::BoardAction::Kind::Resize))
             say("action " + std::to_string(kind) + " " + one_line(note::markdown::write(state.doc.model)));
         if (is_title)
@@ -79,7 +81,7 @@ kit::core::Task<Message> update(State& state, Message message)
 
 kit::Element view(State const& state, kit::core::WindowId)
 {
-    kit::Element board = state.doc.board ? note::view::board::view_board(state.doc, state.doc.view, *state.doc.board, 1, settings::NoteFont::Sans)
+    kit::Element board = state.doc.board ? note::view::board::view_board(state.doc, state.view, *state.doc.board, 1, settings::NoteFont::Sans)
                                          : kit::Element(kit::widget::container(kit::widget::space()));
     return kit::widget::container(std::move(board).map<note::NoteMessage>([](note::NoteMessage m) { return Message(Note { std::move(m) }); }))
         .width(kit::Fill)

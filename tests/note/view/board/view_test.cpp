@@ -27,17 +27,19 @@ std::string const BOARD = "---\nview: board\n---\n\n## To do\n\n- [ ] card\n  - 
 // The board note view over a note, its messages applied as the note pane applies them.
 struct BoardView : test::Gui {
     note::doc::Doc doc = note::doc::Doc::create({ "board.md", BOARD, std::nullopt });
-    kit::Simulator sim { [this] { return note::view::board::view_board(doc, doc.view, *doc.board, 1, settings::NoteFont::Sans); }, { 900, 600 },
+    // How this pane shows the note.
+    note::doc::DocView view;
+    kit::Simulator sim { [this] { return note::view::board::view_board(doc, view, *doc.board, 1, settings::NoteFont::Sans); }, { 900, 600 },
         kit::Theme("Test", { kit::Color { 0, 0, 0, 1 }, kit::Color { 1, 1, 1, 1 } }) };
 
     void pump()
     {
         for (auto& m : sim.take<NoteMessage>())
-            (void)doc.update(doc.view, std::move(m));
+            (void)doc.update(view, std::move(m));
     }
     void open(std::size_t card)
     {
-        (void)doc.update(doc.view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::OpenCard, doc.board->cards.at(card).id)));
+        (void)doc.update(view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::OpenCard, doc.board->cards.at(card).id)));
         sim.frame();
         pump();
     }
@@ -72,7 +74,7 @@ TEST_F(BoardView, ANewColumnComesIntoViewWithItsPickerClear)
     doc = note::doc::Doc::create({ "board.md", "---\nview: board\n---\n\n## To do\n\n- a\n\n## Doing\n\n## Done\n", std::nullopt });
     sim.frame();
     pump();
-    (void)doc.update(doc.view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes.at(0).id)));
+    (void)doc.update(view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes.at(0).id)));
     sim.frame();
     pump();
     // The add-column slot glides out of the new column's place.
@@ -214,7 +216,7 @@ struct CardPanelKeys : BoardView {
     void pump_running()
     {
         for (auto& m : sim.take<NoteMessage>()) {
-            auto node = doc.update(doc.view, std::move(m)).node();
+            auto node = doc.update(view, std::move(m)).node();
             run_operations(sim, node);
         }
         sim.frame();

@@ -1,0 +1,71 @@
+// One note shown in several panes: every road that asks for a note another pane shows
+// shares that pane's document, and each pane takes in the changes made through another.
+
+#include "app/state/app.hpp"
+#include "app/document/document.hpp"
+#include "app/split/split.hpp"
+
+#include <span>
+
+namespace app {
+
+namespace {
+
+// Stands in for the note's own rule of where a view's places go after a change.
+bool follow_change(note::doc::Doc& doc, std::span<note::doc::SharedBlock const>, note::doc::DocView& view)
+{
+    doc.clamp_selection(view);
+    return false;
+}
+
+bool has_keys(App const& app, PaneAddress address)
+{
+    return app.focused_window == address.window && app.focused_pane(address.window) == address;
+}
+
+}
+
+namespace document {
+
+Task share_note(App& app, PaneAddress into, PaneAddress shown)
+{
+    auto* holder = app.pane(shown);
+    if (!holder || !holder->note)
+        return Task::none();
+    return show_loaded_note(app, into, holder->note.share());
+}
+
+Task follow_shared_notes(App& app)
+{
+    std::vector<Task> tasks;
+    // The panes of each note that changed: the ones the change went through know it;
+    // the rest take it in.
+    std::vector<note::doc::Doc const*> changed;
+    app.for_each_pane([&](PaneAddress, Pane& pane) {
+        if (pane.note && pane.note.shared() && pane.note.changed_since_seen() && pane.note.acted())
+            changed.push_back(&*pane.note);
+    });
+    app.for_each_pane([&](PaneAddress address, Pane& pane) {
+        auto& note = pane.note;
+        if (!note || !note.shared() || !note.changed_since_seen()) {
+            if (note)
+                note.end_update();
+            return;
+        }
+        bool const by_another = std::ranges::find(changed, &*note) != changed.end() && !note.acted();
+        auto& doc = *note;
+        auto& view = note.view();
+        if (by_another || std::ranges::find(changed, &*note) == changed.end()) {
+            if (follow_change(doc, note.seen(), view) && has_keys(app, address))
+                tasks.push_back(split::note_stream_task(doc.focus(view), address));
+        } else {
+            doc.clamp_selection(view);
+        }
+        note.mark_seen();
+    });
+    return Task::batch(std::move(tasks));
+}
+
+}
+
+}
