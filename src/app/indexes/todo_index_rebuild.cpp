@@ -188,32 +188,49 @@ std::vector<Change> changes_of(TodoIndex const& index, TodoIndex::Built const& b
     return changes;
 }
 
+// Takes the changed files' entries out of the notes with todos and puts the added ones in
+// at their places in the walk, in place: the entries before the first change stay where
+// they are, so an answer of a few files late in the walk moves a few entries.
 void replace_notes_with_todos(TodoIndex& index, std::unordered_set<std::size_t> const& changed, std::vector<std::pair<std::size_t, NoteTodos>> added)
 {
     std::sort(added.begin(), added.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
-    auto& built = index.built;
-    std::vector<NoteTodos> notes;
-    std::vector<std::size_t> orders;
-    notes.reserve(index.notes_with_todos.size() + added.size());
-    orders.reserve(notes.capacity());
-    auto next = added.begin();
-    auto add_up_to = [&](std::size_t order) {
-        for (; next != added.end() && next->first < order; ++next) {
-            notes.push_back(std::move(next->second));
-            orders.push_back(next->first);
-        }
-    };
-    for (std::size_t i = 0; i < index.notes_with_todos.size(); ++i) {
-        auto order = built.todo_orders[i];
-        add_up_to(order);
-        if (changed.contains(order))
+    std::vector<std::size_t> gone(changed.begin(), changed.end());
+    std::sort(gone.begin(), gone.end());
+    auto& notes = index.notes_with_todos;
+    auto& orders = index.built.todo_orders;
+    auto const from_order = std::min(gone.empty() ? SIZE_MAX : gone.front(), added.empty() ? SIZE_MAX : added.front().first);
+    auto const first = static_cast<std::size_t>(std::lower_bound(orders.begin(), orders.end(), from_order) - orders.begin());
+    // The entries from the first change on, without the changed files'.
+    auto next_gone = gone.begin();
+    std::size_t kept = first;
+    for (std::size_t i = first; i < orders.size(); ++i) {
+        while (next_gone != gone.end() && *next_gone < orders[i])
+            ++next_gone;
+        if (next_gone != gone.end() && *next_gone == orders[i])
             continue;
-        notes.push_back(std::move(index.notes_with_todos[i]));
-        orders.push_back(order);
+        if (kept != i) {
+            notes[kept] = std::move(notes[i]);
+            orders[kept] = orders[i];
+        }
+        ++kept;
     }
-    add_up_to(built.walk.size());
-    index.notes_with_todos = std::move(notes);
-    built.todo_orders = std::move(orders);
+    // The added ones merged in from the back; the changed files' orders are none of the kept.
+    notes.resize(kept + added.size());
+    orders.resize(kept + added.size());
+    auto at = notes.size();
+    auto from = kept;
+    for (auto add = added.size(); add > 0;) {
+        --at;
+        if (from > first && orders[from - 1] > added[add - 1].first) {
+            --from;
+            notes[at] = std::move(notes[from]);
+            orders[at] = orders[from];
+        } else {
+            --add;
+            notes[at] = std::move(added[add].second);
+            orders[at] = added[add].first;
+        }
+    }
 }
 
 void rebuild_changed(TodoIndex& index, std::vector<Change> const& changes)
