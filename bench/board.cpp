@@ -77,10 +77,11 @@ BENCHMARK(BM_BoardLayout)->Unit(benchmark::kMillisecond);
 void BM_BoardLayoutAfterOneEdit(benchmark::State& state)
 {
     note::doc::Doc doc = open_board();
+    note::doc::DocView view;
     std::uint64_t const card = doc.board->cards[doc.board->cards.size() / 2].id;
     int n = 0;
     for (auto _ : state) {
-        note::board::set_card_text(doc, doc.view, card, "Edited " + std::to_string(++n));
+        note::board::set_card_text(doc, view, card, "Edited " + std::to_string(++n));
         benchmark::DoNotOptimize(doc.board->layout.cards.data());
     }
 }

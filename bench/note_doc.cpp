@@ -19,21 +19,22 @@ constexpr int CHARACTERS = 1000;
 // A fast typist: ten characters a second.
 constexpr auto KEY_GAP = 100ms;
 
-Doc middle_of_note()
+// The bench note, with the caret of `view` in the middle of its middle paragraph.
+Doc middle_of_note(DocView& view)
 {
     Doc doc = Doc::create({ "bench.md", bench::note_text(), std::nullopt });
     std::size_t block = doc.model.blocks.size() / 2;
     while (!doc.model.blocks[block]->kind.is(BlockKind::Tag::Paragraph))
         ++block;
-    doc.set_selection(doc.view, DocSelection::at({ block, doc.model.blocks[block]->text.size() / 2 }));
+    doc.set_selection(view, DocSelection::at({ block, doc.model.blocks[block]->text.size() / 2 }));
     return doc;
 }
 
-void type_one(Doc& doc, Instant now)
+void type_one(Doc& doc, DocView& view, Instant now)
 {
-    auto before = doc.begin_edit(doc.view);
-    DocPos const at = doc.view.selection.caret;
-    doc.view.selection = DocSelection::at(doc.model.insert_text(at.block, at.offset, "x", doc.current_style(doc.view)));
+    auto before = doc.begin_edit(view);
+    DocPos const at = view.selection.caret;
+    view.selection = DocSelection::at(doc.model.insert_text(at.block, at.offset, "x", doc.current_style(view)));
     doc.finish_edit(std::move(before), Coalesce::Yes, now);
 }
 
@@ -41,12 +42,13 @@ void type_one(Doc& doc, Instant now)
 // its limit, as in a long session.
 void TypeWithUndo(benchmark::State& state)
 {
-    Doc doc = middle_of_note();
+    DocView view;
+    Doc doc = middle_of_note(view);
     Instant now {};
     for (auto _ : state) {
         for (int i = 0; i < CHARACTERS; ++i) {
             now += KEY_GAP;
-            type_one(doc, now);
+            type_one(doc, view, now);
         }
     }
     benchmark::DoNotOptimize(doc.revision);
@@ -58,8 +60,9 @@ void TypeWithUndo(benchmark::State& state)
 
 void TypeIntoModelOnly(benchmark::State& state)
 {
-    Doc doc = middle_of_note();
-    DocPos at = doc.view.selection.caret;
+    DocView view;
+    Doc doc = middle_of_note(view);
+    DocPos at = view.selection.caret;
     for (auto _ : state) {
         for (int i = 0; i < CHARACTERS; ++i)
             at = doc.model.insert_text(at.block, at.offset, "x", {});
@@ -85,11 +88,12 @@ void UndoEntryBytes(benchmark::State& state)
     double first_entry = 0;
     double changed = 0;
     for (auto _ : state) {
-        Doc doc = middle_of_note();
+        DocView view;
+        Doc doc = middle_of_note(view);
         for (int i = 0; i < EDITS; ++i) {
-            auto before = doc.begin_edit(doc.view);
-            DocPos const at = doc.view.selection.caret;
-            doc.view.selection = DocSelection::at(doc.model.insert_text(at.block, at.offset, "x", {}));
+            auto before = doc.begin_edit(view);
+            DocPos const at = view.selection.caret;
+            view.selection = DocSelection::at(doc.model.insert_text(at.block, at.offset, "x", {}));
             doc.finish_edit(std::move(before), Coalesce::No);
         }
         std::unordered_set<Block const*> seen;
@@ -110,7 +114,7 @@ void UndoEntryBytes(benchmark::State& state)
             older = &entry.blocks;
         }
         per_entry = static_cast<double>(total) / (EDITS - 1);
-        changed = static_cast<double>(block_bytes(*doc.model.blocks[doc.view.selection.caret.block]));
+        changed = static_cast<double>(block_bytes(*doc.model.blocks[view.selection.caret.block]));
         benchmark::DoNotOptimize(total);
     }
     state.counters["bytes_per_entry"] = per_entry;

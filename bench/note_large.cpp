@@ -65,10 +65,11 @@ struct Pane {
     explicit Pane(std::string const& text)
         : doc(note::doc::Doc::create({ "/notes/bench.md", text, {} }))
     {
-        (void)doc.focus(doc.view);
+        (void)doc.focus(view);
     }
 
     note::doc::Doc doc;
+    note::doc::DocView view;
     kit::Tree tree;
     QImage image { int(WIDTH), int(HEIGHT), QImage::Format_ARGB32_Premultiplied };
 
@@ -80,7 +81,7 @@ struct Pane {
     // the scroll area's offset.
     float frame(float top = 0)
     {
-        page = note::view::page_for(doc, doc.view, note::view::NoteFont::Sans, true);
+        page = note::view::page_for(doc, view, note::view::NoteFont::Sans, true);
         tree.diff(page);
         // The pane has the keyboard: its caret blinks.
         if (auto& state = tree.state_as<note::page::PageState>(); !state.is_focused())
@@ -98,13 +99,13 @@ struct Pane {
     std::optional<float> caret_top()
     {
         auto const& state = tree.state_as<note::page::PageState>();
-        auto const* laid = state.laid(doc.view.selection.caret.block);
+        auto const* laid = state.laid(view.selection.caret.block);
         if (!laid)
             return std::nullopt;
-        auto const at = note::page::geometry::caret_in(*laid, doc.view.selection.caret.offset);
+        auto const at = note::page::geometry::caret_in(*laid, view.selection.caret.offset);
         if (!at)
             return std::nullopt;
-        return state.places[doc.view.selection.caret.block].y + at->top;
+        return state.places[view.selection.caret.block].y + at->top;
     }
 
     // Ctrl+End as the pane takes it: the caret to the note's end, the frame of the key
@@ -113,7 +114,7 @@ struct Pane {
     std::optional<float> to_the_end()
     {
         std::size_t const last = doc.model.blocks.size() - 1;
-        doc.set_selection(doc.view, note::doc::DocSelection::at({ last, doc.model.blocks[last]->text.size() }));
+        doc.set_selection(view, note::doc::DocSelection::at({ last, doc.model.blocks[last]->text.size() }));
         frame(0);
         auto const caret = caret_top();
         if (!caret)
@@ -141,10 +142,10 @@ struct Pane {
     // A character typed a few lines into the first block, as the page's input edits.
     void type(note::doc::Instant now)
     {
-        auto& caret = doc.view.selection;
+        auto& caret = view.selection;
         if (caret.caret.offset == 0)
-            doc.set_selection(doc.view, note::doc::DocSelection::at({ 0, std::min<std::uint64_t>(400, doc.model.blocks[0]->text.size()) }));
-        (void)note::edit::apply(doc, doc.view, note::edit::EditAction::insert("x"), now);
+            doc.set_selection(view, note::doc::DocSelection::at({ 0, std::min<std::uint64_t>(400, doc.model.blocks[0]->text.size()) }));
+        (void)note::edit::apply(doc, view, note::edit::EditAction::insert("x"), now);
     }
 };
 
@@ -235,7 +236,7 @@ void to_the_end(benchmark::State& state, bool paragraphs)
     for (auto _ : state) {
         shown = pane.to_the_end();
         state.PauseTiming();
-        pane.doc.set_selection(pane.doc.view, note::doc::DocSelection::at({ 0, 0 }));
+        pane.doc.set_selection(pane.view, note::doc::DocSelection::at({ 0, 0 }));
         pane.frame();
         state.ResumeTiming();
     }
@@ -267,16 +268,16 @@ void BM_PasteLinesAtAListItemsEnd(benchmark::State& state)
         std::size_t const before = heap_in_use();
         auto pane = std::make_unique<Pane>("# Plans\n\n- Pack the bags\n- Book the train\n");
         pane->frame();
-        pane->doc.set_selection(pane->doc.view, note::doc::DocSelection::at({ 1, pane->doc.model.blocks[1]->text.size() }));
+        pane->doc.set_selection(pane->view, note::doc::DocSelection::at({ 1, pane->doc.model.blocks[1]->text.size() }));
         pane->frame();
         std::size_t const small = heap_in_use() - before;
         state.ResumeTiming();
         now += std::chrono::seconds(5);
-        (void)note::edit::apply(pane->doc, pane->doc.view, note::edit::EditAction::paste(lines), now);
+        (void)note::edit::apply(pane->doc, pane->view, note::edit::EditAction::paste(lines), now);
         pane->frame();
         state.PauseTiming();
         pasted = static_cast<double>(heap_in_use() - before - small);
-        (void)pane->doc.undo(pane->doc.view);
+        (void)pane->doc.undo(pane->view);
         pane->frame();
         malloc_trim(0);
         undone = static_cast<double>(heap_in_use() - before) - static_cast<double>(small);

@@ -171,8 +171,9 @@ void BM_NotePageRecord(benchmark::State& state)
     for (int i = 0; i < state.range(0); ++i)
         text += bench::note_text();
     auto const doc = note::doc::Doc::create({ "/notes/bench.md", std::move(text), {} });
+    note::doc::DocView const view;
     for (auto _ : state)
-        benchmark::DoNotOptimize(note::view::page_for(doc, doc.view, note::view::NoteFont::Sans, true));
+        benchmark::DoNotOptimize(note::view::page_for(doc, view, note::view::NoteFont::Sans, true));
     state.counters["blocks"] = static_cast<double>(doc.model.blocks.size());
 }
 BENCHMARK(BM_NotePageRecord)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -96,12 +96,12 @@ BENCHMARK(BM_CopyAndWrite)->ArgName("mb")->Arg(4)->Arg(10)->Arg(20)->Unit(benchm
 // A window whose pane shows the one-line note read from its file, typed into at
 // both ends, as the pane types.
 // "WWWW" typed at the top of the note's one paragraph and at its end, each as its own edit.
-void type_at_both_ends(note::doc::Doc& doc)
+void type_at_both_ends(note::doc::Doc& doc, note::doc::DocView& view)
 {
     for (bool end : { false, true }) {
-        auto before = doc.begin_edit(doc.view);
-        doc.set_selection(doc.view, note::doc::DocSelection::at({ 0, end ? doc.model.blocks[0]->text.size() : 0 }));
-        (void)doc.type_over_selection(doc.view, "WWWW", {});
+        auto before = doc.begin_edit(view);
+        doc.set_selection(view, note::doc::DocSelection::at({ 0, end ? doc.model.blocks[0]->text.size() : 0 }));
+        (void)doc.type_over_selection(view, "WWWW", {});
         (void)doc.finish_edit(before);
     }
 }
@@ -124,9 +124,8 @@ struct SavePane {
             std::fwrite(text.data(), 1, text.size(), file);
             std::fclose(file);
         }
-        auto doc = note::doc::Doc::create({ path, text, std::nullopt });
-        type_at_both_ends(doc);
-        app.pane(pane)->note = std::move(doc);
+        app.pane(pane)->note = note::doc::Doc::create({ path, text, std::nullopt });
+        type_at_both_ends(note(), view());
     }
     ~SavePane()
     {
@@ -134,6 +133,7 @@ struct SavePane {
         std::filesystem::remove_all(folder, ignored);
     }
     note::doc::Doc& note() { return *app.pane(pane)->note; }
+    note::doc::DocView& view() { return app.pane(pane)->note.view(); }
     app::Task save()
     {
         note().saving = false;
@@ -258,10 +258,9 @@ struct ReplacingPane : SavePane {
     void reset(bool unedited)
     {
         write(file);
-        auto doc = note::doc::Doc::create({ path(), file, std::nullopt });
+        app.pane(pane)->note = note::doc::Doc::create({ path(), file, std::nullopt });
         if (!unedited)
-            type_at_both_ends(doc);
-        app.pane(pane)->note = std::move(doc);
+            type_at_both_ends(note(), view());
         app.pane(other)->note.reset();
     }
 };
@@ -313,9 +312,9 @@ void BM_ReplaceOnMainThread(benchmark::State& state)
             main += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (road == Road::Merge) {
                 pane.write(changed);
-                auto before = pane.note().begin_edit(pane.note().view);
-                pane.note().set_selection(pane.note().view, note::doc::DocSelection::at({ 0, 0 }));
-                (void)pane.note().type_over_selection(pane.note().view, "K", {});
+                auto before = pane.note().begin_edit(pane.view());
+                pane.note().set_selection(pane.view(), note::doc::DocSelection::at({ 0, 0 }));
+                (void)pane.note().type_over_selection(pane.view(), "K", {});
                 (void)pane.note().finish_edit(before);
             }
             auto const job = std::chrono::steady_clock::now();

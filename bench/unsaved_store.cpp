@@ -50,15 +50,16 @@ struct Fixture {
         (void)std::move(open);
         pane = address;
         auto doc = note::doc::Doc::create({ folder / "Large.md", note_of(megabytes), std::nullopt });
+        note::doc::DocView view;
         // A few characters typed into the middle, each an edit of its own.
         std::size_t block = doc.model.blocks.size() / 2;
         while (!doc.model.blocks[block]->kind.is(note::doc::BlockKind::Tag::Paragraph))
             ++block;
-        doc.set_selection(doc.view, note::doc::DocSelection::at({ block, 0 }));
+        doc.set_selection(view, note::doc::DocSelection::at({ block, 0 }));
         for (char c : std::string_view("typed")) {
-            auto before = doc.begin_edit(doc.view);
-            auto const at = doc.view.selection.caret;
-            doc.view.selection = note::doc::DocSelection::at(doc.model.insert_text(at.block, at.offset, std::string(1, c), doc.current_style(doc.view)));
+            auto before = doc.begin_edit(view);
+            auto const at = view.selection.caret;
+            view.selection = note::doc::DocSelection::at(doc.model.insert_text(at.block, at.offset, std::string(1, c), doc.current_style(view)));
             doc.finish_edit(std::move(before), note::doc::Coalesce::No, {});
         }
         app.pane(pane)->note = std::move(doc);

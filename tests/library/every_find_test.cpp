@@ -19,23 +19,23 @@ using note::FindMessage;
 using pane::NoteMessage;
 using pane::Tag;
 
-void find_in_note(note::doc::Doc& doc, FindMessage::Kind kind, std::string query = {})
+void find_in_note(note::doc::Doc& doc, note::doc::DocView& view, FindMessage::Kind kind, std::string query = {})
 {
     NoteMessage m { Tag::Find };
     m.find = { kind, std::move(query) };
-    pane::send(doc, std::move(m));
+    pane::send(doc, view, std::move(m));
 }
 
 std::size_t note_matches(std::string const& text, std::string const& query, bool source)
 {
-    auto doc = pane::open(text + "\n");
+    auto [doc, view] = pane::open(text + "\n");
     if (source) {
-        pane::send(doc, NoteMessage::show_as(note::doc::NoteView::Source));
+        pane::send(doc, view, NoteMessage::show_as(note::doc::NoteView::Source));
         EXPECT_TRUE(doc.mode.is_source());
     }
-    find_in_note(doc, FindMessage::Kind::Open);
-    find_in_note(doc, FindMessage::Kind::QueryChanged, query);
-    return doc.view.find.text.matches.size();
+    find_in_note(doc, view, FindMessage::Kind::Open);
+    find_in_note(doc, view, FindMessage::Kind::QueryChanged, query);
+    return view.find.text.matches.size();
 }
 
 std::size_t map_matches(std::string const& text, std::string const& query)

@@ -147,18 +147,18 @@ TEST(NoteAttach, DroppedImagesReachTheNoteAsLinks)
     test::TempDir dir;
     test::write_file(dir / "drop.png", "png");
     test::write_file(dir / "drop.txt", "txt");
-    auto doc = pane::open("Hello\n", { 0, 5 });
+    auto [doc, view] = pane::open("Hello\n", { 0, 5 });
     doc.path = dir / "notes" / "Note.md";
     NoteMessage text { NoteMessage::Tag::FilesDropped };
     text.texts = { (dir / "drop.txt").string() };
-    EXPECT_TRUE(std::holds_alternative<kit::core::task::None>(doc.update(doc.view, text).node().action));
+    EXPECT_TRUE(std::holds_alternative<kit::core::task::None>(doc.update(view, text).node().action));
 
     NoteMessage image { NoteMessage::Tag::FilesDropped };
     image.texts = { (dir / "drop.png").string() };
-    auto const answer = test::run_blocking(doc.update(doc.view, image));
+    auto const answer = test::run_blocking(doc.update(view, image));
     ASSERT_TRUE(answer && answer->kind == note::doc::DocRequest::Kind::Deliver);
     EXPECT_EQ(answer->message->texts, std::vector<std::string> { "attachments/drop.png" });
-    (void)doc.update(doc.view, *answer->message);
+    (void)doc.update(view, *answer->message);
     EXPECT_EQ(pane::markdown(doc), "Hello\n\n![](attachments/drop.png)\n\n");
 }
 
@@ -297,14 +297,14 @@ TEST_F(PastedImages, TheTaskReadsTheClipboardBeforeTheJob)
     EXPECT_FALSE(nothing->message->error);
 
     // A paste of nothing in a note goes to the clipboard; the answer inserts the link.
-    auto doc = pane::open("Hello\n", { 0, 5 });
+    auto [doc, view] = pane::open("Hello\n", { 0, 5 });
     doc.path = note;
-    auto const screenshot = answer(doc.update(doc.view, NoteMessage::of_edit(note::edit::EditAction::paste(""))), {}, image(9), image_read);
+    auto const screenshot = answer(doc.update(view, NoteMessage::of_edit(note::edit::EditAction::paste(""))), {}, image(9), image_read);
     ASSERT_TRUE(screenshot && screenshot->message);
     ASSERT_EQ(screenshot->message->texts.size(), 1u);
     std::string const link = screenshot->message->texts[0];
     EXPECT_TRUE(link.starts_with("attachments/pasted-image-")) << link;
-    (void)doc.update(doc.view, *screenshot->message);
+    (void)doc.update(view, *screenshot->message);
     EXPECT_EQ(pane::markdown(doc), "Hello\n\n![](" + link + ")\n\n");
 }
 

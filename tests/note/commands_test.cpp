@@ -36,42 +36,42 @@ TEST(NoteSlashMenu, FilteringByTitleAndKeywords)
 
 TEST(NoteSlashMenu, KeysMoveTheHighlightAndEnterRunsTheRow)
 {
-    auto doc = open("plain\n");
-    run(doc, note::MenuCode::OpenSlashMenu);
-    ASSERT_TRUE(doc.view.slash_menu);
-    EXPECT_FALSE(doc.view.page_focused);
-    run(doc, note::MenuCode::Previous);
-    EXPECT_EQ(doc.view.slash_menu->highlighted, 0u);
+    auto [doc, view] = open("plain\n");
+    run(doc, view, note::MenuCode::OpenSlashMenu);
+    ASSERT_TRUE(view.slash_menu);
+    EXPECT_FALSE(view.page_focused);
+    run(doc, view, note::MenuCode::Previous);
+    EXPECT_EQ(view.slash_menu->highlighted, 0u);
     NoteMessage query { Tag::SlashQueryChanged };
     query.text = "head";
-    send(doc, query);
-    ASSERT_GE(doc.view.slash_menu->rows.size(), 2u);
-    for (std::size_t i = 0; i < doc.view.slash_menu->rows.size() + 2; ++i)
-        run(doc, note::MenuCode::Next);
-    EXPECT_EQ(doc.view.slash_menu->highlighted, doc.view.slash_menu->rows.size() - 1);
+    send(doc, view, query);
+    ASSERT_GE(view.slash_menu->rows.size(), 2u);
+    for (std::size_t i = 0; i < view.slash_menu->rows.size() + 2; ++i)
+        run(doc, view, note::MenuCode::Next);
+    EXPECT_EQ(view.slash_menu->highlighted, view.slash_menu->rows.size() - 1);
     // Back to the first row, "Heading", and run it.
-    for (std::size_t i = 0; i < doc.view.slash_menu->rows.size(); ++i)
-        run(doc, note::MenuCode::Previous);
-    EXPECT_EQ(note::doc::slash_commands()[doc.view.slash_menu->rows[0]].title, "Heading");
-    run(doc, note::MenuCode::Accept);
-    EXPECT_FALSE(doc.view.slash_menu);
-    EXPECT_TRUE(doc.view.page_focused);
+    for (std::size_t i = 0; i < view.slash_menu->rows.size(); ++i)
+        run(doc, view, note::MenuCode::Previous);
+    EXPECT_EQ(note::doc::slash_commands()[view.slash_menu->rows[0]].title, "Heading");
+    run(doc, view, note::MenuCode::Accept);
+    EXPECT_FALSE(view.slash_menu);
+    EXPECT_TRUE(view.page_focused);
     EXPECT_EQ(markdown(doc), "## plain\n");
 }
 
 TEST(NoteSlashMenu, EnterOnNoRowsKeepsTheMenuOpen)
 {
-    auto doc = open("plain\n");
-    run(doc, note::MenuCode::OpenSlashMenu);
+    auto [doc, view] = open("plain\n");
+    run(doc, view, note::MenuCode::OpenSlashMenu);
     NoteMessage query { Tag::SlashQueryChanged };
     query.text = "zzzz";
-    send(doc, query);
-    run(doc, note::MenuCode::Accept);
-    EXPECT_TRUE(doc.view.slash_menu);
+    send(doc, view, query);
+    run(doc, view, note::MenuCode::Accept);
+    EXPECT_TRUE(view.slash_menu);
     EXPECT_EQ(markdown(doc), "plain\n");
-    run(doc, note::MenuCode::Dismiss);
-    EXPECT_FALSE(doc.view.slash_menu);
-    EXPECT_TRUE(doc.view.page_focused);
+    run(doc, view, note::MenuCode::Dismiss);
+    EXPECT_FALSE(view.slash_menu);
+    EXPECT_TRUE(view.page_focused);
 }
 
 TEST(NoteSlashMenu, RowsThatOpenAnInputKeepTheFocusThere)
@@ -88,34 +88,34 @@ TEST(NoteSlashMenu, RowsThatOpenAnInputKeepTheFocusThere)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.title);
-        auto doc = open("plain\n");
-        run(doc, note::MenuCode::OpenSlashMenu);
+        auto [doc, view] = open("plain\n");
+        run(doc, view, note::MenuCode::OpenSlashMenu);
         NoteMessage query { Tag::SlashQueryChanged };
         query.text = c.title;
-        send(doc, query);
-        ASSERT_EQ(note::doc::slash_commands()[doc.view.slash_menu->rows[0]].title, c.title);
-        run(doc, note::MenuCode::Accept);
-        EXPECT_EQ(doc.view.link_prompt.has_value(), c.prompt);
-        EXPECT_EQ(doc.view.link_picker.has_value(), c.picker);
-        EXPECT_EQ(doc.view.page_focused, c.page_focused);
+        send(doc, view, query);
+        ASSERT_EQ(note::doc::slash_commands()[view.slash_menu->rows[0]].title, c.title);
+        run(doc, view, note::MenuCode::Accept);
+        EXPECT_EQ(view.link_prompt.has_value(), c.prompt);
+        EXPECT_EQ(view.link_picker.has_value(), c.picker);
+        EXPECT_EQ(view.page_focused, c.page_focused);
     }
 }
 
 TEST(NoteSlashMenu, OpeningClosesTheLinkPromptAndAFormatCodeWaitsForTheTagMenu)
 {
-    auto doc = open("plain\n", { 0, 5 });
-    run(doc, note::doc::FormatCode::Link);
-    ASSERT_TRUE(doc.view.link_prompt);
-    run(doc, note::MenuCode::OpenSlashMenu);
-    EXPECT_FALSE(doc.view.link_prompt);
-    EXPECT_TRUE(doc.view.slash_menu);
+    auto [doc, view] = open("plain\n", { 0, 5 });
+    run(doc, view, note::doc::FormatCode::Link);
+    ASSERT_TRUE(view.link_prompt);
+    run(doc, view, note::MenuCode::OpenSlashMenu);
+    EXPECT_FALSE(view.link_prompt);
+    EXPECT_TRUE(view.slash_menu);
 
-    auto tagged = open("plain\n", { 0, 5 });
-    type(tagged, " ");
-    type(tagged, "#");
-    ASSERT_TRUE(tagged.view.tag_menu);
-    run(tagged, note::doc::FormatCode::Bold);
-    EXPECT_TRUE(tagged.view.tag_menu);
+    auto [tagged, tagged_view] = open("plain\n", { 0, 5 });
+    type(tagged, tagged_view, " ");
+    type(tagged, tagged_view, "#");
+    ASSERT_TRUE(tagged_view.tag_menu);
+    run(tagged, tagged_view, note::doc::FormatCode::Bold);
+    EXPECT_TRUE(tagged_view.tag_menu);
     EXPECT_EQ(tagged.model.blocks[0]->text, "plain ");
 }
 
@@ -123,26 +123,26 @@ TEST(NoteSlashMenu, OpeningClosesTheLinkPromptAndAFormatCodeWaitsForTheTagMenu)
 // each other's place, and a menu that was typed into gives its text back.
 TEST(NoteSlashMenu, TheTextStyleMenuAndTheOtherMenusNeverStack)
 {
-    auto doc = open("plain\n", { 0, 5 });
-    run(doc, note::MenuCode::OpenSlashMenu);
-    send(doc, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
-    EXPECT_TRUE(doc.view.style_menu_open);
-    EXPECT_FALSE(doc.view.slash_menu);
-    run(doc, note::MenuCode::OpenSlashMenu);
-    EXPECT_FALSE(doc.view.style_menu_open);
-    EXPECT_TRUE(doc.view.slash_menu);
+    auto [doc, view] = open("plain\n", { 0, 5 });
+    run(doc, view, note::MenuCode::OpenSlashMenu);
+    send(doc, view, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
+    EXPECT_TRUE(view.style_menu_open);
+    EXPECT_FALSE(view.slash_menu);
+    run(doc, view, note::MenuCode::OpenSlashMenu);
+    EXPECT_FALSE(view.style_menu_open);
+    EXPECT_TRUE(view.slash_menu);
 
-    run(doc, note::doc::FormatCode::Link);
-    ASSERT_TRUE(doc.view.link_prompt);
-    send(doc, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
-    EXPECT_FALSE(doc.view.link_prompt);
+    run(doc, view, note::doc::FormatCode::Link);
+    ASSERT_TRUE(view.link_prompt);
+    send(doc, view, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
+    EXPECT_FALSE(view.link_prompt);
 
-    type(doc, "[");
-    type(doc, "[");
-    ASSERT_TRUE(doc.view.link_picker);
-    send(doc, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
-    EXPECT_FALSE(doc.view.link_picker);
-    EXPECT_TRUE(doc.view.style_menu_open);
+    type(doc, view, "[");
+    type(doc, view, "[");
+    ASSERT_TRUE(view.link_picker);
+    send(doc, view, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
+    EXPECT_FALSE(view.link_picker);
+    EXPECT_TRUE(view.style_menu_open);
     EXPECT_EQ(doc.model.blocks[0]->text, "plain[[");
 }
 

@@ -14,22 +14,23 @@ using namespace std::chrono;
 
 Date const TODAY { year(2026), December, day(17) };
 
-void due(note::doc::Doc& doc, DueMenuMessage m)
+void due(note::doc::Doc& doc, note::doc::DocView& view, DueMenuMessage m)
 {
     NoteMessage n { Tag::DueMenu };
     n.due_menu = std::move(m);
-    send(doc, std::move(n));
+    send(doc, view, std::move(n));
 }
 
 // The menu opened at the caret, after `typed` went in there.
-note::doc::Doc opened(std::string text, std::uint64_t caret, std::string typed = {})
+test::ShownNote opened(std::string text, std::uint64_t caret, std::string typed = {})
 {
-    auto doc = open(std::move(text), { 0, caret });
+    test::ShownNote shown = open(std::move(text), { 0, caret });
+    auto& [doc, view] = shown;
     if (!typed.empty())
-        type(doc, typed);
-    (void)doc.open_due_menu(doc.view, TODAY);
-    EXPECT_TRUE(doc.view.due_menu);
-    return doc;
+        type(doc, view, typed);
+    (void)doc.open_due_menu(view, TODAY);
+    EXPECT_TRUE(view.due_menu);
+    return shown;
 }
 
 TEST(NoteDueMenu, TakingAnEntryWritesOrReplacesTheToken)
@@ -56,28 +57,28 @@ TEST(NoteDueMenu, TakingAnEntryWritesOrReplacesTheToken)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto doc = opened(c.note, c.caret, c.caret == 4 ? " " : "");
+        auto [doc, view] = opened(c.note, c.caret, c.caret == 4 ? " " : "");
         for (auto const& m : c.messages)
-            due(doc, m);
-        EXPECT_FALSE(doc.view.due_menu);
+            due(doc, view, m);
+        EXPECT_FALSE(view.due_menu);
         EXPECT_EQ(doc.model.blocks[0]->text, c.after);
-        EXPECT_TRUE(doc.view.page_focused);
+        EXPECT_TRUE(view.page_focused);
     }
 }
 
 TEST(NoteDueMenu, EntriesMonthsAndEscape)
 {
-    auto doc = opened("- [ ] call\n", 4, " ");
-    due(doc, { DueMenuMessage::Kind::Query, "tom" });
-    ASSERT_EQ(doc.view.due_menu->menu.choices.size(), 1u);
-    EXPECT_EQ(doc.view.due_menu->menu.choices[0].kind, dates::DueChoiceKind::Tomorrow);
-    EXPECT_EQ(doc.view.due_menu->shown_month, (Date { year(2026), December, day(1) }));
-    due(doc, { DueMenuMessage::Kind::Month, {}, 0, {}, 1 });
-    EXPECT_EQ(doc.view.due_menu->shown_month, (Date { year(2027), January, day(1) }));
-    due(doc, { DueMenuMessage::Kind::Month, {}, 0, {}, -2 });
-    EXPECT_EQ(doc.view.due_menu->shown_month, (Date { year(2026), November, day(1) }));
-    run(doc, note::MenuCode::Dismiss);
-    EXPECT_FALSE(doc.view.due_menu);
+    auto [doc, view] = opened("- [ ] call\n", 4, " ");
+    due(doc, view, { DueMenuMessage::Kind::Query, "tom" });
+    ASSERT_EQ(view.due_menu->menu.choices.size(), 1u);
+    EXPECT_EQ(view.due_menu->menu.choices[0].kind, dates::DueChoiceKind::Tomorrow);
+    EXPECT_EQ(view.due_menu->shown_month, (Date { year(2026), December, day(1) }));
+    due(doc, view, { DueMenuMessage::Kind::Month, {}, 0, {}, 1 });
+    EXPECT_EQ(view.due_menu->shown_month, (Date { year(2027), January, day(1) }));
+    due(doc, view, { DueMenuMessage::Kind::Month, {}, 0, {}, -2 });
+    EXPECT_EQ(view.due_menu->shown_month, (Date { year(2026), November, day(1) }));
+    run(doc, view, note::MenuCode::Dismiss);
+    EXPECT_FALSE(view.due_menu);
     EXPECT_EQ(doc.model.blocks[0]->text, "call @tom");
 }
 

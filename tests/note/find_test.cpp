@@ -10,16 +10,16 @@ using namespace pane;
 using note::FindMessage;
 using find::TextMatch;
 
-void find(note::doc::Doc& doc, FindMessage::Kind kind, std::string query = {})
+void find(note::doc::Doc& doc, note::doc::DocView& view, FindMessage::Kind kind, std::string query = {})
 {
     NoteMessage m { Tag::Find };
     m.find = { kind, std::move(query) };
-    send(doc, std::move(m));
+    send(doc, view, std::move(m));
 }
 
-std::string status(note::doc::Doc const& doc)
+std::string status(note::doc::Doc const& doc, note::doc::DocView const& view)
 {
-    return doc.view.find.text.status;
+    return view.find.text.status;
 }
 
 TEST(NoteFind, OpeningSeedsTheQueryFromOneBlock)
@@ -35,18 +35,18 @@ TEST(NoteFind, OpeningSeedsTheQueryFromOneBlock)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto doc = open("first alpha\n\nAlpha beta alpha\n");
-        doc.set_selection(doc.view, c.selection);
-        find(doc, FindMessage::Kind::Open);
-        EXPECT_TRUE(doc.view.find.text.open);
-        EXPECT_EQ(doc.view.find.query, c.query);
+        auto [doc, view] = open("first alpha\n\nAlpha beta alpha\n");
+        doc.set_selection(view, c.selection);
+        find(doc, view, FindMessage::Kind::Open);
+        EXPECT_TRUE(view.find.text.open);
+        EXPECT_EQ(view.find.query, c.query);
     }
     std::string long_block(201, 'x');
     long_block += '\n';
-    auto doc = open(long_block);
-    doc.set_selection(doc.view, { { 0, 0 }, { 0, 201 } });
-    find(doc, FindMessage::Kind::Open);
-    EXPECT_EQ(doc.view.find.query, "");
+    auto [doc, view] = open(long_block);
+    doc.set_selection(view, { { 0, 0 }, { 0, 201 } });
+    find(doc, view, FindMessage::Kind::Open);
+    EXPECT_EQ(view.find.query, "");
 }
 
 TEST(NoteFind, MatchesFoldCaseAndNeverOverlap)
@@ -65,93 +65,93 @@ TEST(NoteFind, MatchesFoldCaseAndNeverOverlap)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto doc = open(c.note);
-        find(doc, FindMessage::Kind::Open);
-        find(doc, FindMessage::Kind::QueryChanged, c.query);
-        EXPECT_EQ(doc.view.find.text.matches, c.matches);
+        auto [doc, view] = open(c.note);
+        find(doc, view, FindMessage::Kind::Open);
+        find(doc, view, FindMessage::Kind::QueryChanged, c.query);
+        EXPECT_EQ(view.find.text.matches, c.matches);
     }
 }
 
 TEST(NoteFind, SteppingWrapsAndReportsItsPlace)
 {
-    auto doc = open("one x\n\ntwo x\n\nthree x\n");
-    find(doc, FindMessage::Kind::Open);
-    find(doc, FindMessage::Kind::QueryChanged, "x");
-    EXPECT_EQ(status(doc), "1 of 3");
-    find(doc, FindMessage::Kind::Previous);
-    EXPECT_EQ(status(doc), "3 of 3");
-    find(doc, FindMessage::Kind::Next);
-    EXPECT_EQ(status(doc), "1 of 3");
-    find(doc, FindMessage::Kind::Submit);
-    EXPECT_EQ(status(doc), "2 of 3");
+    auto [doc, view] = open("one x\n\ntwo x\n\nthree x\n");
+    find(doc, view, FindMessage::Kind::Open);
+    find(doc, view, FindMessage::Kind::QueryChanged, "x");
+    EXPECT_EQ(status(doc, view), "1 of 3");
+    find(doc, view, FindMessage::Kind::Previous);
+    EXPECT_EQ(status(doc, view), "3 of 3");
+    find(doc, view, FindMessage::Kind::Next);
+    EXPECT_EQ(status(doc, view), "1 of 3");
+    find(doc, view, FindMessage::Kind::Submit);
+    EXPECT_EQ(status(doc, view), "2 of 3");
     // The same query again changes nothing.
-    find(doc, FindMessage::Kind::QueryChanged, "x");
-    EXPECT_EQ(status(doc), "2 of 3");
+    find(doc, view, FindMessage::Kind::QueryChanged, "x");
+    EXPECT_EQ(status(doc, view), "2 of 3");
 
-    find(doc, FindMessage::Kind::QueryChanged, "zz");
-    EXPECT_EQ(status(doc), "No matches");
-    find(doc, FindMessage::Kind::Next);
-    EXPECT_EQ(status(doc), "No matches");
+    find(doc, view, FindMessage::Kind::QueryChanged, "zz");
+    EXPECT_EQ(status(doc, view), "No matches");
+    find(doc, view, FindMessage::Kind::Next);
+    EXPECT_EQ(status(doc, view), "No matches");
 }
 
 TEST(NoteFind, EditsKeepTheCurrentMatchInPlace)
 {
-    auto doc = open("x a x\n\nb x\n");
-    find(doc, FindMessage::Kind::Open);
-    find(doc, FindMessage::Kind::QueryChanged, "x");
-    find(doc, FindMessage::Kind::Next);
-    ASSERT_EQ(doc.view.find.text.current, 1u);
+    auto [doc, view] = open("x a x\n\nb x\n");
+    find(doc, view, FindMessage::Kind::Open);
+    find(doc, view, FindMessage::Kind::QueryChanged, "x");
+    find(doc, view, FindMessage::Kind::Next);
+    ASSERT_EQ(view.find.text.current, 1u);
     // Typing in front of the current match moves it on; it stays current.
-    doc.set_selection(doc.view, note::doc::DocSelection::at({ 0, 2 }));
-    type(doc, "yy");
-    EXPECT_EQ(doc.view.find.text.matches[1], (TextMatch { 0, 6, 7 }));
-    EXPECT_EQ(doc.view.find.text.current, 1u);
+    doc.set_selection(view, note::doc::DocSelection::at({ 0, 2 }));
+    type(doc, view, "yy");
+    EXPECT_EQ(view.find.text.matches[1], (TextMatch { 0, 6, 7 }));
+    EXPECT_EQ(view.find.text.current, 1u);
     // Deleting it makes the next one current.
-    doc.set_selection(doc.view, { { 0, 6 }, { 0, 7 } });
-    send(doc, NoteMessage::of_edit(note::edit::EditAction::of(note::edit::EditAction::Kind::DeleteSelection)));
-    EXPECT_EQ(doc.view.find.text.matches.size(), 2u);
-    EXPECT_EQ(doc.view.find.text.current, 1u);
-    EXPECT_EQ(status(doc), "2 of 2");
+    doc.set_selection(view, { { 0, 6 }, { 0, 7 } });
+    send(doc, view, NoteMessage::of_edit(note::edit::EditAction::of(note::edit::EditAction::Kind::DeleteSelection)));
+    EXPECT_EQ(view.find.text.matches.size(), 2u);
+    EXPECT_EQ(view.find.text.current, 1u);
+    EXPECT_EQ(status(doc, view), "2 of 2");
 }
 
 TEST(NoteFind, RevealingOpensOnlyTheEnclosingFolds)
 {
-    auto doc = open("# A\n\n## B\n\nneedle\n\n# C\n\ntext\n");
-    send(doc, NoteMessage::with_flag(Tag::FoldAll, true));
-    ASSERT_EQ(doc.view.folded.size(), 3u);
-    find(doc, FindMessage::Kind::Open);
-    find(doc, FindMessage::Kind::QueryChanged, "needle");
-    EXPECT_EQ(doc.view.folded, std::set<std::uint64_t> { doc.model.blocks[3]->id });
+    auto [doc, view] = open("# A\n\n## B\n\nneedle\n\n# C\n\ntext\n");
+    send(doc, view, NoteMessage::with_flag(Tag::FoldAll, true));
+    ASSERT_EQ(view.folded.size(), 3u);
+    find(doc, view, FindMessage::Kind::Open);
+    find(doc, view, FindMessage::Kind::QueryChanged, "needle");
+    EXPECT_EQ(view.folded, std::set<std::uint64_t> { doc.model.blocks[3]->id });
 }
 
 TEST(NoteFind, ClosingSelectsTheMatchUnlessTheCaretMoved)
 {
-    auto doc = open("one x\n\ntwo x\n");
-    find(doc, FindMessage::Kind::Open);
-    find(doc, FindMessage::Kind::QueryChanged, "x");
-    find(doc, FindMessage::Kind::Next);
-    find(doc, FindMessage::Kind::Close);
-    EXPECT_FALSE(doc.view.find.text.open);
-    EXPECT_EQ(doc.view.selection, (note::doc::DocSelection { { 1, 4 }, { 1, 5 } }));
-    EXPECT_TRUE(doc.view.page_focused);
-    EXPECT_EQ(doc.view.find.query, "x");
+    auto [doc, view] = open("one x\n\ntwo x\n");
+    find(doc, view, FindMessage::Kind::Open);
+    find(doc, view, FindMessage::Kind::QueryChanged, "x");
+    find(doc, view, FindMessage::Kind::Next);
+    find(doc, view, FindMessage::Kind::Close);
+    EXPECT_FALSE(view.find.text.open);
+    EXPECT_EQ(view.selection, (note::doc::DocSelection { { 1, 4 }, { 1, 5 } }));
+    EXPECT_TRUE(view.page_focused);
+    EXPECT_EQ(view.find.query, "x");
 
-    find(doc, FindMessage::Kind::Open);
-    send(doc, NoteMessage::with_selection(Tag::Select, note::doc::DocSelection::at({ 0, 1 })));
-    find(doc, FindMessage::Kind::Close);
-    EXPECT_EQ(doc.view.selection, note::doc::DocSelection::at({ 0, 1 }));
+    find(doc, view, FindMessage::Kind::Open);
+    send(doc, view, NoteMessage::with_selection(Tag::Select, note::doc::DocSelection::at({ 0, 1 })));
+    find(doc, view, FindMessage::Kind::Close);
+    EXPECT_EQ(view.selection, note::doc::DocSelection::at({ 0, 1 }));
 }
 
 TEST(NoteFind, SourceModeSearchesLines)
 {
-    auto doc = open("# One x\n\ntwo x\n");
-    send(doc, NoteMessage::show_as(note::doc::NoteView::Source));
+    auto [doc, view] = open("# One x\n\ntwo x\n");
+    send(doc, view, NoteMessage::show_as(note::doc::NoteView::Source));
     ASSERT_TRUE(doc.mode.is_source());
-    find(doc, FindMessage::Kind::Open);
-    find(doc, FindMessage::Kind::QueryChanged, "x");
-    EXPECT_EQ(doc.view.find.text.matches, (std::vector<TextMatch> { { 0, 6, 7 }, { 2, 4, 5 } }));
-    find(doc, FindMessage::Kind::Next);
-    find(doc, FindMessage::Kind::Close);
+    find(doc, view, FindMessage::Kind::Open);
+    find(doc, view, FindMessage::Kind::QueryChanged, "x");
+    EXPECT_EQ(view.find.text.matches, (std::vector<TextMatch> { { 0, 6, 7 }, { 2, 4, 5 } }));
+    find(doc, view, FindMessage::Kind::Next);
+    find(doc, view, FindMessage::Kind::Close);
     EXPECT_EQ(doc.mode.source->selection(), "x");
     EXPECT_EQ(doc.mode.source->cursor().line, 2u);
 }

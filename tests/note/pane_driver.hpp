@@ -4,6 +4,8 @@
 #include "note/markdown.hpp"
 #include "note/message.hpp"
 
+#include "shown_note.hpp"
+
 #include <string>
 
 // A note pane driven through its update, as the view and the keymap drive it.
@@ -12,31 +14,32 @@ namespace pane {
 using note::NoteMessage;
 using Tag = NoteMessage::Tag;
 
-inline note::doc::Doc open(std::string text, note::doc::DocPos caret = {})
+// The note shown in a pane of its own, that view's caret at `caret`.
+inline test::ShownNote open(std::string text, note::doc::DocPos caret = {})
 {
-    auto doc = note::doc::Doc::create({ "/notes/pane.md", std::move(text), std::nullopt });
-    doc.set_selection(doc.view, note::doc::DocSelection::at(caret));
-    return doc;
+    test::ShownNote shown { note::doc::Doc::create({ "/notes/pane.md", std::move(text), std::nullopt }), {} };
+    shown.doc.set_selection(shown.view, note::doc::DocSelection::at(caret));
+    return shown;
 }
 
-inline void send(note::doc::Doc& doc, NoteMessage m)
+inline void send(note::doc::Doc& doc, note::doc::DocView& view, NoteMessage m)
 {
-    (void)doc.update(doc.view, std::move(m));
+    (void)doc.update(view, std::move(m));
 }
 
-inline void type(note::doc::Doc& doc, std::string const& text)
+inline void type(note::doc::Doc& doc, note::doc::DocView& view, std::string const& text)
 {
-    send(doc, NoteMessage::of_edit(note::edit::EditAction::insert(text)));
+    send(doc, view, NoteMessage::of_edit(note::edit::EditAction::insert(text)));
 }
 
-inline void run(note::doc::Doc& doc, note::MenuCode code)
+inline void run(note::doc::Doc& doc, note::doc::DocView& view, note::MenuCode code)
 {
-    send(doc, NoteMessage::run(code));
+    send(doc, view, NoteMessage::run(code));
 }
 
-inline void run(note::doc::Doc& doc, note::doc::FormatCode code, std::uint8_t level = 0)
+inline void run(note::doc::Doc& doc, note::doc::DocView& view, note::doc::FormatCode code, std::uint8_t level = 0)
 {
-    send(doc, NoteMessage::run(code, level));
+    send(doc, view, NoteMessage::run(code, level));
 }
 
 inline std::string markdown(note::doc::Doc const& doc)

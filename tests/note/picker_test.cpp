@@ -10,45 +10,45 @@ namespace {
 using namespace pane;
 using note::PickerMessage;
 
-void give_candidates(note::doc::Doc& doc, std::vector<std::string> titles)
+void give_candidates(note::doc::Doc& doc, note::doc::DocView& view, std::vector<std::string> titles)
 {
     auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     for (auto& t : titles)
         entries->push_back({ t, unicode::to_lower(t) });
-    doc.view.link_picker->list.entries = entries;
-    fuzzy::rank_matches(doc.view.link_picker->list, doc.view.link_picker->list.query);
+    view.link_picker->list.entries = entries;
+    fuzzy::rank_matches(view.link_picker->list, view.link_picker->list.query);
 }
 
-void picker(note::doc::Doc& doc, PickerMessage m)
+void picker(note::doc::Doc& doc, note::doc::DocView& view, PickerMessage m)
 {
     NoteMessage n { Tag::Picker };
     n.picker = std::move(m);
-    send(doc, std::move(n));
+    send(doc, view, std::move(n));
 }
 
 TEST(NotePicker, TypedBracketsComeBackOnEscape)
 {
-    auto doc = open("see\n", { 0, 3 });
-    type(doc, " ");
-    type(doc, "[");
-    type(doc, "[");
-    ASSERT_TRUE(doc.view.link_picker);
+    auto [doc, view] = open("see\n", { 0, 3 });
+    type(doc, view, " ");
+    type(doc, view, "[");
+    type(doc, view, "[");
+    ASSERT_TRUE(view.link_picker);
     EXPECT_EQ(doc.model.blocks[0]->text, "see ");
-    run(doc, note::MenuCode::Dismiss);
-    EXPECT_FALSE(doc.view.link_picker);
+    run(doc, view, note::MenuCode::Dismiss);
+    EXPECT_FALSE(view.link_picker);
     EXPECT_EQ(doc.model.blocks[0]->text, "see [[");
-    EXPECT_TRUE(doc.view.page_focused);
+    EXPECT_TRUE(view.page_focused);
 }
 
 // The picker's field as the user types into it, one key at a time.
-void type_query(note::doc::Doc& doc, std::string_view keys)
+void type_query(note::doc::Doc& doc, note::doc::DocView& view, std::string_view keys)
 {
     std::string query;
     for (char c : keys) {
-        if (!doc.view.link_picker)
+        if (!view.link_picker)
             return;
         query += c;
-        picker(doc, { PickerMessage::Kind::Query, query });
+        picker(doc, view, { PickerMessage::Kind::Query, query });
     }
 }
 
@@ -72,39 +72,39 @@ TEST(NotePicker, WhatWasTypedIntoTheFieldStaysInTheNote)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto doc = open("See\n", { 0, 3 });
-        type(doc, " ");
-        type(doc, "[");
-        type(doc, "[");
-        give_candidates(doc, { "Planner", "Plan" });
-        type_query(doc, c.typed);
+        auto [doc, view] = open("See\n", { 0, 3 });
+        type(doc, view, " ");
+        type(doc, view, "[");
+        type(doc, view, "[");
+        give_candidates(doc, view, { "Planner", "Plan" });
+        type_query(doc, view, c.typed);
         if (c.escape)
-            run(doc, note::MenuCode::Dismiss);
+            run(doc, view, note::MenuCode::Dismiss);
         for (char const* key = c.then; *key; ++key)
-            type(doc, std::string(1, *key));
-        EXPECT_FALSE(doc.view.link_picker);
+            type(doc, view, std::string(1, *key));
+        EXPECT_FALSE(view.link_picker);
         auto const& block = *doc.model.blocks[0];
         EXPECT_EQ(block.text, c.text);
         auto const& last = block.spans.back();
         EXPECT_EQ(last.link ? std::string(*last.link) : std::string("none"), c.link ? c.link : "none");
-        EXPECT_TRUE(doc.view.page_focused);
+        EXPECT_TRUE(view.page_focused);
     }
 }
 
 TEST(NotePicker, ChoosingACandidateWritesALinkedName)
 {
-    auto doc = open("see\n", { 0, 3 });
-    type(doc, " ");
-    type(doc, "[");
-    type(doc, "[");
-    give_candidates(doc, { "Groceries", "Plan" });
-    picker(doc, { PickerMessage::Kind::Query, "pl" });
-    ASSERT_EQ(doc.view.link_picker->list.rows.size(), 2u);
+    auto [doc, view] = open("see\n", { 0, 3 });
+    type(doc, view, " ");
+    type(doc, view, "[");
+    type(doc, view, "[");
+    give_candidates(doc, view, { "Groceries", "Plan" });
+    picker(doc, view, { PickerMessage::Kind::Query, "pl" });
+    ASSERT_EQ(view.link_picker->list.rows.size(), 2u);
     std::size_t const steps = doc.undo_stack.size();
-    picker(doc, { PickerMessage::Kind::Submit });
-    EXPECT_FALSE(doc.view.link_picker);
+    picker(doc, view, { PickerMessage::Kind::Submit });
+    EXPECT_FALSE(view.link_picker);
     EXPECT_EQ(markdown(doc), "see [[Plan]] \n");
-    EXPECT_TRUE(doc.view.page_focused);
+    EXPECT_TRUE(view.page_focused);
     EXPECT_EQ(doc.undo_stack.size(), steps + 1);
 }
 
@@ -131,67 +131,67 @@ TEST(NotePicker, APickedLinkIsFollowedByASpace)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto doc = open(c.note, c.caret);
+        auto [doc, view] = open(c.note, c.caret);
         if (c.pick == Pick::Selection) {
-            doc.set_selection(doc.view, { c.caret, { c.caret.block, c.caret.offset + 4 } });
-            run(doc, note::doc::FormatCode::LinkToNote);
+            doc.set_selection(view, { c.caret, { c.caret.block, c.caret.offset + 4 } });
+            run(doc, view, note::doc::FormatCode::LinkToNote);
         } else {
             // At the end of the text the user types the space before the brackets.
             if (c.caret.offset == 3)
-                type(doc, " ");
-            type(doc, "[");
-            type(doc, "[");
+                type(doc, view, " ");
+            type(doc, view, "[");
+            type(doc, view, "[");
         }
-        ASSERT_TRUE(doc.view.link_picker);
-        give_candidates(doc, { "todo", "Plan" });
+        ASSERT_TRUE(view.link_picker);
+        give_candidates(doc, view, { "todo", "Plan" });
         switch (c.pick) {
         case Pick::Enter:
-            type_query(doc, "tod");
-            picker(doc, { PickerMessage::Kind::Submit });
+            type_query(doc, view, "tod");
+            picker(doc, view, { PickerMessage::Kind::Submit });
             break;
         case Pick::Click:
         case Pick::Selection:
-            picker(doc, { PickerMessage::Kind::Choose, {}, 0 });
+            picker(doc, view, { PickerMessage::Kind::Choose, {}, 0 });
             break;
         case Pick::NewNote:
-            type_query(doc, "Zed");
-            picker(doc, { PickerMessage::Kind::Submit });
+            type_query(doc, view, "Zed");
+            picker(doc, view, { PickerMessage::Kind::Submit });
             break;
         case Pick::TypedClose:
-            type_query(doc, "todo]]");
+            type_query(doc, view, "todo]]");
             break;
         }
-        EXPECT_FALSE(doc.view.link_picker);
+        EXPECT_FALSE(view.link_picker);
         for (char const ch : std::string_view(c.then_typed))
-            type(doc, std::string(1, ch));
+            type(doc, view, std::string(1, ch));
         EXPECT_EQ(markdown(doc), c.written);
     }
 }
 
 TEST(NotePicker, ASelectionBecomesTheLinkText)
 {
-    auto doc = open("my grocery list\n");
-    doc.set_selection(doc.view, { { 0, 3 }, { 0, 10 } });
-    run(doc, note::doc::FormatCode::LinkToNote);
-    ASSERT_TRUE(doc.view.link_picker);
-    give_candidates(doc, { "Groceries" });
-    picker(doc, { PickerMessage::Kind::Choose, {}, 0 });
+    auto [doc, view] = open("my grocery list\n");
+    doc.set_selection(view, { { 0, 3 }, { 0, 10 } });
+    run(doc, view, note::doc::FormatCode::LinkToNote);
+    ASSERT_TRUE(view.link_picker);
+    give_candidates(doc, view, { "Groceries" });
+    picker(doc, view, { PickerMessage::Kind::Choose, {}, 0 });
     EXPECT_EQ(doc.model.blocks[0]->text, "my grocery list");
     EXPECT_EQ(markdown(doc), "my [[Groceries|grocery]] list\n");
 }
 
 TEST(NotePicker, NewNoteRowOnlyWithoutAnExactMatch)
 {
-    auto doc = open("x\n", { 0, 1 });
-    run(doc, note::doc::FormatCode::LinkToNote);
-    give_candidates(doc, { "Plan" });
-    picker(doc, { PickerMessage::Kind::Query, "PLAN" });
-    EXPECT_EQ(doc.view.link_picker->list.rows.size(), 1u);
-    picker(doc, { PickerMessage::Kind::Query, "  Ideas  " });
-    ASSERT_EQ(doc.view.link_picker->list.rows.size(), 1u);
-    picker(doc, { PickerMessage::Kind::Choose, {}, 5 });
-    EXPECT_TRUE(doc.view.link_picker);
-    picker(doc, { PickerMessage::Kind::Submit });
+    auto [doc, view] = open("x\n", { 0, 1 });
+    run(doc, view, note::doc::FormatCode::LinkToNote);
+    give_candidates(doc, view, { "Plan" });
+    picker(doc, view, { PickerMessage::Kind::Query, "PLAN" });
+    EXPECT_EQ(view.link_picker->list.rows.size(), 1u);
+    picker(doc, view, { PickerMessage::Kind::Query, "  Ideas  " });
+    ASSERT_EQ(view.link_picker->list.rows.size(), 1u);
+    picker(doc, view, { PickerMessage::Kind::Choose, {}, 5 });
+    EXPECT_TRUE(view.link_picker);
+    picker(doc, view, { PickerMessage::Kind::Submit });
     EXPECT_EQ(markdown(doc), "x[[Ideas]] \n");
 }
 

@@ -9,24 +9,25 @@ namespace {
 using namespace pane;
 using note::TagMenuMessage;
 
-void tag_menu(note::doc::Doc& doc, TagMenuMessage m)
+void tag_menu(note::doc::Doc& doc, note::doc::DocView& view, TagMenuMessage m)
 {
     NoteMessage n { Tag::TagMenu };
     n.tag_menu = std::move(m);
-    send(doc, std::move(n));
+    send(doc, view, std::move(n));
 }
 
 // The note's text with a space typed at its end, then "#".
-note::doc::Doc opened(std::string text, std::vector<std::string> known = {})
+test::ShownNote opened(std::string text, std::vector<std::string> known = {})
 {
     std::uint64_t const end = text.size();
-    auto doc = open(text + "\n", { 0, end });
-    type(doc, " ");
-    type(doc, "#");
-    EXPECT_TRUE(doc.view.tag_menu);
-    doc.view.tag_menu->known = std::make_shared<std::vector<std::string> const>(std::move(known));
-    note::doc::filter_tags(*doc.view.tag_menu, doc.view.tag_menu->query);
-    return doc;
+    test::ShownNote shown = open(text + "\n", { 0, end });
+    auto& [doc, view] = shown;
+    type(doc, view, " ");
+    type(doc, view, "#");
+    EXPECT_TRUE(view.tag_menu);
+    view.tag_menu->known = std::make_shared<std::vector<std::string> const>(std::move(known));
+    note::doc::filter_tags(*view.tag_menu, view.tag_menu->query);
+    return shown;
 }
 
 TEST(NoteTagMenu, QueriesTakeOrWriteBack)
@@ -50,46 +51,46 @@ TEST(NoteTagMenu, QueriesTakeOrWriteBack)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto doc = opened("Note", { "project", "subproject", "caf\u00E9" });
+        auto [doc, view] = opened("Note", { "project", "subproject", "caf\u00E9" });
         for (std::string const& q : c.typed)
-            tag_menu(doc, { TagMenuMessage::Kind::Query, q });
+            tag_menu(doc, view, { TagMenuMessage::Kind::Query, q });
         EXPECT_EQ(doc.model.blocks[0]->text, c.after);
-        EXPECT_EQ(doc.view.tag_menu.has_value(), c.open);
+        EXPECT_EQ(view.tag_menu.has_value(), c.open);
     }
 }
 
 TEST(NoteTagMenu, RowsAndTheirChoice)
 {
-    auto doc = opened("Note", { "subproject", "project", "home" });
-    tag_menu(doc, { TagMenuMessage::Kind::Query, "proj" });
-    ASSERT_EQ(doc.view.tag_menu->rows.size(), 3u);
-    EXPECT_EQ(doc.view.tag_menu->rows[0], (note::doc::TagRow { note::doc::TagRow::Kind::Known, 1 }));
-    run(doc, note::MenuCode::Next);
-    run(doc, note::MenuCode::Next);
-    EXPECT_EQ(doc.view.tag_menu->highlighted, 2u);
-    run(doc, note::MenuCode::Previous);
-    run(doc, note::MenuCode::Accept);
-    EXPECT_FALSE(doc.view.tag_menu);
+    auto [doc, view] = opened("Note", { "subproject", "project", "home" });
+    tag_menu(doc, view, { TagMenuMessage::Kind::Query, "proj" });
+    ASSERT_EQ(view.tag_menu->rows.size(), 3u);
+    EXPECT_EQ(view.tag_menu->rows[0], (note::doc::TagRow { note::doc::TagRow::Kind::Known, 1 }));
+    run(doc, view, note::MenuCode::Next);
+    run(doc, view, note::MenuCode::Next);
+    EXPECT_EQ(view.tag_menu->highlighted, 2u);
+    run(doc, view, note::MenuCode::Previous);
+    run(doc, view, note::MenuCode::Accept);
+    EXPECT_FALSE(view.tag_menu);
     // The space the user would type next follows the tag, so the next word stays apart.
     EXPECT_EQ(doc.model.blocks[0]->text, "Note #subproject ");
-    EXPECT_TRUE(doc.view.page_focused);
-    type(doc, "soon");
+    EXPECT_TRUE(view.page_focused);
+    type(doc, view, "soon");
     EXPECT_EQ(doc.model.blocks[0]->text, "Note #subproject soon");
 }
 
 TEST(NoteTagMenu, NewTagAndEscapeWritesBack)
 {
-    auto doc = open("Note and more\n", { 0, 5 });
-    type(doc, "#");
-    tag_menu(doc, { TagMenuMessage::Kind::Query, "ideas" });
-    ASSERT_EQ(doc.view.tag_menu->rows.size(), 1u);
-    tag_menu(doc, { TagMenuMessage::Kind::Choose, {}, 0 });
+    auto [doc, view] = open("Note and more\n", { 0, 5 });
+    type(doc, view, "#");
+    tag_menu(doc, view, { TagMenuMessage::Kind::Query, "ideas" });
+    ASSERT_EQ(view.tag_menu->rows.size(), 1u);
+    tag_menu(doc, view, { TagMenuMessage::Kind::Choose, {}, 0 });
     EXPECT_EQ(doc.model.blocks[0]->text, "Note #ideas and more");
 
-    auto dismissed = opened("Note");
-    tag_menu(dismissed, { TagMenuMessage::Kind::Query, "half" });
-    run(dismissed, note::MenuCode::Dismiss);
-    EXPECT_FALSE(dismissed.view.tag_menu);
+    auto [dismissed, dismissed_view] = opened("Note");
+    tag_menu(dismissed, dismissed_view, { TagMenuMessage::Kind::Query, "half" });
+    run(dismissed, dismissed_view, note::MenuCode::Dismiss);
+    EXPECT_FALSE(dismissed_view.tag_menu);
     EXPECT_EQ(dismissed.model.blocks[0]->text, "Note #half");
 }
 

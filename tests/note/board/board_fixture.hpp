@@ -5,6 +5,8 @@
 #include "note/doc/editable.hpp"
 #include "note/markdown.hpp"
 
+#include "../shown_note.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -40,8 +40,9 @@ TEST(BoardLayout, TaskRowsAndTheToggleRow)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.tasks);
         Doc doc = board_of(tasks_markdown(c.tasks));
+        DocView view;
         if (c.expanded)
-            (void)apply_action(doc, doc.view, BoardAction::of(BoardAction::Kind::ToggleExpanded, doc.board->cards[0].id));
+            (void)apply_action(doc, view, BoardAction::of(BoardAction::Kind::ToggleExpanded, doc.board->cards[0].id));
         if (c.all)
             set_subtasks_expanded(*doc.board, doc.model, true);
         CardLayout const& card = only_card(doc);
@@ -108,11 +109,12 @@ TEST(BoardLayout, TrailingTagsAndDatesBecomeChips)
 TEST(BoardLayout, DeletedCardsLeaveForAMoment)
 {
     Doc doc = board_of(FRONT + "## A\n\n- a\n- b\n\n## B\n");
-    move_selected_cards(doc, doc.view, Direction::Right);
+    DocView view;
+    move_selected_cards(doc, view, Direction::Right);
     doc.board->selection = { card_id(doc, "a") };
-    move_selected_cards(doc, doc.view, Direction::Right);
+    move_selected_cards(doc, view, Direction::Right);
     EXPECT_TRUE(doc.board->layout.leaving.empty());
-    delete_cards(doc, doc.view, { card_id(doc, "b") });
+    delete_cards(doc, view, { card_id(doc, "b") });
     ASSERT_EQ(doc.board->layout.leaving.size(), 1u);
     EXPECT_EQ(doc.board->layout.leaving[0].card.title->content, "b");
 }
@@ -122,6 +124,7 @@ TEST(BoardLayout, DeletedCardsLeaveForAMoment)
 class BoardHitTest : public ::testing::Test {
 protected:
     Doc doc = board_of(FRONT + "## To do\n\n- [ ] first\n  - [ ] task\n- second\n\n## Done\n");
+    DocView view;
     BoardLayout const& layout() const { return doc.board->layout; }
 };
 
@@ -193,7 +196,7 @@ TEST_F(BoardHitTest, ScrollToCardAndTitlePlace)
     scroll_to_card(*doc.board, doc.board->cards[1].id);
     EXPECT_EQ(doc.board->scroll, before);
 
-    (void)begin_card_edit(doc, doc.view, doc.board->cards[0].id, false);
+    (void)begin_card_edit(doc, view, doc.board->cards[0].id, false);
     auto const place = title_editor_place(*doc.board);
     ASSERT_TRUE(place);
     EXPECT_EQ(place->kind, BoardTitleKind::Card);

@@ -27,102 +27,105 @@ NoteMessage typed(Tag tag, std::uint64_t index, std::string text)
 
 std::string const CARD = FRONT + "## To do\n\n- card\n  - [ ] one\n  - [ ] two\n";
 
-Doc opened()
+test::ShownNote opened()
 {
-    Doc doc = board_of(CARD);
-    (void)doc.update(doc.view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, "card"))));
+    test::ShownNote shown { board_of(CARD), {} };
+    auto& [doc, view] = shown;
+    (void)doc.update(view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, "card"))));
     EXPECT_TRUE(doc.board->card_panel);
-    return doc;
+    return shown;
 }
 
 TEST(BoardMessages, TitleEditIsCommittedBeforeTheNextBoardMessage)
 {
     Doc doc = board_of(CARD);
+    DocView view;
     doc.board->selection = { card_id(doc, "card") };
-    (void)doc.update(doc.view, NoteMessage::of(Tag::EditSelectedCard));
+    (void)doc.update(view, NoteMessage::of(Tag::EditSelectedCard));
     ASSERT_TRUE(doc.board->title_edit);
-    (void)doc.update(doc.view, NoteMessage::with_text(Tag::BoardTitleChanged, "renamed"));
-    (void)doc.update(doc.view, NoteMessage::of(Tag::ArchiveSelectedCards));
+    (void)doc.update(view, NoteMessage::with_text(Tag::BoardTitleChanged, "renamed"));
+    (void)doc.update(view, NoteMessage::of(Tag::ArchiveSelectedCards));
     EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n---\n\n## Archive\n\n- renamed\n  - [ ] one\n  - [ ] two\n");
     // Two undo steps: the rename, then the archive.
-    (void)doc.undo(doc.view);
+    (void)doc.undo(view);
     EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- renamed\n  - [ ] one\n  - [ ] two\n");
 }
 
 TEST(BoardMessages, EnterAfterANewCardOpensTheNextBelowIt)
 {
     Doc doc = board_of(FRONT + "## To do\n\n- old\n\n## Done\n");
+    DocView view;
     auto const column = doc.board->columns[0].id;
-    (void)doc.update(doc.view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddCard, column)));
+    (void)doc.update(view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddCard, column)));
     for (auto const* title : { "Send invites", "Book the venue" }) {
         SCOPED_TRACE(title);
         ASSERT_TRUE(doc.board->title_edit);
-        (void)doc.update(doc.view, NoteMessage::with_text(Tag::BoardTitleChanged, title));
-        (void)doc.update(doc.view, NoteMessage::of(Tag::BoardTitleSubmitted));
+        (void)doc.update(view, NoteMessage::with_text(Tag::BoardTitleChanged, title));
+        (void)doc.update(view, NoteMessage::of(Tag::BoardTitleSubmitted));
         ASSERT_TRUE(doc.board->title_edit) << "the next card is open for typing";
         EXPECT_TRUE(doc.board->title_edit->is_new);
         EXPECT_EQ(doc.board->cards.back().id, doc.board->title_edit->id) << "below the one just named";
     }
-    (void)doc.update(doc.view, NoteMessage::with_text(Tag::BoardTitleChanged, "Third card"));
-    (void)doc.update(doc.view, NoteMessage::of(Tag::BoardTitleSubmitted));
+    (void)doc.update(view, NoteMessage::with_text(Tag::BoardTitleChanged, "Third card"));
+    (void)doc.update(view, NoteMessage::of(Tag::BoardTitleSubmitted));
     // Escape ends the run: the empty card it left open goes.
-    (void)doc.update(doc.view, NoteMessage::of(Tag::EndCardEdit));
+    (void)doc.update(view, NoteMessage::of(Tag::EndCardEdit));
     EXPECT_FALSE(doc.board->title_edit);
     EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- old\n- Send invites\n- Book the venue\n- Third card\n\n## Done\n");
     // Enter on an existing card's title, and on a new column's, opens nothing.
-    (void)doc.update(doc.view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::EditTitle, card_id(doc, "old"))));
-    (void)doc.update(doc.view, NoteMessage::with_text(Tag::BoardTitleChanged, "older"));
-    (void)doc.update(doc.view, NoteMessage::of(Tag::BoardTitleSubmitted));
+    (void)doc.update(view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::EditTitle, card_id(doc, "old"))));
+    (void)doc.update(view, NoteMessage::with_text(Tag::BoardTitleChanged, "older"));
+    (void)doc.update(view, NoteMessage::of(Tag::BoardTitleSubmitted));
     EXPECT_FALSE(doc.board->title_edit);
-    (void)doc.update(doc.view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
-    (void)doc.update(doc.view, NoteMessage::with_text(Tag::BoardTitleChanged, "Later"));
-    (void)doc.update(doc.view, NoteMessage::of(Tag::BoardTitleSubmitted));
+    (void)doc.update(view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
+    (void)doc.update(view, NoteMessage::with_text(Tag::BoardTitleChanged, "Later"));
+    (void)doc.update(view, NoteMessage::of(Tag::BoardTitleSubmitted));
     EXPECT_FALSE(doc.board->title_edit);
     EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- older\n- Send invites\n- Book the venue\n- Third card\n\n## Done\n\n## Later\n");
 }
 
 TEST(BoardMessages, AddTaskKeepsTheFieldAndIgnoresBlanks)
 {
-    Doc doc = opened();
-    (void)doc.update(doc.view, NoteMessage::with_text(Tag::NewTaskChanged, "   "));
-    (void)doc.update(doc.view, NoteMessage::of(Tag::NewTaskSubmitted));
+    auto [doc, view] = opened();
+    (void)doc.update(view, NoteMessage::with_text(Tag::NewTaskChanged, "   "));
+    (void)doc.update(view, NoteMessage::of(Tag::NewTaskSubmitted));
     EXPECT_EQ(markdown(doc), CARD);
     EXPECT_EQ(doc.board->card_panel->new_task, "");
-    (void)doc.update(doc.view, NoteMessage::with_text(Tag::NewTaskChanged, "three"));
-    (void)doc.update(doc.view, NoteMessage::of(Tag::NewTaskSubmitted));
+    (void)doc.update(view, NoteMessage::with_text(Tag::NewTaskChanged, "three"));
+    (void)doc.update(view, NoteMessage::of(Tag::NewTaskSubmitted));
     EXPECT_EQ(markdown(doc), CARD + "  - [ ] three\n");
 }
 
 TEST(BoardMessages, EnterAndBackspaceInTaskFields)
 {
-    Doc doc = opened();
+    auto [doc, view] = opened();
     std::uint64_t const one = doc.board->card_panel->tasks[0].id;
     std::uint64_t const two = doc.board->card_panel->tasks[1].id;
-    (void)doc.update(doc.view, with_index(Tag::TaskSubmitted, one));
+    (void)doc.update(view, with_index(Tag::TaskSubmitted, one));
     ASSERT_EQ(doc.board->card_panel->tasks.size(), 3u);
     std::uint64_t const added = doc.board->card_panel->tasks[1].id;
     EXPECT_EQ(doc.board->card_panel->editing_task, added);
     // Enter in the new, empty task takes it away again.
-    (void)doc.update(doc.view, with_index(Tag::TaskSubmitted, added));
+    (void)doc.update(view, with_index(Tag::TaskSubmitted, added));
     EXPECT_EQ(doc.board->card_panel->tasks.size(), 2u);
     EXPECT_EQ(markdown(doc), CARD);
     // Backspace in the first task's empty field: it goes, the next one is edited.
-    (void)doc.update(doc.view, typed(Tag::TaskChanged, one, ""));
-    (void)doc.update(doc.view, with_index(Tag::TaskRemoved, one));
+    (void)doc.update(view, typed(Tag::TaskChanged, one, ""));
+    (void)doc.update(view, with_index(Tag::TaskRemoved, one));
     ASSERT_EQ(doc.board->card_panel->tasks.size(), 1u);
     EXPECT_EQ(doc.board->card_panel->editing_task, two);
-    (void)doc.update(doc.view, with_index(Tag::TaskRemoved, two));
+    (void)doc.update(view, with_index(Tag::TaskRemoved, two));
     EXPECT_EQ(doc.board->card_panel->mode, CardPanelMode::Shown);
     EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- card\n");
 }
 
 TEST(BoardMessages, TitleEditorNeverKeepsALineBreak)
 {
-    Doc doc = opened();
+    auto [doc, view] = opened();
     auto const insert = [&](std::string text) {
         NoteMessage m { Tag::CardTitleAction };
         m.action = kit::core::editor::Action::paste(std::move(text));
-        (void)doc.update(doc.view, std::move(m));
+        (void)doc.update(view, std::move(m));
     };
     doc.board->card_panel->title_content.perform(kit::core::editor::Action::edit(kit::core::editor::Kind::Move));
     insert("\nmore");
@@ -134,14 +137,15 @@ TEST(BoardMessages, TitleEditorNeverKeepsALineBreak)
 TEST(BoardMessages, CommandsOnTheSelection)
 {
     Doc doc = board_of(FRONT + "## A\n\n- [ ] a\n- [x] b\n\n## B\n");
+    DocView view;
     doc.board->selection = { card_id(doc, "a"), card_id(doc, "b") };
-    (void)doc.update(doc.view, NoteMessage::of(Tag::ToggleSelectedCardsDone));
+    (void)doc.update(view, NoteMessage::of(Tag::ToggleSelectedCardsDone));
     EXPECT_EQ(markdown(doc), FRONT + "## A\n\n- [x] a\n- [x] b\n\n## B\n");
     NoteMessage right { Tag::MoveSelectedCards };
     right.direction = Direction::Right;
-    (void)doc.update(doc.view, right);
+    (void)doc.update(view, right);
     EXPECT_EQ(markdown(doc), FRONT + "## A\n\n## B\n\n- [x] a\n- [x] b\n");
-    (void)doc.update(doc.view, NoteMessage::of(Tag::DeleteSelectedCards));
+    (void)doc.update(view, NoteMessage::of(Tag::DeleteSelectedCards));
     EXPECT_EQ(markdown(doc), FRONT + "## A\n\n## B\n");
 }
 
@@ -149,16 +153,16 @@ TEST(BoardMessages, CommandsOnTheSelection)
 // title keeps its caret and the space typed last, which the note keeps without.
 TEST(BoardMessages, TheCardTitleKeepsItsTypingWhenTheBoardIsRebuilt)
 {
-    Doc doc = opened();
+    auto [doc, view] = opened();
     auto const act = [&](kit::core::editor::Action a) {
         NoteMessage m { Tag::CardTitleAction };
         m.action = std::move(a);
-        (void)doc.update(doc.view, std::move(m));
+        (void)doc.update(view, std::move(m));
     };
     auto const type = [&](std::string_view text) {
         for (char c : text) {
             act(kit::core::editor::Action::insert(std::string(1, c)));
-            doc.refresh(doc.view);
+            doc.refresh(view);
         }
     };
     act(kit::core::editor::Action { kit::core::editor::Kind::SelectAll });
@@ -200,9 +204,10 @@ TEST(BoardMessages, TheCardPanelShowsTheCardTheKeysActOn)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = board_of(CARDS);
-        (void)doc.update(doc.view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, "card three"))));
+        DocView view;
+        (void)doc.update(view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, "card three"))));
         ASSERT_TRUE(doc.board->card_panel);
-        (void)doc.update(doc.view, c.road(doc));
+        (void)doc.update(view, c.road(doc));
         ASSERT_TRUE(doc.board);
         if (c.panel) {
             ASSERT_TRUE(doc.board->card_panel);
@@ -240,12 +245,13 @@ TEST(BoardMessages, PageMenusAndFormatsOpenNothingOnABoard)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = board_of(CARD);
+        DocView view;
         doc.board->selection = { card_id(doc, "card") };
         auto const before = markdown(doc);
         NoteMessage m = c.message;
-        (void)doc.update(doc.view, std::move(m));
-        EXPECT_FALSE(doc.has_popup(doc.view));
-        EXPECT_FALSE(doc.view.page_focused) << "the keys stay with the board";
+        (void)doc.update(view, std::move(m));
+        EXPECT_FALSE(doc.has_popup(view));
+        EXPECT_FALSE(view.page_focused) << "the keys stay with the board";
         EXPECT_EQ(markdown(doc), before);
         EXPECT_EQ(doc.board->selection, std::vector<std::uint64_t> { card_id(doc, "card") });
     }

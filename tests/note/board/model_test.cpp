@@ -56,12 +56,13 @@ TEST(BoardModel, UntitledLaneAndColumnIds)
 TEST(BoardModel, ArchiveDividerBelongsToNoColumn)
 {
     Doc doc = board_of(FRONT + "## To do\n\n- a\n\n---\n\n\n## Archive\n\n- old\n");
+    DocView view;
     Board const& board = *doc.board;
     EXPECT_EQ(board.archive.state, ArchiveState::AfterDivider);
     ASSERT_EQ(board.columns.size(), 1u);
     // The column ends after "- a", before the divider.
     EXPECT_TRUE(doc.model.blocks[board.columns[0].end - 1]->kind.is(BlockKind::Tag::Bullet));
-    toggle_show_archived(doc, doc.view);
+    toggle_show_archived(doc, view);
     EXPECT_EQ(shape(doc), "{To do[a] Archive[old]}");
 }
 
@@ -110,8 +111,9 @@ TEST(BoardModel, RebuildSkipsWhenNothingChangedAndFollowsTheDay)
 TEST(BoardModel, SelectionIsTrimmedInOrder)
 {
     Doc doc = board_of(FRONT + "## To do\n\n- a\n- b\n- c\n");
+    DocView view;
     doc.board->selection = { card_id(doc, "c"), card_id(doc, "b"), card_id(doc, "a") };
-    delete_cards(doc, doc.view, { card_id(doc, "b") });
+    delete_cards(doc, view, { card_id(doc, "b") });
     EXPECT_EQ(doc.board->selection.size(), 2u);
     EXPECT_EQ(card_title(doc.model.blocks, doc.board->selection[0]), "c");
 }
@@ -124,15 +126,16 @@ TEST(BoardModel, SourceModeDropsTheBoardAndItsScrollComesBack)
     for (int i = 0; i < 8; ++i)
         text += "## Column " + std::to_string(i) + "\n\n- card\n\n";
     Doc doc = board_of(text);
-    (void)apply_action(doc, doc.view, BoardAction::resize(500, 400));
-    (void)apply_action(doc, doc.view, BoardAction::scroll(300, 0));
+    DocView view;
+    (void)apply_action(doc, view, BoardAction::resize(500, 400));
+    (void)apply_action(doc, view, BoardAction::scroll(300, 0));
     auto const scrolled = doc.board->scroll;
     ASSERT_GT(scrolled.first, 0) << "the board is wider than its pane";
-    (void)doc.toggle_source(doc.view);
-    doc.refresh(doc.view);
+    (void)doc.toggle_source(view);
+    doc.refresh(view);
     EXPECT_FALSE(doc.board);
-    (void)doc.toggle_source(doc.view);
-    doc.refresh(doc.view);
+    (void)doc.toggle_source(view);
+    doc.refresh(view);
     ASSERT_TRUE(doc.board);
     EXPECT_EQ(doc.board->scroll, scrolled);
 }
@@ -146,52 +149,52 @@ TEST(BoardModel, AColumnThatAppearsIsScrolledIntoViewWithTheMargin)
     for (int i = 0; i < 5; ++i)
         text += "## C" + std::to_string(i) + "\n\n- card " + std::to_string(i) + "\n\n";
     text += "---\n\n## Archive\n\n- old\n";
-    using Road = std::function<std::optional<std::uint64_t>(Doc&)>;
+    using Road = std::function<std::optional<std::uint64_t>(Doc&, DocView&)>;
     struct Case {
         char const* name;
         Road road;
     };
     Case const cases[] = {
         { "Show Archived Cards",
-            [](Doc& doc) {
-                (void)doc.update(doc.view, note::NoteMessage::of(note::NoteMessage::Tag::ToggleShowArchived));
+            [](Doc& doc, DocView& view) {
+                (void)doc.update(view, note::NoteMessage::of(note::NoteMessage::Tag::ToggleShowArchived));
                 return std::optional(heading_id(doc, "Archive"));
             } },
         { "+ Add a column",
-            [](Doc& doc) {
-                (void)doc.update(doc.view, note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
+            [](Doc& doc, DocView& view) {
+                (void)doc.update(view, note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
                 return std::optional(doc.board->title_edit->id);
             } },
         { "undo of a column's delete",
-            [](Doc& doc) {
+            [](Doc& doc, DocView& view) {
                 std::uint64_t const column = heading_id(doc, "C4");
-                delete_column(doc, doc.view, column);
-                (void)doc.undo(doc.view);
+                delete_column(doc, view, column);
+                (void)doc.undo(view);
                 return std::optional(column);
             } },
         { "redo of an added column",
-            [](Doc& doc) {
-                (void)doc.update(doc.view, note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
-                (void)doc.update(doc.view, note::NoteMessage::with_text(note::NoteMessage::Tag::BoardTitleChanged, "New"));
-                (void)doc.update(doc.view, note::NoteMessage::of(note::NoteMessage::Tag::BoardTitleSubmitted));
+            [](Doc& doc, DocView& view) {
+                (void)doc.update(view, note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
+                (void)doc.update(view, note::NoteMessage::with_text(note::NoteMessage::Tag::BoardTitleChanged, "New"));
+                (void)doc.update(view, note::NoteMessage::of(note::NoteMessage::Tag::BoardTitleSubmitted));
                 std::uint64_t const column = heading_id(doc, "New");
-                (void)doc.undo(doc.view);
+                (void)doc.undo(view);
                 doc.board->scroll = { 0, 0 };
-                (void)doc.redo(doc.view);
+                (void)doc.redo(view);
                 return std::optional(column);
             } },
         { "the first column moved to the end",
-            [](Doc& doc) {
+            [](Doc& doc, DocView& view) {
                 std::uint64_t const column = heading_id(doc, "C0");
-                (void)doc.update(doc.view, note::NoteMessage::of_board(BoardAction::move_column(column, doc.board->lanes[0].id, 4)));
+                (void)doc.update(view, note::NoteMessage::of_board(BoardAction::move_column(column, doc.board->lanes[0].id, 4)));
                 return std::optional(column);
             } },
-        { "a column deleted", [](Doc& doc) {
-             delete_column(doc, doc.view, heading_id(doc, "C1"));
+        { "a column deleted", [](Doc& doc, DocView& view) {
+             delete_column(doc, view, heading_id(doc, "C1"));
              return std::optional<std::uint64_t>();
          } },
-        { "a card added", [](Doc& doc) {
-             (void)doc.update(doc.view, note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddCard, heading_id(doc, "C1"))));
+        { "a card added", [](Doc& doc, DocView& view) {
+             (void)doc.update(view, note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddCard, heading_id(doc, "C1"))));
              return std::optional<std::uint64_t>();
          } },
     };
@@ -199,8 +202,9 @@ TEST(BoardModel, AColumnThatAppearsIsScrolledIntoViewWithTheMargin)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = board_of(text);
-        (void)apply_action(doc, doc.view, BoardAction::resize(width, 600));
-        auto const column = c.road(doc);
+        DocView view;
+        (void)apply_action(doc, view, BoardAction::resize(width, 600));
+        auto const column = c.road(doc, view);
         auto const scroll = doc.board->scroll.first;
         if (!column) {
             EXPECT_EQ(scroll, 0);
@@ -219,8 +223,9 @@ TEST(BoardModel, UneditedBoardIsWrittenBackByteForByte)
 {
     std::string const text = "---\nview: board\ncolors:\n  \"## To do\": blue\n---\n\n# Plan\n\n## To do\n\n* a  \n  * [ ] b\n\n\n## Done\n1) c\n";
     Doc doc = board_of(text);
-    (void)apply_action(doc, doc.view, BoardAction::resize(800, 600));
-    (void)apply_action(doc, doc.view, BoardAction::select(card_id(doc, "a"), SelectMode::Replace));
+    DocView view;
+    (void)apply_action(doc, view, BoardAction::resize(800, 600));
+    (void)apply_action(doc, view, BoardAction::select(card_id(doc, "a"), SelectMode::Replace));
     EXPECT_EQ(markdown(doc), text);
 }
 

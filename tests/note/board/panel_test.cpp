@@ -10,17 +10,18 @@ using namespace board_test;
 
 std::string const CARD = FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n  - detail\n\n## Done\n";
 
-Doc opened(std::string text, std::string_view title = "card")
+test::ShownNote opened(std::string text, std::string_view title = "card")
 {
-    Doc doc = board_of(std::move(text));
-    (void)apply_action(doc, doc.view, BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, title)));
+    test::ShownNote shown { board_of(std::move(text)), {} };
+    auto& [doc, view] = shown;
+    (void)apply_action(doc, view, BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, title)));
     EXPECT_TRUE(doc.board->card_panel);
-    return doc;
+    return shown;
 }
 
 TEST(CardPanel, ShowsTasksAndDedentedDetails)
 {
-    Doc doc = opened(CARD);
+    auto [doc, view] = opened(CARD);
     CardPanel const& panel = *doc.board->card_panel;
     ASSERT_EQ(panel.tasks.size(), 3u);
     EXPECT_EQ(panel.tasks[1].text, "two");
@@ -33,32 +34,32 @@ TEST(CardPanel, EditsWriteTheCard)
 {
     struct Case {
         char const* name;
-        std::function<void(Doc&)> edit;
+        std::function<void(Doc&, DocView&)> edit;
         std::string after;
     };
     Case const cases[] = {
         { "details keep the deep task under its task",
-            [](Doc& d) { set_card_details(d, d.view, false, card_id(d, "card"), "new text"); },
+            [](Doc& d, DocView& v) { set_card_details(d, v, false, card_id(d, "card"), "new text"); },
             FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n\n  new text\n\n## Done\n" },
         { "a heading typed into the details stays in the card",
-            [](Doc& d) { set_card_details(d, d.view, false, card_id(d, "card"), "## Done\n---\n"); },
+            [](Doc& d, DocView& v) { set_card_details(d, v, false, card_id(d, "card"), "## Done\n---\n"); },
             FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n\n  Done\n\n  ---\n\n## Done\n" },
-        { "a task goes after every nested block", [](Doc& d) { add_task(d, d.view, card_id(d, "card"), "  four "); },
+        { "a task goes after every nested block", [](Doc& d, DocView& v) { add_task(d, v, card_id(d, "card"), "  four "); },
             FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n  - detail\n  - [ ] four\n\n## Done\n" },
-        { "toggle a task", [](Doc& d) { toggle_task_done(d, d.view, d.board->card_panel->tasks[0].id); },
+        { "toggle a task", [](Doc& d, DocView& v) { toggle_task_done(d, v, d.board->card_panel->tasks[0].id); },
             FRONT + "## To do\n\n- card\n  - [x] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n  - detail\n\n## Done\n" },
         { "insert after a task skips its nested blocks",
-            [](Doc& d) {
-                auto const id = insert_task_after(d, d.view, card_id(d, "card"), d.board->card_panel->tasks[1].id);
+            [](Doc& d, DocView& v) {
+                auto const id = insert_task_after(d, v, card_id(d, "card"), d.board->card_panel->tasks[1].id);
                 ASSERT_TRUE(id);
-                set_card_text(d, d.view, *id, "new");
+                set_card_text(d, v, *id, "new");
             },
             FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] new\n  - [ ] three\n  - detail\n\n## Done\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        Doc doc = opened(CARD);
-        c.edit(doc);
+        auto [doc, view] = opened(CARD);
+        c.edit(doc, view);
         EXPECT_EQ(markdown(doc), c.after);
     }
 }
@@ -81,10 +82,10 @@ TEST(CardPanel, DetailsTypedKeepTheCardsIndentation)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        Doc doc = opened(c.note, "Card");
-        set_card_details(doc, doc.view, true, card_id(doc, "Card"), "- detail lineX");
+        auto [doc, view] = opened(c.note, "Card");
+        set_card_details(doc, view, true, card_id(doc, "Card"), "- detail lineX");
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.after));
-        Doc const again = opened(markdown(doc), "Card");
+        auto const [again, again_view] = opened(markdown(doc), "Card");
         EXPECT_EQ(again.board->card_panel->tasks.size(), 2u);
         EXPECT_EQ(again.board->card_panel->details_content.text(), "- detail lineX");
     }
@@ -110,62 +111,62 @@ TEST(CardPanel, DetailsTypedLeaveTheCardsOtherLinesAsTheyWere)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        Doc doc = opened(FRONT + "## To do\n\n" + c.card + "\n## Done\n", "Card");
+        auto [doc, view] = opened(FRONT + "## To do\n\n" + c.card + "\n## Done\n", "Card");
         std::string const details = doc.board->card_panel->details_content.text();
-        set_card_details(doc, doc.view, true, card_id(doc, "Card"), details.empty() ? "- X" : details + "X");
+        set_card_details(doc, view, true, card_id(doc, "Card"), details.empty() ? "- X" : details + "X");
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(FRONT + "## To do\n\n" + c.after + "\n## Done\n"));
     }
 }
 
 TEST(CardPanel, ParagraphCardsHaveNoDetails)
 {
-    Doc doc = opened(FRONT + "## To do\n\nplain\n", "plain");
+    auto [doc, view] = opened(FRONT + "## To do\n\nplain\n", "plain");
     EXPECT_FALSE(card_details(doc.model.blocks, doc.board->cards, card_id(doc, "plain")));
     std::string const before = markdown(doc);
-    set_card_details(doc, doc.view, false, card_id(doc, "plain"), "x");
-    add_task(doc, doc.view, card_id(doc, "plain"), "x");
+    set_card_details(doc, view, false, card_id(doc, "plain"), "x");
+    add_task(doc, view, card_id(doc, "plain"), "x");
     EXPECT_EQ(markdown(doc), before);
     EXPECT_TRUE(doc.undo_stack.empty());
 }
 
 TEST(CardPanel, NumberedCardsGetDashTasks)
 {
-    Doc doc = opened(FRONT + "## To do\n\n1. card\n");
-    add_task(doc, doc.view, card_id(doc, "card"), "t");
+    auto [doc, view] = opened(FRONT + "## To do\n\n1. card\n");
+    add_task(doc, view, card_id(doc, "card"), "t");
     EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n1. card\n   - [ ] t\n");
 }
 
 TEST(CardPanel, TypingKeepsTheEditorsAndUndoRefreshesThem)
 {
-    Doc doc = opened(CARD);
+    auto [doc, view] = opened(CARD);
     doc.board->card_panel->title_content = kit::core::editor::Content("card!");
-    set_card_text(doc, doc.view, card_id(doc, "card"), "card!");
+    set_card_text(doc, view, card_id(doc, "card"), "card!");
     ASSERT_TRUE(doc.board->card_panel);
     EXPECT_EQ(doc.board->card_panel->title, "card");
     EXPECT_EQ(doc.board->card_panel->title_content.text(), "card!");
-    (void)doc.undo(doc.view);
+    (void)doc.undo(view);
     ASSERT_TRUE(doc.board->card_panel);
     EXPECT_EQ(doc.board->card_panel->title_content.text(), "card");
 }
 
 TEST(CardPanel, EmptyTaskIsRemovedWhenItsEditEnds)
 {
-    Doc doc = opened(CARD);
+    auto [doc, view] = opened(CARD);
     CardPanel& panel = *doc.board->card_panel;
     panel.mode = CardPanelMode::EditingTask;
     panel.editing_task = panel.tasks[0].id;
     panel.tasks[0].text = " ";
-    finish_task_edit(doc, doc.view, true, panel.tasks[0].id);
+    finish_task_edit(doc, view, true, panel.tasks[0].id);
     EXPECT_EQ(doc.board->card_panel->tasks.size(), 3u);
-    finish_task_edit(doc, doc.view, false, 0);
+    finish_task_edit(doc, view, false, 0);
     EXPECT_EQ(doc.board->card_panel->tasks.size(), 2u);
     EXPECT_EQ(doc.board->card_panel->mode, CardPanelMode::Shown);
 }
 
 TEST(CardPanel, ClosesWhenItsCardGoes)
 {
-    Doc doc = opened(CARD);
-    archive_cards(doc, doc.view, { card_id(doc, "card") });
+    auto [doc, view] = opened(CARD);
+    archive_cards(doc, view, { card_id(doc, "card") });
     EXPECT_FALSE(doc.board->card_panel);
 }
 

@@ -54,13 +54,13 @@ inline void answers_of(kit::core::task::Node const& node, std::vector<kit::core:
 }
 
 // Runs the note's jobs and hands their answers back to it, until none is left.
-inline void settle(Doc& doc, DocTask task)
+inline void settle(Doc& doc, DocView& view, DocTask task)
 {
     std::vector<DocRequest> answers;
     answers_of(std::move(task).node(), {}, answers);
     for (auto const& answer : answers)
         if (answer.kind == DocRequest::Kind::Deliver && answer.message)
-            settle(doc, doc.update(doc.view, *answer.message));
+            settle(doc, view, doc.update(view, *answer.message));
 }
 
 // A file's text as the note is handed it, its stamp taken with the parse.
@@ -80,35 +80,35 @@ inline std::string markdown(Doc const& doc)
 }
 
 // Typing coalesces only into an empty selection.
-inline void type(Doc& doc, std::string_view text, Instant now)
+inline void type(Doc& doc, DocView& view, std::string_view text, Instant now)
 {
-    bool const coalesces = doc.view.selection.is_empty();
-    SpanStyle const style = doc.current_style(doc.view);
-    auto before = doc.begin_edit(doc.view);
-    DocSelection const selection = clamp(doc.model, doc.view.selection);
+    bool const coalesces = view.selection.is_empty();
+    SpanStyle const style = doc.current_style(view);
+    auto before = doc.begin_edit(view);
+    DocSelection const selection = clamp(doc.model, view.selection);
     doc.model.delete_range(selection.start(), selection.end());
     DocPos const after = doc.model.insert_text(selection.start().block, selection.start().offset, text, style);
-    doc.view.selection = DocSelection::at(after);
-    doc.view.pending_style.reset();
+    view.selection = DocSelection::at(after);
+    view.pending_style.reset();
     doc.finish_edit(std::move(before), coalesces ? Coalesce::Yes : Coalesce::No, now);
 }
 
-inline void backspace(Doc& doc, Instant now)
+inline void backspace(Doc& doc, DocView& view, Instant now)
 {
-    bool const coalesces = doc.view.selection.is_empty();
-    auto before = doc.begin_edit(doc.view);
-    DocPos const after = note::edit::delete_backward(doc.model, clamp(doc.model, doc.view.selection), note::edit::DeleteUnit::Grapheme);
-    doc.view.selection = DocSelection::at(clamp(doc.model, after));
+    bool const coalesces = view.selection.is_empty();
+    auto before = doc.begin_edit(view);
+    DocPos const after = note::edit::delete_backward(doc.model, clamp(doc.model, view.selection), note::edit::DeleteUnit::Grapheme);
+    view.selection = DocSelection::at(clamp(doc.model, after));
     doc.finish_edit(std::move(before), coalesces ? Coalesce::Yes : Coalesce::No, now);
 }
 
-inline void enter(Doc& doc, Instant now)
+inline void enter(Doc& doc, DocView& view, Instant now)
 {
-    auto before = doc.begin_edit(doc.view);
-    DocSelection const selection = clamp(doc.model, doc.view.selection);
+    auto before = doc.begin_edit(view);
+    DocSelection const selection = clamp(doc.model, view.selection);
     doc.model.delete_range(selection.start(), selection.end());
     DocPos const after = doc.model.split_block(selection.start().block, selection.start().offset);
-    doc.view.selection = DocSelection::at(after);
+    view.selection = DocSelection::at(after);
     doc.finish_edit(std::move(before), Coalesce::No, now);
 }
 
@@ -136,16 +136,16 @@ inline std::string reread_difference(Doc const& doc)
     return before == after ? std::string() : "written:\n" + written + "\nmodel:\n" + before + "\nreread:\n" + after;
 }
 
-inline void undo_all(Doc& doc)
+inline void undo_all(Doc& doc, DocView& view)
 {
     while (!doc.undo_stack.empty())
-        (void)doc.undo(doc.view);
+        (void)doc.undo(view);
 }
 
-inline void redo_all(Doc& doc)
+inline void redo_all(Doc& doc, DocView& view)
 {
     while (!doc.redo_stack.empty())
-        (void)doc.redo(doc.view);
+        (void)doc.redo(view);
 }
 
 }

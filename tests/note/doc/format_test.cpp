@@ -56,15 +56,16 @@ TEST(NoteFormat, CodesOverSelections)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
+        DocView view;
         std::string const original = markdown(doc);
-        doc.set_selection(doc.view, c.selection);
+        doc.set_selection(view, c.selection);
         for (auto const& code : c.codes)
-            (void)doc.apply_format(doc.view, code.code, code.level);
+            (void)doc.apply_format(view, code.code, code.level);
         EXPECT_EQ(markdown(doc), c.after);
-        EXPECT_EQ(sel_text(doc.view.selection), c.selection_after);
+        EXPECT_EQ(sel_text(view.selection), c.selection_after);
         EXPECT_EQ(doc.undo_stack.size(), c.entries);
         EXPECT_EQ(reread_difference(doc), "");
-        undo_all(doc);
+        undo_all(doc, view);
         EXPECT_EQ(markdown(doc), original);
     }
 }
@@ -72,46 +73,49 @@ TEST(NoteFormat, CodesOverSelections)
 TEST(NoteFormat, StyleOfAnEmptySelectionIsForTyping)
 {
     Doc doc = doc_of("ab\n");
-    doc.set_selection(doc.view, DocSelection::at({ 0, 1 }));
-    (void)doc.apply_format(doc.view, Bold, 0);
-    EXPECT_TRUE(doc.view.pending_style && doc.view.pending_style->bold);
+    DocView view;
+    doc.set_selection(view, DocSelection::at({ 0, 1 }));
+    (void)doc.apply_format(view, Bold, 0);
+    EXPECT_TRUE(view.pending_style && view.pending_style->bold);
     EXPECT_TRUE(doc.undo_stack.empty());
     EXPECT_EQ(doc.revision, 0u);
-    type(doc, "X", Instant {});
+    type(doc, view, "X", Instant {});
     EXPECT_EQ(markdown(doc), "a**X**b\n");
 }
 
 TEST(NoteFormat, LinkOpensThePromptUnlessAllIsLinked)
 {
     Doc doc = doc_of("[ab](https://x) cd\n\n```\ncode\n```\n");
-    doc.set_selection(doc.view, { { 0, 0 }, { 0, 4 } });
-    auto task = doc.apply_format(doc.view, Link, 0);
+    DocView view;
+    doc.set_selection(view, { { 0, 0 }, { 0, 4 } });
+    auto task = doc.apply_format(view, Link, 0);
     EXPECT_FALSE(task.is_none());
-    ASSERT_TRUE(doc.view.link_prompt);
-    EXPECT_EQ(doc.view.link_prompt->range, (DocSelection { { 0, 0 }, { 0, 4 } }));
-    doc.set_selection(doc.view, { { 1, 0 }, { 1, 2 } });
-    (void)doc.apply_format(doc.view, Link, 0);
-    EXPECT_TRUE(doc.view.link_prompt);
+    ASSERT_TRUE(view.link_prompt);
+    EXPECT_EQ(view.link_prompt->range, (DocSelection { { 0, 0 }, { 0, 4 } }));
+    doc.set_selection(view, { { 1, 0 }, { 1, 2 } });
+    (void)doc.apply_format(view, Link, 0);
+    EXPECT_TRUE(view.link_prompt);
     EXPECT_TRUE(doc.undo_stack.empty());
 }
 
 TEST(NoteFormat, ViewCodesWorkInEveryMode)
 {
     Doc doc = doc_of("text\n");
-    (void)doc.apply_format(doc.view, MarkdownSource, 0);
+    DocView view;
+    (void)doc.apply_format(view, MarkdownSource, 0);
     EXPECT_TRUE(doc.mode.is_source());
-    (void)doc.apply_format(doc.view, Bold, 0);
-    EXPECT_FALSE(doc.view.pending_style);
-    (void)doc.apply_format(doc.view, ShowAsBoard, 0);
+    (void)doc.apply_format(view, Bold, 0);
+    EXPECT_FALSE(view.pending_style);
+    (void)doc.apply_format(view, ShowAsBoard, 0);
     EXPECT_FALSE(doc.mode.is_source());
     EXPECT_TRUE(doc.board);
     EXPECT_EQ(markdown(doc), "---\nview: board\n---\n\ntext\n");
-    (void)doc.apply_format(doc.view, BulletList, 0);
+    (void)doc.apply_format(view, BulletList, 0);
     EXPECT_EQ(doc.undo_stack.size(), 1u);
-    (void)doc.apply_format(doc.view, ShowAsBoard, 0);
-    doc.refresh(doc.view);
+    (void)doc.apply_format(view, ShowAsBoard, 0);
+    doc.refresh(view);
     EXPECT_FALSE(doc.board);
-    ASSERT_TRUE(doc.apply_format(doc.view, InsertImage, 0).node().action.index() != 0);
+    ASSERT_TRUE(doc.apply_format(view, InsertImage, 0).node().action.index() != 0);
 }
 
 TEST(NoteFormat, StyleablePiecesSkipCodeFrontMatterAndDividers)

@@ -22,40 +22,44 @@ TEST(NoteLinks, PromptTargets)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.typed);
         Doc doc = doc_of("ab cd\n");
-        doc.view.link_prompt = LinkPrompt { c.typed, c.range };
-        auto task = doc.apply_link_prompt(doc.view);
+        DocView view;
+        view.link_prompt = LinkPrompt { c.typed, c.range };
+        auto task = doc.apply_link_prompt(view);
         EXPECT_FALSE(task.is_none());
-        EXPECT_FALSE(doc.view.link_prompt);
-        EXPECT_TRUE(doc.view.page_focused);
+        EXPECT_FALSE(view.link_prompt);
+        EXPECT_TRUE(view.page_focused);
         EXPECT_EQ(markdown(doc), c.after);
         EXPECT_EQ(reread_difference(doc), "");
         if (!c.range.is_empty() && markdown(doc) != "ab cd\n") {
-            EXPECT_EQ(doc.view.selection, c.range);
+            EXPECT_EQ(view.selection, c.range);
         }
     }
     Doc closed = doc_of("x\n");
-    EXPECT_TRUE(closed.apply_link_prompt(closed.view).is_none());
+    DocView closed_view;
+    EXPECT_TRUE(closed.apply_link_prompt(closed_view).is_none());
 }
 
 TEST(NoteLinks, AnEmptyRangeTypesTheTargetInTheCurrentStyle)
 {
     Doc doc = doc_of("**bold**\n");
-    doc.view.link_prompt = LinkPrompt { "https://a.b", DocSelection::at({ 0, 2 }) };
-    (void)doc.apply_link_prompt(doc.view);
+    DocView view;
+    view.link_prompt = LinkPrompt { "https://a.b", DocSelection::at({ 0, 2 }) };
+    (void)doc.apply_link_prompt(view);
     EXPECT_EQ(markdown(doc), "**bo[https://a.b](https://a.b)ld**\n");
-    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 13 }));
+    EXPECT_EQ(view.selection, DocSelection::at({ 0, 13 }));
 }
 
 TEST(NoteLinks, LinkingSkipsCodeAndUnlinkingMerges)
 {
     Doc doc = doc_of("one\n\n```\ncode\n```\n\ntwo\n");
+    DocView view;
     DocSelection const all { { 0, 0 }, { 2, 3 } };
     doc.model.set_link_on_range(all, "https://x");
     EXPECT_EQ(markdown(doc), "[one](https://x)\n\n```\ncode\n```\n\n[two](https://x)\n");
     EXPECT_TRUE(doc.model.range_is_linked(all));
     EXPECT_FALSE(doc.model.range_is_linked({ { 1, 0 }, { 1, 4 } }));
-    doc.set_selection(doc.view, { { 0, 1 }, { 2, 3 } });
-    doc.remove_link(doc.view);
+    doc.set_selection(view, { { 0, 1 }, { 2, 3 } });
+    doc.remove_link(view);
     EXPECT_EQ(markdown(doc), "[o](https://x)ne\n\n```\ncode\n```\n\ntwo\n");
     EXPECT_EQ(doc.model.blocks[2]->spans.size(), 1u);
     EXPECT_EQ(doc.undo_stack.size(), 1u);

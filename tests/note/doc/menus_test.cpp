@@ -10,24 +10,24 @@ namespace {
 
 // The editor's handling of one typed character: a trigger opens its menu and the
 // character is not inserted.
-void type_char(Doc& doc, std::string_view ch, Instant now = {})
+void type_char(Doc& doc, DocView& view, std::string_view ch, Instant now = {})
 {
-    if (doc.view.extra_selections.empty() && !doc.mode.is_source()) {
-        if (ch == "[" && caret_after_bracket(doc, doc.view)) {
-            doc.delete_backward(doc.view);
-            (void)doc.open_link_picker(doc.view, true);
+    if (view.extra_selections.empty() && !doc.mode.is_source()) {
+        if (ch == "[" && caret_after_bracket(doc, view)) {
+            doc.delete_backward(view);
+            (void)doc.open_link_picker(view, true);
             return;
         }
-        if (ch == "@" && doc.caret_after_space_in_todo(doc.view)) {
-            (void)doc.open_due_menu(doc.view, dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(17) });
+        if (ch == "@" && doc.caret_after_space_in_todo(view)) {
+            (void)doc.open_due_menu(view, dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(17) });
             return;
         }
-        if (ch == "#" && caret_after_space(doc, doc.view)) {
-            (void)doc.open_tag_menu(doc.view);
+        if (ch == "#" && caret_after_space(doc, view)) {
+            (void)doc.open_tag_menu(view);
             return;
         }
     }
-    type(doc, ch, now);
+    type(doc, view, ch, now);
 }
 
 }
@@ -55,10 +55,11 @@ TEST(NoteMenus, TriggersOpenMenusOrType)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
-        doc.set_selection(doc.view, DocSelection::at(c.caret));
-        type_char(doc, c.typed);
+        DocView view;
+        doc.set_selection(view, DocSelection::at(c.caret));
+        type_char(doc, view, c.typed);
         EXPECT_EQ(markdown(doc), c.after);
-        char const open = doc.view.tag_menu ? 't' : doc.view.due_menu ? 'd' : doc.view.link_picker ? 'l' : '-';
+        char const open = view.tag_menu ? 't' : view.due_menu ? 'd' : view.link_picker ? 'l' : '-';
         EXPECT_EQ(open, c.menu);
     }
 }
@@ -66,68 +67,73 @@ TEST(NoteMenus, TriggersOpenMenusOrType)
 TEST(NoteMenus, NoTriggerWithSeveralCarets)
 {
     Doc doc = doc_of("a \n");
-    doc.set_selection(doc.view, DocSelection::at({ 0, 2 }));
-    doc.view.extra_selections = { DocSelection::at({ 0, 0 }) };
-    type_char(doc, "#");
-    EXPECT_FALSE(doc.view.tag_menu);
+    DocView view;
+    doc.set_selection(view, DocSelection::at({ 0, 2 }));
+    view.extra_selections = { DocSelection::at({ 0, 0 }) };
+    type_char(doc, view, "#");
+    EXPECT_FALSE(view.tag_menu);
 }
 
 TEST(NoteMenus, BracketRemovalIsOneUndoStep)
 {
     Doc doc = doc_of("see [\n");
-    doc.set_selection(doc.view, DocSelection::at({ 0, 5 }));
-    type_char(doc, "[");
-    ASSERT_TRUE(doc.view.link_picker);
-    EXPECT_TRUE(doc.view.link_picker->typed);
-    EXPECT_EQ(doc.view.link_picker->range, DocSelection::at({ 0, 4 }));
+    DocView view;
+    doc.set_selection(view, DocSelection::at({ 0, 5 }));
+    type_char(doc, view, "[");
+    ASSERT_TRUE(view.link_picker);
+    EXPECT_TRUE(view.link_picker->typed);
+    EXPECT_EQ(view.link_picker->range, DocSelection::at({ 0, 4 }));
     EXPECT_EQ(doc.undo_stack.size(), 1u);
-    (void)doc.undo(doc.view);
+    (void)doc.undo(view);
     EXPECT_EQ(markdown(doc), "see [\n");
 }
 
 TEST(NoteMenus, OpeningOneMenuClosesTheOthers)
 {
     Doc doc = doc_of("- [ ] a \n");
-    doc.set_selection(doc.view, DocSelection::at({ 0, 2 }));
-    doc.view.page_focused = true;
-    doc.view.style_menu_open = true;
-    doc.view.slash_menu = SlashMenu {};
-    doc.view.link_prompt = LinkPrompt {};
+    DocView view;
+    doc.set_selection(view, DocSelection::at({ 0, 2 }));
+    view.page_focused = true;
+    view.style_menu_open = true;
+    view.slash_menu = SlashMenu {};
+    view.link_prompt = LinkPrompt {};
     auto const today = dates::Date { std::chrono::year(2026), std::chrono::March, std::chrono::day(4) };
-    EXPECT_FALSE(doc.open_due_menu(doc.view, today).is_none());
-    ASSERT_TRUE(doc.view.due_menu);
-    EXPECT_EQ(doc.view.due_menu->menu.today, today);
-    EXPECT_TRUE(doc.view.due_menu->menu.query.empty());
-    EXPECT_FALSE(doc.view.due_menu->menu.choices.empty());
-    EXPECT_FALSE(doc.view.slash_menu || doc.view.link_prompt || doc.view.page_focused || doc.view.style_menu_open);
+    EXPECT_FALSE(doc.open_due_menu(view, today).is_none());
+    ASSERT_TRUE(view.due_menu);
+    EXPECT_EQ(view.due_menu->menu.today, today);
+    EXPECT_TRUE(view.due_menu->menu.query.empty());
+    EXPECT_FALSE(view.due_menu->menu.choices.empty());
+    EXPECT_FALSE(view.slash_menu || view.link_prompt || view.page_focused || view.style_menu_open);
 
-    (void)doc.open_tag_menu(doc.view);
-    EXPECT_FALSE(doc.view.due_menu);
-    ASSERT_TRUE(doc.view.tag_menu);
-    EXPECT_TRUE(doc.view.tag_menu->rows.empty());
-    EXPECT_EQ(doc.view.tag_menu->range, doc.view.selection);
+    (void)doc.open_tag_menu(view);
+    EXPECT_FALSE(view.due_menu);
+    ASSERT_TRUE(view.tag_menu);
+    EXPECT_TRUE(view.tag_menu->rows.empty());
+    EXPECT_EQ(view.tag_menu->range, view.selection);
 
-    (void)doc.open_link_picker(doc.view, false);
-    EXPECT_FALSE(doc.view.tag_menu);
-    ASSERT_TRUE(doc.view.link_picker);
-    EXPECT_FALSE(doc.view.link_picker->typed);
-    EXPECT_TRUE(doc.view.link_picker->list.rows.empty());
+    (void)doc.open_link_picker(view, false);
+    EXPECT_FALSE(view.tag_menu);
+    ASSERT_TRUE(view.link_picker);
+    EXPECT_FALSE(view.link_picker->typed);
+    EXPECT_TRUE(view.link_picker->list.rows.empty());
 }
 
 TEST(NoteMenus, SourceModeOpensNothing)
 {
     Doc doc = doc_of("a\n");
-    (void)doc.toggle_source(doc.view);
-    EXPECT_TRUE(doc.open_tag_menu(doc.view).is_none());
-    EXPECT_TRUE(doc.open_due_menu(doc.view).is_none());
-    EXPECT_TRUE(doc.open_link_picker(doc.view, true).is_none());
-    EXPECT_FALSE(doc.view.tag_menu || doc.view.due_menu || doc.view.link_picker);
+    DocView view;
+    (void)doc.toggle_source(view);
+    EXPECT_TRUE(doc.open_tag_menu(view).is_none());
+    EXPECT_TRUE(doc.open_due_menu(view).is_none());
+    EXPECT_TRUE(doc.open_link_picker(view, true).is_none());
+    EXPECT_FALSE(view.tag_menu || view.due_menu || view.link_picker);
 }
 
 TEST(NoteMenus, DeleteBackwardAtTheStartChangesNothing)
 {
     Doc doc = doc_of("text\n");
-    doc.delete_backward(doc.view);
+    DocView view;
+    doc.delete_backward(view);
     EXPECT_EQ(markdown(doc), "text\n");
     EXPECT_TRUE(doc.undo_stack.empty());
     EXPECT_EQ(doc.revision, 0u);

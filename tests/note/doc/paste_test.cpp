@@ -54,15 +54,16 @@ TEST(NotePaste, TextIntoBlocks)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
+        DocView view;
         std::string const original = markdown(doc);
-        doc.set_selection(doc.view, c.selection);
-        doc.paste(doc.view, c.pasted);
+        doc.set_selection(view, c.selection);
+        doc.paste(view, c.pasted);
         EXPECT_EQ(markdown(doc), c.after);
-        EXPECT_EQ(caret_text(doc.view.selection), c.caret);
-        EXPECT_TRUE(doc.view.selection.is_empty());
+        EXPECT_EQ(caret_text(view.selection), c.caret);
+        EXPECT_TRUE(view.selection.is_empty());
         EXPECT_EQ(doc.undo_stack.size(), 1u);
         EXPECT_EQ(reread_difference(doc), "");
-        undo_all(doc);
+        undo_all(doc, view);
         EXPECT_EQ(markdown(doc), original);
     }
 }
@@ -100,10 +101,11 @@ TEST(NotePaste, TextInsideALineKeepsItsSpaces)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
-        doc.set_selection(doc.view, DocSelection::at(c.caret));
+        DocView view;
+        doc.set_selection(view, DocSelection::at(c.caret));
         for (auto const& step : c.steps) {
             auto action = step.paste ? note::edit::EditAction::paste(step.text) : note::edit::EditAction::insert(step.text);
-            (void)doc.update(doc.view, note::NoteMessage::of_edit(std::move(action)));
+            (void)doc.update(view, note::NoteMessage::of_edit(std::move(action)));
         }
         std::string const written = markdown(doc);
         EXPECT_EQ(test::lines_of(written), test::lines_of(c.written));
@@ -113,10 +115,11 @@ TEST(NotePaste, TextInsideALineKeepsItsSpaces)
 TEST(NotePaste, PastedBlocksTakeFreshIds)
 {
     Doc doc = doc_of("HT\n\n- x\n");
+    DocView view;
     std::uint64_t const head = doc.model.blocks[0]->id;
     std::uint64_t const next = doc.model.blocks[1]->id;
-    doc.set_selection(doc.view, DocSelection::at({ 0, 1 }));
-    doc.paste(doc.view, "- a\n- b\n- c");
+    doc.set_selection(view, DocSelection::at({ 0, 1 }));
+    doc.paste(view, "- a\n- b\n- c");
     EXPECT_EQ(markdown(doc), "Ha\n\n- b\n- cT\n- x\n");
     ASSERT_EQ(doc.model.blocks.size(), 4u);
     EXPECT_EQ(doc.model.blocks[0]->id, head);
@@ -145,14 +148,16 @@ TEST(NoteImages, LinksBecomeBlocks)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
-        doc.set_selection(doc.view, DocSelection::at(c.caret));
-        auto task = doc.insert_images(doc.view, c.links);
+        DocView view;
+        doc.set_selection(view, DocSelection::at(c.caret));
+        auto task = doc.insert_images(view, c.links);
         EXPECT_FALSE(task.is_none());
         EXPECT_EQ(markdown(doc), c.after);
-        EXPECT_EQ(caret_text(doc.view.selection), c.caret_after);
+        EXPECT_EQ(caret_text(view.selection), c.caret_after);
         EXPECT_EQ(doc.undo_stack.size(), 1u);
-        EXPECT_TRUE(doc.view.page_focused);
+        EXPECT_TRUE(view.page_focused);
     }
     Doc doc = doc_of("x\n");
-    EXPECT_TRUE(doc.insert_images(doc.view, {}).is_none());
+    DocView view;
+    EXPECT_TRUE(doc.insert_images(view, {}).is_none());
 }

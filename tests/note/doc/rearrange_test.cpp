@@ -25,11 +25,12 @@ struct Case {
 void check(Case const& c)
 {
     Doc doc = doc_of(std::string(c.note));
-    doc.view.selection = c.selection;
+    DocView view;
+    view.selection = c.selection;
     std::size_t const entries = doc.undo_stack.size();
-    (void)doc.update(doc.view, NoteMessage::of_edit(c.action));
+    (void)doc.update(view, NoteMessage::of_edit(c.action));
     EXPECT_EQ(markdown(doc), c.markdown) << c.name;
-    EXPECT_EQ(doc.view.selection, c.after) << c.name;
+    EXPECT_EQ(view.selection, c.after) << c.name;
     EXPECT_EQ(doc.undo_stack.size(), entries + (markdown(doc) == markdown(doc_of(std::string(c.note))) ? 0 : 1)) << c.name;
 }
 
@@ -123,20 +124,22 @@ TEST(NoteRearrange, MoveAndDuplicate)
 TEST(NoteRearrange, FoldedSectionsMoveAsOne)
 {
     Doc doc = doc_of("# A\n\nx\n\n# B\n");
-    doc.view.folded = { doc.model.blocks[0]->id };
-    doc.view.selection = DocSelection::at({ 2, 0 });
-    (void)doc.update(doc.view, NoteMessage::of_edit(EditAction::move_lines_up()));
+    DocView view;
+    view.folded = { doc.model.blocks[0]->id };
+    view.selection = DocSelection::at({ 2, 0 });
+    (void)doc.update(view, NoteMessage::of_edit(EditAction::move_lines_up()));
     EXPECT_EQ(markdown(doc), "# B\n\n# A\n\nx\n");
-    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 0 }));
+    EXPECT_EQ(view.selection, DocSelection::at({ 0, 0 }));
 
-    (void)doc.update(doc.view, NoteMessage::with_selection(NoteMessage::Tag::Select, DocSelection::at({ 1, 0 })));
-    (void)doc.update(doc.view, NoteMessage::of_edit(EditAction::move_lines_up()));
+    (void)doc.update(view, NoteMessage::with_selection(NoteMessage::Tag::Select, DocSelection::at({ 1, 0 })));
+    (void)doc.update(view, NoteMessage::of_edit(EditAction::move_lines_up()));
     EXPECT_EQ(markdown(doc), "# A\n\nx\n\n# B\n");
-    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 0 }));
+    EXPECT_EQ(view.selection, DocSelection::at({ 0, 0 }));
 
     Doc source = doc_of("a\n\nb\n");
-    (void)source.toggle_source(source.view);
-    EXPECT_TRUE(source.update(source.view, NoteMessage::of_edit(EditAction::of(Kind::Duplicate))).is_none());
+    DocView source_view;
+    (void)source.toggle_source(source_view);
+    EXPECT_TRUE(source.update(source_view, NoteMessage::of_edit(EditAction::of(Kind::Duplicate))).is_none());
     EXPECT_EQ(source.current_text(), "a\n\nb\n");
 }
 
@@ -146,10 +149,11 @@ TEST(NoteRearrange, EmptyCellsTakeTypingAfterTheirPipe)
 {
     EXPECT_EQ(note::edit::table_cells("| 1 | 2 |\n|---|---|\n|   |   |\n")[1][1].start, 26u);
     Doc doc = doc_of("| 1 | 2 |\n|---|---|\n| a | b |\n");
-    doc.view.selection = at(0, 27);
-    (void)doc.update(doc.view, NoteMessage::of_edit(TAB));
-    type(doc, "9", Instant {});
+    DocView view;
+    view.selection = at(0, 27);
+    (void)doc.update(view, NoteMessage::of_edit(TAB));
+    type(doc, view, "9", Instant {});
     EXPECT_EQ(markdown(doc), "| 1 | 2 |\n|---|---|\n| a | b |\n| 9  |   |\n");
-    (void)doc.update(doc.view, NoteMessage::of_edit(TAB));
-    EXPECT_EQ(doc.view.selection, at(0, 37));
+    (void)doc.update(view, NoteMessage::of_edit(TAB));
+    EXPECT_EQ(view.selection, at(0, 37));
 }

@@ -10,10 +10,10 @@ namespace {
 
 // A save of the note's current text that found `on_disk` changed meanwhile
 // (none: unchanged) and wrote `written` (none: the base).
-void finish_save(Doc& doc, std::uint64_t revision, std::string const& base, std::optional<std::string> written)
+void finish_save(Doc& doc, DocView& view, std::uint64_t revision, std::string const& base, std::optional<std::string> written)
 {
     SharedText const wrote = written ? share(*written) : SharedText {};
-    settle(doc, doc.apply_save_result(revision, SavedNote { stamp_of(written.value_or(base), std::nullopt), std::nullopt, wrote, share(base) }));
+    settle(doc, view, doc.apply_save_result(revision, SavedNote { stamp_of(written.value_or(base), std::nullopt), std::nullopt, wrote, share(base) }));
 }
 
 }
@@ -37,14 +37,15 @@ TEST(NoteSave, ResultsUpdateRevisionsAndMerge)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of("a\n\nb\n\nc\n");
-        doc.set_selection(doc.view, DocSelection::at({ 0, 0 }));
+        DocView view;
+        doc.set_selection(view, DocSelection::at({ 0, 0 }));
         bool const conflict = std::string(c.name) == "both, the same line";
         std::string const base = markdown(doc);
         std::uint64_t const revision = doc.revision;
         doc.saving = true;
         if (!c.edit_during_save.empty())
-            type(doc, c.edit_during_save, Instant {});
-        finish_save(doc, revision, base, c.written);
+            type(doc, view, c.edit_during_save, Instant {});
+        finish_save(doc, view, revision, base, c.written);
         EXPECT_FALSE(doc.saving);
         EXPECT_EQ(markdown(doc), c.after);
         // A merged text taken in is an undo step of its own, saved when nothing was
@@ -64,15 +65,16 @@ TEST(NoteSave, ResultsUpdateRevisionsAndMerge)
 TEST(NoteSave, FailureOnlyEndsTheSave)
 {
     Doc doc = doc_of("a\n");
-    type(doc, "x", Instant {});
+    DocView view;
+    type(doc, view, "x", Instant {});
     doc.saving = true;
     DiskStamp const stamp = doc.disk_stamp;
-    settle(doc, doc.apply_save_result(1, std::nullopt));
+    settle(doc, view, doc.apply_save_result(1, std::nullopt));
     EXPECT_FALSE(doc.saving);
     EXPECT_EQ(doc.saved_revision, 0u);
     EXPECT_EQ(doc.disk_stamp, stamp);
 
-    settle(doc, doc.apply_save_result(1, SavedNote { stamp, "Untitled 2.md", {}, share(std::string("xa\n")) }));
+    settle(doc, view, doc.apply_save_result(1, SavedNote { stamp, "Untitled 2.md", {}, share(std::string("xa\n")) }));
     EXPECT_EQ(doc.path, "Untitled 2.md");
     EXPECT_FALSE(doc.has_unsaved_changes());
 }

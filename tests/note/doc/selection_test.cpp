@@ -7,35 +7,38 @@ using namespace drive;
 TEST(NoteSelection, SetSelectionClampsAndResetsTyping)
 {
     Doc doc = doc_of("ab\n\nh\xC3\xA9llo\n");
-    doc.view.extra_selections = { DocSelection::at({ 0, 1 }) };
-    doc.view.pending_style = SpanStyle { {}, true };
-    type(doc, "x", Instant {});
+    DocView view;
+    view.extra_selections = { DocSelection::at({ 0, 1 }) };
+    view.pending_style = SpanStyle { {}, true };
+    type(doc, view, "x", Instant {});
     ASSERT_TRUE(doc.edit_group);
-    doc.set_selection(doc.view, { { 9, 9 }, { 1, 2 } });
-    EXPECT_EQ(doc.view.selection, (DocSelection { { 1, 6 }, { 1, 1 } }));
-    EXPECT_TRUE(doc.view.extra_selections.empty());
-    EXPECT_FALSE(doc.view.pending_style);
+    doc.set_selection(view, { { 9, 9 }, { 1, 2 } });
+    EXPECT_EQ(view.selection, (DocSelection { { 1, 6 }, { 1, 1 } }));
+    EXPECT_TRUE(view.extra_selections.empty());
+    EXPECT_FALSE(view.pending_style);
     EXPECT_FALSE(doc.edit_group);
 }
 
 TEST(NoteSelection, NormalizeDropsRepeatedCarets)
 {
     Doc doc = doc_of("abc\n");
-    doc.view.selection = DocSelection::at({ 0, 1 });
-    doc.view.extra_selections = { DocSelection::at({ 0, 1 }), { { 0, 0 }, { 0, 2 } }, DocSelection::at({ 0, 2 }), { { 0, 0 }, { 5, 9 } } };
-    doc.normalize_selections(doc.view);
-    EXPECT_EQ(doc.view.extra_selections, (std::vector<DocSelection> { { { 0, 0 }, { 0, 2 } }, { { 0, 0 }, { 0, 3 } } }));
+    DocView view;
+    view.selection = DocSelection::at({ 0, 1 });
+    view.extra_selections = { DocSelection::at({ 0, 1 }), { { 0, 0 }, { 0, 2 } }, DocSelection::at({ 0, 2 }), { { 0, 0 }, { 5, 9 } } };
+    doc.normalize_selections(view);
+    EXPECT_EQ(view.extra_selections, (std::vector<DocSelection> { { { 0, 0 }, { 0, 2 } }, { { 0, 0 }, { 0, 3 } } }));
 }
 
 TEST(NoteSelection, CurrentStyleIsPlainInCode)
 {
     Doc doc = doc_of("**bold**\n\n```\n`x`\n```\n");
-    doc.view.selection = DocSelection::at({ 0, 2 });
-    EXPECT_TRUE(doc.current_style(doc.view).bold);
-    doc.view.selection = DocSelection::at({ 1, 1 });
-    EXPECT_EQ(doc.current_style(doc.view), SpanStyle {});
-    doc.view.pending_style = SpanStyle { {}, false, true };
-    EXPECT_TRUE(doc.current_style(doc.view).italic);
+    DocView view;
+    view.selection = DocSelection::at({ 0, 2 });
+    EXPECT_TRUE(doc.current_style(view).bold);
+    view.selection = DocSelection::at({ 1, 1 });
+    EXPECT_EQ(doc.current_style(view), SpanStyle {});
+    view.pending_style = SpanStyle { {}, false, true };
+    EXPECT_TRUE(doc.current_style(view).italic);
 }
 
 TEST(NoteSelection, SelectMatchingFindsWholeCharacters)
@@ -60,16 +63,18 @@ TEST(NoteSelection, SelectMatchingFindsWholeCharacters)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
-        auto task = doc.select_matching(doc.view, c.block, c.start, c.end, c.expected);
+        DocView view;
+        auto task = doc.select_matching(view, c.block, c.start, c.end, c.expected);
         EXPECT_FALSE(task.is_none());
-        EXPECT_EQ(doc.view.selection, c.selected);
-        EXPECT_TRUE(doc.view.page_focused);
+        EXPECT_EQ(view.selection, c.selected);
+        EXPECT_TRUE(view.page_focused);
     }
 
     Doc doc = doc_of("text\n");
-    doc.view.selection = DocSelection::at({ 0, 1 });
-    EXPECT_TRUE(doc.select_matching(doc.view, 0, 0, 2, "nowhere").is_none());
-    EXPECT_TRUE(doc.select_matching(doc.view, 0, 0, 2, "").is_none());
-    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 1 }));
-    EXPECT_FALSE(doc.view.page_focused);
+    DocView view;
+    view.selection = DocSelection::at({ 0, 1 });
+    EXPECT_TRUE(doc.select_matching(view, 0, 0, 2, "nowhere").is_none());
+    EXPECT_TRUE(doc.select_matching(view, 0, 0, 2, "").is_none());
+    EXPECT_EQ(view.selection, DocSelection::at({ 0, 1 }));
+    EXPECT_FALSE(view.page_focused);
 }

@@ -37,18 +37,18 @@ struct SelectBack {
 };
 using Step = std::variant<Type, Format, Paste, SelectBack>;
 
-void run(Doc& doc, Step const& step)
+void run(Doc& doc, DocView& view, Step const& step)
 {
     if (auto const* type = std::get_if<Type>(&step)) {
         for (char c : type->text)
-            (void)doc.update(doc.view, NoteMessage::of_edit(EditAction::insert(std::string(1, c))));
+            (void)doc.update(view, NoteMessage::of_edit(EditAction::insert(std::string(1, c))));
     } else if (auto const* format = std::get_if<Format>(&step)) {
-        (void)doc.update(doc.view, NoteMessage::format(format->code));
+        (void)doc.update(view, NoteMessage::format(format->code));
     } else if (auto const* paste = std::get_if<Paste>(&step)) {
-        (void)doc.update(doc.view, NoteMessage::of_edit(EditAction::paste(std::string(paste->text))));
+        (void)doc.update(view, NoteMessage::of_edit(EditAction::paste(std::string(paste->text))));
     } else if (auto const* back = std::get_if<SelectBack>(&step)) {
-        DocPos const caret = doc.view.selection.caret;
-        doc.set_selection(doc.view, { caret, { caret.block, caret.offset - back->chars } });
+        DocPos const caret = view.selection.caret;
+        doc.set_selection(view, { caret, { caret.block, caret.offset - back->chars } });
     }
 }
 
@@ -190,17 +190,18 @@ TEST(NoteStyledTyping, EveryRoadIntoEveryShapeChangesOnlyTheTypedWord)
                     continue;
                 SCOPED_TRACE(std::string(shape.name) + ", " + std::string(road.name) + (then == 0 ? "" : then == 1 ? ", then a letter" : ", saved, then a letter"));
                 Doc doc = doc_of(where.note);
-                doc.view.selection = DocSelection::at(where.caret);
+                DocView view;
+                view.selection = DocSelection::at(where.caret);
                 for (auto const& step : road.steps)
-                    run(doc, step);
+                    run(doc, view, step);
                 if (then > 0) {
                     if (then == 2)
                         (void)markdown(doc);
                     DocPos at = *where.then;
                     if (where.then_from_end)
                         at.offset = doc.model.blocks[at.block]->text.size() - at.offset;
-                    doc.set_selection(doc.view, DocSelection::at(at));
-                    run(doc, Type { "z" });
+                    doc.set_selection(view, DocSelection::at(at));
+                    run(doc, view, Type { "z" });
                 }
                 EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(with_typed(shape, shape.in_italics ? road.in_italics : road.written, then > 0 ? "z" : "")));
                 // The space between an italic run and text after it without italics reads

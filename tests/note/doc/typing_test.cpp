@@ -19,7 +19,7 @@ namespace {
 
 // Each character is typed, but for "\n" Enter, "\b" Backspace, "\x7f" Delete,
 // "\r" a line break, "\t" Tab and "\v" Shift+Tab.
-void press(Doc& doc, std::string_view keys)
+void press(Doc& doc, DocView& view, std::string_view keys)
 {
     std::size_t at = 0;
     while (at < keys.size()) {
@@ -40,7 +40,7 @@ void press(Doc& doc, std::string_view keys)
             action = EditAction::of(EditAction::Kind::Indent);
         else if (key == "\v")
             action = EditAction::of(EditAction::Kind::Outdent);
-        (void)doc.update(doc.view, NoteMessage::of_edit(std::move(action)));
+        (void)doc.update(view, NoteMessage::of_edit(std::move(action)));
         at = next;
     }
 }
@@ -58,20 +58,20 @@ NoteMessage images_attached(std::string_view links)
 // "\x02" (0 for text) as the toolbar's menu does, types what follows "\x03" at once (as an
 // input method hands text over), drops the images whose links follow "\x04", presses
 // Ctrl+B for "\x05", or presses its keys.
-void take_step(Doc& doc, std::string_view step)
+void take_step(Doc& doc, DocView& view, std::string_view step)
 {
     if (step.starts_with('\x03'))
-        (void)doc.update(doc.view, NoteMessage::of_edit(EditAction::insert(std::string(step.substr(1)))));
+        (void)doc.update(view, NoteMessage::of_edit(EditAction::insert(std::string(step.substr(1)))));
     else if (step.starts_with('\x04'))
-        (void)doc.update(doc.view, images_attached(step.substr(1)));
+        (void)doc.update(view, images_attached(step.substr(1)));
     else if (step.starts_with('\x05'))
-        (void)doc.update(doc.view, NoteMessage::format(note::doc::FormatCode::Bold));
+        (void)doc.update(view, NoteMessage::format(note::doc::FormatCode::Bold));
     else if (step.starts_with('\x01'))
-        (void)doc.update(doc.view, NoteMessage::of_edit(EditAction::paste(std::string(step.substr(1)))));
+        (void)doc.update(view, NoteMessage::of_edit(EditAction::paste(std::string(step.substr(1)))));
     else if (step.starts_with('\x02'))
-        (void)doc.update(doc.view, NoteMessage::format(note::doc::FormatCode::Text, static_cast<std::uint8_t>(step[1] - '0')));
+        (void)doc.update(view, NoteMessage::format(note::doc::FormatCode::Text, static_cast<std::uint8_t>(step[1] - '0')));
     else
-        press(doc, step);
+        press(doc, view, step);
 }
 
 struct Typed {
@@ -86,10 +86,11 @@ struct Typed {
 void check(Typed const& c)
 {
     Doc doc = doc_of(std::string(c.note));
-    doc.view.selection = DocSelection::at(c.caret);
-    press(doc, c.keys);
+    DocView view;
+    view.selection = DocSelection::at(c.caret);
+    press(doc, view, c.keys);
     EXPECT_EQ(markdown(doc), c.markdown) << c.name;
-    EXPECT_EQ(doc.view.selection, DocSelection::at(c.after)) << c.name;
+    EXPECT_EQ(view.selection, DocSelection::at(c.after)) << c.name;
 }
 
 }
@@ -178,9 +179,10 @@ TEST(NoteTyping, EmphasisKeepsItsDelimiter)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(std::string(c.note));
-        doc.view.selection = DocSelection::at(c.caret);
+        DocView view;
+        view.selection = DocSelection::at(c.caret);
         for (std::string_view const step : c.steps)
-            take_step(doc, step);
+            take_step(doc, view, step);
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.written));
     }
 }
@@ -320,9 +322,10 @@ TEST(NoteTyping, AHeadingStaysOneLineByEveryRoad)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(std::string(note));
-        doc.view.selection = c.selection;
+        DocView view;
+        view.selection = c.selection;
         for (std::string_view const step : c.steps)
-            take_step(doc, step);
+            take_step(doc, view, step);
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.written));
         EXPECT_EQ(reread_difference(doc), "");
     }
@@ -365,9 +368,10 @@ TEST(NoteTyping, TextIntoATableCellStaysInTheCell)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(std::string(table));
-        doc.view.selection = DocSelection::at({ 0, 23 });
+        DocView view;
+        view.selection = DocSelection::at({ 0, 23 });
         for (std::string_view const step : c.steps)
-            take_step(doc, step);
+            take_step(doc, view, step);
         std::string const written = "| k | v |\n|---|---|\n" + std::string(c.row) + "\nafter\n";
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(written));
         EXPECT_EQ(note::edit::table_cells(doc.model.blocks[0]->text).back().size(), 2u);
@@ -411,9 +415,10 @@ TEST(NoteTyping, AHashWrittenEscapedStaysEscapedByEveryEdit)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(std::string(note));
-        doc.view.selection = DocSelection::at(c.caret);
+        DocView view;
+        view.selection = DocSelection::at(c.caret);
         for (std::string_view const step : c.steps)
-            take_step(doc, step);
+            take_step(doc, view, step);
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.written));
         EXPECT_EQ(reread_difference(doc), "");
         EXPECT_EQ(shown_tags(doc), std::vector<std::string> { "real" });
@@ -439,10 +444,11 @@ TEST(NoteTyping, DeletionByUnit)
     };
     for (auto const& c : cases) {
         Doc doc = doc_of("");
-        press(doc, c.typed);
-        doc.set_selection(doc.view, DocSelection::at({ 0, c.offset }));
+        DocView view;
+        press(doc, view, c.typed);
+        doc.set_selection(view, DocSelection::at({ 0, c.offset }));
         auto action = c.forward ? EditAction::delete_forward(c.unit) : EditAction::backspace(c.unit);
-        (void)doc.update(doc.view, NoteMessage::of_edit(action));
+        (void)doc.update(view, NoteMessage::of_edit(action));
         EXPECT_EQ(doc.model.blocks[0]->text, c.after) << c.typed << " at " << c.offset;
     }
 }
@@ -450,26 +456,28 @@ TEST(NoteTyping, DeletionByUnit)
 TEST(NoteTyping, SeveralCarets)
 {
     Doc doc = doc_of("ab\n\ncd\n");
-    doc.view.selection = DocSelection::at({ 0, 1 });
-    doc.view.extra_selections = { DocSelection::at({ 1, 1 }), DocSelection::at({ 0, 2 }) };
-    press(doc, "x");
+    DocView view;
+    view.selection = DocSelection::at({ 0, 1 });
+    view.extra_selections = { DocSelection::at({ 1, 1 }), DocSelection::at({ 0, 2 }) };
+    press(doc, view, "x");
     EXPECT_EQ(markdown(doc), "axbx\n\ncxd\n");
-    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 2 }));
-    EXPECT_EQ(doc.view.extra_selections, (std::vector { DocSelection::at({ 1, 2 }), DocSelection::at({ 0, 4 }) }));
+    EXPECT_EQ(view.selection, DocSelection::at({ 0, 2 }));
+    EXPECT_EQ(view.extra_selections, (std::vector { DocSelection::at({ 1, 2 }), DocSelection::at({ 0, 4 }) }));
     EXPECT_EQ(doc.undo_stack.size(), 1u);
 
     // Enter splits at both carets of one block; closers stay text.
-    doc.view.extra_selections = { DocSelection::at({ 0, 4 }) };
-    doc.view.selection = DocSelection::at({ 0, 2 });
-    press(doc, "\n");
+    view.extra_selections = { DocSelection::at({ 0, 4 }) };
+    view.selection = DocSelection::at({ 0, 2 });
+    press(doc, view, "\n");
     EXPECT_EQ(markdown(doc), "ax\n\nbx\n\n\ncxd\n");
-    EXPECT_EQ(doc.view.selection, DocSelection::at({ 1, 0 }));
-    EXPECT_EQ(doc.view.extra_selections, (std::vector { DocSelection::at({ 2, 0 }) }));
+    EXPECT_EQ(view.selection, DocSelection::at({ 1, 0 }));
+    EXPECT_EQ(view.extra_selections, (std::vector { DocSelection::at({ 2, 0 }) }));
 
     Doc stars = doc_of("*a\n\n*b\n");
-    stars.view.selection = DocSelection::at({ 0, 2 });
-    stars.view.extra_selections = { DocSelection::at({ 1, 2 }) };
-    press(stars, "*");
+    DocView stars_view;
+    stars_view.selection = DocSelection::at({ 0, 2 });
+    stars_view.extra_selections = { DocSelection::at({ 1, 2 }) };
+    press(stars, stars_view, "*");
     // The typed star is escaped; the one the note had stays as it was written.
     EXPECT_EQ(markdown(stars), "*a\\*\n\n*b\\*\n");
 }
@@ -477,18 +485,20 @@ TEST(NoteTyping, SeveralCarets)
 TEST(NoteTyping, UndoStepsOfShortcutsAndTyping)
 {
     Doc doc = doc_of("");
-    press(doc, "*a*");
+    DocView view;
+    press(doc, view, "*a*");
     EXPECT_EQ(markdown(doc), "*a*\n");
-    EXPECT_EQ(doc.view.pending_style, SpanStyle {});
-    (void)doc.undo(doc.view);
+    EXPECT_EQ(view.pending_style, SpanStyle {});
+    (void)doc.undo(view);
     EXPECT_EQ(markdown(doc), "\\*a\\*\n");
-    (void)doc.undo(doc.view);
+    (void)doc.undo(view);
     EXPECT_EQ(markdown(doc), "");
 
     Doc all = doc_of("ab\n\ncd\n");
-    (void)all.update(all.view, NoteMessage::of_edit(EditAction::of(EditAction::Kind::SelectAll)));
+    DocView all_view;
+    (void)all.update(all_view, NoteMessage::of_edit(EditAction::of(EditAction::Kind::SelectAll)));
     EXPECT_TRUE(all.undo_stack.empty());
-    press(all, "z");
+    press(all, all_view, "z");
     EXPECT_EQ(markdown(all), "z\n");
     EXPECT_EQ(all.undo_stack.size(), 1u);
 }
@@ -496,48 +506,55 @@ TEST(NoteTyping, UndoStepsOfShortcutsAndTyping)
 TEST(NoteTyping, AHashTypedIntoALinksTextOpensNoTagMenu)
 {
     Doc doc = doc_of("see [[Guide|the guide]] now\n");
-    doc.view.selection = DocSelection::at({ 0, 8 });
-    press(doc, "#");
-    EXPECT_FALSE(doc.view.tag_menu);
+    DocView view;
+    view.selection = DocSelection::at({ 0, 8 });
+    press(doc, view, "#");
+    EXPECT_FALSE(view.tag_menu);
     EXPECT_EQ(doc.model.blocks[0]->text, "see the #guide now");
 
     Doc after = doc_of("see [[Guide|the guide]] now\n");
-    after.view.selection = DocSelection::at({ 0, 14 });
-    press(after, "#");
-    EXPECT_TRUE(after.view.tag_menu) << "after the link";
+    DocView after_view;
+    after_view.selection = DocSelection::at({ 0, 14 });
+    press(after, after_view, "#");
+    EXPECT_TRUE(after_view.tag_menu) << "after the link";
 }
 
 TEST(NoteTyping, MenuTriggersKeepTheirKey)
 {
     Doc doc = doc_of("- [ ] a\n");
-    doc.view.selection = DocSelection::at({ 0, 1 });
-    press(doc, " @");
-    EXPECT_TRUE(doc.view.due_menu);
+    DocView view;
+    view.selection = DocSelection::at({ 0, 1 });
+    press(doc, view, " @");
+    EXPECT_TRUE(view.due_menu);
     EXPECT_EQ(markdown(doc), "- [ ] a \n");
 
     Doc para = doc_of("a\n");
-    para.view.selection = DocSelection::at({ 0, 1 });
-    press(para, " @ #");
-    EXPECT_TRUE(para.view.tag_menu);
+    DocView para_view;
+    para_view.selection = DocSelection::at({ 0, 1 });
+    press(para, para_view, " @ #");
+    EXPECT_TRUE(para_view.tag_menu);
     EXPECT_EQ(markdown(para), "a @ \n");
 
     Doc bracket = doc_of("a\n");
-    bracket.view.selection = DocSelection::at({ 0, 1 });
-    press(bracket, "[[");
-    EXPECT_TRUE(bracket.view.link_picker);
+    DocView bracket_view;
+    bracket_view.selection = DocSelection::at({ 0, 1 });
+    press(bracket, bracket_view, "[[");
+    EXPECT_TRUE(bracket_view.link_picker);
     EXPECT_EQ(markdown(bracket), "a\n");
 }
 
 TEST(NoteTyping, DeleteSelectionOfWholeBlocks)
 {
     Doc items = doc_of("- a\n- b\n");
-    items.view.selection = { { 0, 0 }, { 1, 1 } };
-    (void)items.update(items.view, NoteMessage::of_edit(EditAction::of(EditAction::Kind::DeleteSelection)));
+    DocView items_view;
+    items_view.selection = { { 0, 0 }, { 1, 1 } };
+    (void)items.update(items_view, NoteMessage::of_edit(EditAction::of(EditAction::Kind::DeleteSelection)));
     EXPECT_EQ(markdown(items), "");
 
     Doc last = doc_of("a\n\n- b\n");
-    last.view.selection = { { 1, 0 }, { 1, 1 } };
-    (void)last.update(last.view, NoteMessage::of_edit(EditAction::of(EditAction::Kind::DeleteSelection)));
+    DocView last_view;
+    last_view.selection = { { 1, 0 }, { 1, 1 } };
+    (void)last.update(last_view, NoteMessage::of_edit(EditAction::of(EditAction::Kind::DeleteSelection)));
     EXPECT_EQ(markdown(last), "a\n");
-    EXPECT_EQ(last.view.selection, DocSelection::at({ 0, 1 }));
+    EXPECT_EQ(last_view.selection, DocSelection::at({ 0, 1 }));
 }

@@ -26,22 +26,22 @@ Op wait(std::chrono::milliseconds ms) { return { Op::Kind::Wait, {}, {}, ms }; }
 // Each operation takes 100 ms of the fake clock.
 constexpr auto STEP = 100ms;
 
-void run(Doc& doc, std::vector<Op> const& ops, Instant& now)
+void run(Doc& doc, DocView& view, std::vector<Op> const& ops, Instant& now)
 {
     for (auto const& op : ops) {
         now += STEP;
         switch (op.kind) {
         case Op::Kind::Type:
-            type(doc, op.text, now);
+            type(doc, view, op.text, now);
             break;
         case Op::Kind::Backspace:
-            backspace(doc, now);
+            backspace(doc, view, now);
             break;
         case Op::Kind::Enter:
-            enter(doc, now);
+            enter(doc, view, now);
             break;
         case Op::Kind::Select:
-            doc.set_selection(doc.view, op.selection);
+            doc.set_selection(view, op.selection);
             break;
         case Op::Kind::Wait:
             now += op.wait;
@@ -89,22 +89,23 @@ TEST(NoteUndo, EditSequencesUndoAndRedo)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
+        DocView view;
         std::string const original = markdown(doc);
         Instant now {};
-        run(doc, c.ops, now);
+        run(doc, view, c.ops, now);
         EXPECT_EQ(markdown(doc), c.after);
-        EXPECT_EQ(sel_text(doc.view.selection), c.selection_after);
+        EXPECT_EQ(sel_text(view.selection), c.selection_after);
         EXPECT_EQ(doc.undo_stack.size(), c.entries);
         std::uint64_t const revision = doc.revision;
 
-        undo_all(doc);
+        undo_all(doc, view);
         EXPECT_EQ(markdown(doc), original);
-        EXPECT_EQ(sel_text(doc.view.selection), c.selection_undone);
+        EXPECT_EQ(sel_text(view.selection), c.selection_undone);
         EXPECT_EQ(doc.redo_stack.size(), c.entries);
 
-        redo_all(doc);
+        redo_all(doc, view);
         EXPECT_EQ(markdown(doc), c.after);
-        EXPECT_EQ(sel_text(doc.view.selection), c.selection_after);
+        EXPECT_EQ(sel_text(view.selection), c.selection_after);
         EXPECT_EQ(doc.revision, revision + 2 * c.entries);
         EXPECT_TRUE(c.entries == 0 || doc.has_unsaved_changes());
     }
@@ -127,31 +128,34 @@ TEST(NoteUndo, CoalescingFollowsTheClock)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of("");
+        DocView view;
         Instant now {};
-        type(doc, "a", now);
+        type(doc, view, "a", now);
         for (auto gap : c.gaps) {
             now += gap;
-            type(doc, "a", now);
+            type(doc, view, "a", now);
         }
         EXPECT_EQ(doc.undo_stack.size(), c.entries);
     }
 
     Doc backwards = doc_of("");
+    DocView backwards_view;
     Instant const now = Instant {} + 10s;
-    type(backwards, "a", now);
-    type(backwards, "b", now - 3s);
+    type(backwards, backwards_view, "a", now);
+    type(backwards, backwards_view, "b", now - 3s);
     EXPECT_EQ(backwards.undo_stack.size(), 1u);
 }
 
 TEST(NoteUndo, AnEditThatChangesNothingLeavesTheHistory)
 {
     Doc doc = doc_of("\nx\n");
+    DocView view;
     Instant const now {};
-    type(doc, "a", now);
-    doc.set_selection(doc.view, DocSelection::at({ 0, 0 }));
-    type(doc, "", now);
-    doc.set_selection(doc.view, DocSelection::at({ 0, 0 }));
-    backspace(doc, now);
+    type(doc, view, "a", now);
+    doc.set_selection(view, DocSelection::at({ 0, 0 }));
+    type(doc, view, "", now);
+    doc.set_selection(view, DocSelection::at({ 0, 0 }));
+    backspace(doc, view, now);
     EXPECT_EQ(doc.undo_stack.size(), 1u);
     EXPECT_EQ(doc.revision, 1u);
     EXPECT_FALSE(doc.edit_group.has_value());
@@ -160,27 +164,29 @@ TEST(NoteUndo, AnEditThatChangesNothingLeavesTheHistory)
 TEST(NoteUndo, KeepsTheNewestFiveHundredEntries)
 {
     Doc doc = doc_of("");
+    DocView view;
     for (int i = 0; i < 501; ++i) {
-        doc.set_selection(doc.view, DocSelection::at({ 0, 0 }));
-        type(doc, i == 0 ? "first" : "x", Instant {});
+        doc.set_selection(view, DocSelection::at({ 0, 0 }));
+        type(doc, view, i == 0 ? "first" : "x", Instant {});
         doc.end_edit_group();
     }
     EXPECT_EQ(doc.undo_stack.size(), UNDO_LIMIT);
-    undo_all(doc);
+    undo_all(doc, view);
     EXPECT_EQ(markdown(doc), "first\n");
     EXPECT_EQ(doc.redo_stack.size(), UNDO_LIMIT);
-    type(doc, "y", Instant {});
+    type(doc, view, "y", Instant {});
     EXPECT_TRUE(doc.redo_stack.empty());
 }
 
 TEST(NoteUndo, UndoInSourceModeRewritesTheEditor)
 {
     Doc doc = doc_of("one\n");
-    doc.set_selection(doc.view, DocSelection::at({ 0, 3 }));
-    type(doc, " two", Instant {});
-    (void)doc.toggle_source(doc.view);
+    DocView view;
+    doc.set_selection(view, DocSelection::at({ 0, 3 }));
+    type(doc, view, " two", Instant {});
+    (void)doc.toggle_source(view);
     EXPECT_EQ(doc.mode.source->text(), "one two\n");
-    (void)doc.undo(doc.view);
+    (void)doc.undo(view);
     ASSERT_TRUE(doc.mode.is_source());
     EXPECT_EQ(doc.mode.source->text(), "one\n");
 }
@@ -207,26 +213,27 @@ TEST(NoteUndo, BackAtTheFilesTextTheNoteIsSaved)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of("# Title\n\nBody.\n");
+        DocView view;
         if (c.source)
-            (void)doc.toggle_source(doc.view);
+            (void)doc.toggle_source(view);
         Instant now {};
         for (auto const& step : c.steps) {
             now += 2s; // each edit an undo step of its own
             if (step.starts_with("type:")) {
                 if (!c.source)
-                    doc.set_selection(doc.view, DocSelection::at({ 1, 0 }));
-                type(doc, step.substr(5), now);
+                    doc.set_selection(view, DocSelection::at({ 1, 0 }));
+                type(doc, view, step.substr(5), now);
             } else if (step == "undo") {
-                settle(doc, doc.undo(doc.view));
+                settle(doc, view, doc.undo(view));
             } else if (step == "redo") {
-                settle(doc, doc.redo(doc.view));
+                settle(doc, view, doc.redo(view));
             } else if (step == "heading") {
-                doc.set_selection(doc.view, DocSelection::at({ 0, 0 }));
-                settle(doc, doc.apply_format(doc.view, FormatCode::Text, 1)); // what the title's "H1" label sends
+                doc.set_selection(view, DocSelection::at({ 0, 0 }));
+                settle(doc, view, doc.apply_format(view, FormatCode::Text, 1)); // what the title's "H1" label sends
             } else if (step == "save") {
                 auto const text = doc.current_text();
                 doc.saving = true;
-                settle(doc, doc.apply_save_result(doc.revision, SavedNote { doc.disk_stamp, std::nullopt, share(text), share(text) }));
+                settle(doc, view, doc.apply_save_result(doc.revision, SavedNote { doc.disk_stamp, std::nullopt, share(text), share(text) }));
             }
         }
         EXPECT_EQ(doc.has_unsaved_changes(), c.unsaved) << doc.current_text();
@@ -242,34 +249,35 @@ TEST(NoteUndo, TheFilesTextTakenInIsOneMoreStep)
     std::string const changed = "# Title\n\nxBody changed elsewhere.\n";
     struct Road {
         char const* name;
-        std::function<void(Doc&)> take_in;
+        std::function<void(Doc&, DocView&)> take_in;
     } const roads[] = {
-        { "changed outside, read again", [&](Doc& doc) { settle(doc, doc.set_text(disk(changed))); } },
-        { "a save merged with a change on disk", [&](Doc& doc) {
+        { "changed outside, read again", [&](Doc& doc, DocView& view) { settle(doc, view, doc.set_text(disk(changed))); } },
+        { "a save merged with a change on disk", [&](Doc& doc, DocView& view) {
              doc.saving = true;
-             settle(doc, doc.apply_save_result(doc.revision, SavedNote { doc.disk_stamp, std::nullopt, share(changed), share(edited) }));
+             settle(doc, view, doc.apply_save_result(doc.revision, SavedNote { doc.disk_stamp, std::nullopt, share(changed), share(edited) }));
          } },
-        { "reverted to the file", [&](Doc& doc) { settle(doc, doc.revert_to(disk(changed))); } },
+        { "reverted to the file", [&](Doc& doc, DocView& view) { settle(doc, view, doc.revert_to(disk(changed))); } },
     };
     for (auto const& road : roads) {
         SCOPED_TRACE(road.name);
         Doc doc = doc_of("# Title\n\nBody.\n");
-        doc.set_selection(doc.view, DocSelection::at({ 1, 0 }));
-        type(doc, "x", Instant {});
+        DocView view;
+        doc.set_selection(view, DocSelection::at({ 1, 0 }));
+        type(doc, view, "x", Instant {});
         // Saved as typed, so the file's text is what the note takes in next.
         doc.saving = true;
-        settle(doc, doc.apply_save_result(doc.revision, SavedNote { stamp_of(edited, std::nullopt), std::nullopt, share(edited), share(edited) }));
+        settle(doc, view, doc.apply_save_result(doc.revision, SavedNote { stamp_of(edited, std::nullopt), std::nullopt, share(edited), share(edited) }));
         ASSERT_FALSE(doc.has_unsaved_changes());
-        road.take_in(doc);
+        road.take_in(doc, view);
         EXPECT_EQ(markdown(doc), changed);
         EXPECT_FALSE(doc.has_unsaved_changes());
-        settle(doc, doc.undo(doc.view));
+        settle(doc, view, doc.undo(view));
         EXPECT_EQ(markdown(doc), edited);
         EXPECT_TRUE(doc.has_unsaved_changes());
-        settle(doc, doc.undo(doc.view));
+        settle(doc, view, doc.undo(view));
         EXPECT_EQ(markdown(doc), "# Title\n\nBody.\n");
-        settle(doc, doc.redo(doc.view));
-        settle(doc, doc.redo(doc.view));
+        settle(doc, view, doc.redo(view));
+        settle(doc, view, doc.redo(view));
         EXPECT_EQ(markdown(doc), changed);
         EXPECT_FALSE(doc.has_unsaved_changes());
     }
@@ -278,9 +286,10 @@ TEST(NoteUndo, TheFilesTextTakenInIsOneMoreStep)
 TEST(NoteUndo, SnapshotsShareUnchangedBlocks)
 {
     Doc doc = doc_of("a\n\nb\n\nc\n");
+    DocView view;
     SharedBlock const untouched = doc.model.blocks[2];
-    doc.set_selection(doc.view, DocSelection::at({ 0, 1 }));
-    type(doc, "x", Instant {});
+    doc.set_selection(view, DocSelection::at({ 0, 1 }));
+    type(doc, view, "x", Instant {});
     ASSERT_EQ(doc.undo_stack.size(), 1u);
     EXPECT_EQ(doc.undo_stack[0].model().blocks[2], untouched);
     EXPECT_EQ(doc.model.blocks[2], untouched);
@@ -293,9 +302,10 @@ TEST(NoteUndo, EntriesShareTheChunksOfUnchangedBlocks)
     for (int i = 0; i < 3000; ++i)
         text += "paragraph " + std::to_string(i) + "\n\n";
     Doc doc = doc_of(text);
+    DocView view;
     for (std::uint64_t block : { 10u, 2000u, 2001u }) {
-        doc.set_selection(doc.view, DocSelection::at({ block, 0 }));
-        type(doc, "x", Instant {});
+        doc.set_selection(view, DocSelection::at({ block, 0 }));
+        type(doc, view, "x", Instant {});
     }
     ASSERT_EQ(doc.undo_stack.size(), 3u);
     auto const& entries = doc.undo_stack;
@@ -303,7 +313,7 @@ TEST(NoteUndo, EntriesShareTheChunksOfUnchangedBlocks)
     EXPECT_LT(entries[1].blocks.own_bytes(entries[0].blocks), 3000u);
     EXPECT_LT(entries[2].blocks.own_bytes(entries[1].blocks), 3000u);
     EXPECT_GT(entries[0].blocks.own_bytes({}), 3000u * sizeof(SharedBlock));
-    undo_all(doc);
+    undo_all(doc, view);
     EXPECT_EQ(markdown(doc), text);
 }
 
@@ -334,10 +344,11 @@ TEST(NoteUndo, EndingADiscardedCardEditTakesBackOnlyItsOwnEntry)
     for (bool other_edit : { false, true }) {
         SCOPED_TRACE(other_edit ? "ticked a todo meanwhile" : "nothing else");
         Doc doc = doc_of("---\nview: board\n---\n\n## To do\n\n- [ ] task\n");
+        DocView view;
         ASSERT_TRUE(doc.board);
         std::string const original = markdown(doc);
 
-        auto before = doc.begin_edit(doc.view);
+        auto before = doc.begin_edit(view);
         std::vector<Block> const card { Block::plain(BlockKind::bullet('-'), "") };
         doc.model.insert_blocks(2, card);
         std::uint64_t const card_id = doc.model.blocks[2]->id;
@@ -349,12 +360,12 @@ TEST(NoteUndo, EndingADiscardedCardEditTakesBackOnlyItsOwnEntry)
         doc.board->title_edit = edit;
 
         if (other_edit) {
-            auto tick = doc.begin_edit(doc.view);
+            auto tick = doc.begin_edit(view);
             block_mut(doc.model.blocks, 3).kind.checked = true;
             ASSERT_TRUE(doc.finish_edit(std::move(tick)));
         }
         std::size_t const entries = doc.undo_stack.size();
-        (void)doc.undo(doc.view);
+        (void)doc.undo(view);
         EXPECT_FALSE(doc.board->title_edit);
         if (other_edit) {
             EXPECT_EQ(markdown(doc), "---\nview: board\n---\n\n## To do\n\n- [x] task\n");
@@ -408,26 +419,26 @@ DocPos random_pos(Doc const& doc, std::mt19937& random)
     return clamp(doc.model, DocPos { block, offset });
 }
 
-void random_edit(Doc& doc, std::mt19937& random, Instant now)
+void random_edit(Doc& doc, DocView& view, std::mt19937& random, Instant now)
 {
     static char const* const texts[] = { "a", "Zz ", "é", "🙂", "\n", "**", "# " };
     static char const* const pasted[] = { "**b** x", "- a\n- b", "| a |\n|---|\n| 1 |", "# H\n\np", "\n\n", "x\r\ny" };
     switch (std::uniform_int_distribution<int>(0, 10)(random)) {
     case 0:
-        doc.set_selection(doc.view, { random_pos(doc, random), random_pos(doc, random) });
+        doc.set_selection(view, { random_pos(doc, random), random_pos(doc, random) });
         break;
     case 1:
     case 2:
-        type(doc, texts[std::uniform_int_distribution<std::size_t>(0, std::size(texts) - 1)(random)], now);
+        type(doc, view, texts[std::uniform_int_distribution<std::size_t>(0, std::size(texts) - 1)(random)], now);
         break;
     case 3:
-        backspace(doc, now);
+        backspace(doc, view, now);
         break;
     case 4:
-        enter(doc, now);
+        enter(doc, view, now);
         break;
     case 5: {
-        auto before = doc.begin_edit(doc.view);
+        auto before = doc.begin_edit(view);
         DocSelection const s { random_pos(doc, random), random_pos(doc, random) };
         auto const copied = Doc::copy_range(doc.model, s.start(), s.end());
         doc.model.insert_blocks(random_pos(doc, random).block, copied);
@@ -435,30 +446,30 @@ void random_edit(Doc& doc, std::mt19937& random, Instant now)
         break;
     }
     case 6: {
-        auto before = doc.begin_edit(doc.view);
+        auto before = doc.begin_edit(view);
         std::uint64_t const block = random_pos(doc, random).block;
         if (block + 1 < doc.model.blocks.size())
             doc.model.join_with_next(block);
         else
             doc.model.remove_block(block);
-        doc.clamp_selection(doc.view);
+        doc.clamp_selection(view);
         doc.finish_edit(std::move(before));
         break;
     }
     case 7:
-        doc.set_selection(doc.view, doc.view.selection);
+        doc.set_selection(view, view.selection);
         break;
     case 8: {
         auto const code = static_cast<FormatCode>(std::uniform_int_distribution<int>(0, 12)(random));
         if (code != FormatCode::Link && code != FormatCode::LinkToNote)
-            (void)doc.apply_format(doc.view, code, static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 6)(random)));
+            (void)doc.apply_format(view, code, static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 6)(random)));
         break;
     }
     case 9:
-        doc.paste(doc.view, pasted[std::uniform_int_distribution<std::size_t>(0, std::size(pasted) - 1)(random)]);
+        doc.paste(view, pasted[std::uniform_int_distribution<std::size_t>(0, std::size(pasted) - 1)(random)]);
         break;
     case 10:
-        (void)doc.insert_images(doc.view, { "a.png" });
+        (void)doc.insert_images(view, { "a.png" });
         break;
     }
 }
@@ -472,15 +483,16 @@ TEST(NoteUndo, AnyEditsUndoneGiveTheOriginalBytesBack)
         std::string const text = generated_note(random);
         SCOPED_TRACE(text);
         Doc doc = doc_of(text);
+        DocView view;
         ASSERT_EQ(markdown(doc), text);
         Instant now {};
         int const steps = std::uniform_int_distribution<int>(1, 60)(random);
         for (int i = 0; i < steps; ++i) {
             now += std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1500)(random));
-            random_edit(doc, random, now);
+            random_edit(doc, view, random, now);
             ASSERT_TRUE(spans_normalised(doc.model)) << "after step " << i;
         }
-        undo_all(doc);
+        undo_all(doc, view);
         EXPECT_EQ(markdown(doc), text);
     }
 }
@@ -490,14 +502,15 @@ TEST(NoteUndo, AnyEditsUndoneGiveTheOriginalBytesBack)
 TEST(NoteUndo, KeepsTheFilesLineEndingsAndByteOrderMark)
 {
     Doc doc = doc_of("\xEF\xBB\xBF" "a\r\n\r\nb\r\n");
+    DocView view;
     Instant const now {};
-    doc.set_selection(doc.view, DocSelection::at({ 0, 1 }));
-    type(doc, "x", now);
-    undo_all(doc);
+    doc.set_selection(view, DocSelection::at({ 0, 1 }));
+    type(doc, view, "x", now);
+    undo_all(doc, view);
     EXPECT_EQ(markdown(doc), "\xEF\xBB\xBF" "a\r\n\r\nb\r\n");
-    doc.set_selection(doc.view, DocSelection::at({ 1, 1 }));
-    enter(doc, now);
-    type(doc, "c", now);
+    doc.set_selection(view, DocSelection::at({ 1, 1 }));
+    enter(doc, view, now);
+    type(doc, view, "c", now);
     EXPECT_EQ(markdown(doc), "\xEF\xBB\xBF" "a\r\n\r\nb\r\n\r\nc\r\n");
 }
 
@@ -555,6 +568,7 @@ TEST(NoteUnsaved, BackAtTheFilesContentByAnyRoadTheNoteIsSaved)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of("# Title\n\nBody.\n");
+        DocView view;
         Instant now {};
         for (auto const& step : c.steps) {
             now += 100ms;
@@ -563,30 +577,30 @@ TEST(NoteUnsaved, BackAtTheFilesContentByAnyRoadTheNoteIsSaved)
                 std::vector<std::uint64_t> n;
                 for (std::size_t i = step.find(':'); i != std::string::npos; i = step.find(':', i + 1))
                     n.push_back(std::stoull(step.substr(i + 1)));
-                doc.set_selection(doc.view, n.size() == 2 ? DocSelection::at({ n[0], n[1] }) : DocSelection { { n[0], n[1] }, { n[2], n[3] } });
+                doc.set_selection(view, n.size() == 2 ? DocSelection::at({ n[0], n[1] }) : DocSelection { { n[0], n[1] }, { n[2], n[3] } });
             } else if (step.starts_with("type:")) {
-                type(doc, arg(5), now);
+                type(doc, view, arg(5), now);
             } else if (step == "bksp") {
-                backspace(doc, now);
+                backspace(doc, view, now);
             } else if (step == "enter") {
-                enter(doc, now);
+                enter(doc, view, now);
             } else if (step == "wait") {
                 now += 2s;
             } else if (step.starts_with("paste:")) {
-                doc.paste(doc.view, arg(6));
+                doc.paste(view, arg(6));
             } else if (step == "source") {
-                (void)doc.toggle_source(doc.view);
+                (void)doc.toggle_source(view);
             } else if (step.starts_with("src:")) {
                 for (char ch : arg(4))
-                    doc.perform_source_action(doc.view, Action::insert(std::string(1, ch)), now);
+                    doc.perform_source_action(view, Action::insert(std::string(1, ch)), now);
             } else if (step == "srcbksp") {
-                doc.perform_source_action(doc.view, Action::edit(Kind::Backspace), now);
+                doc.perform_source_action(view, Action::edit(Kind::Backspace), now);
             } else if (step == "save") {
                 auto const text = doc.current_text();
                 doc.saving = true;
-                settle(doc, doc.apply_save_result(doc.revision, SavedNote { doc.disk_stamp, std::nullopt, share(text), share(text) }));
+                settle(doc, view, doc.apply_save_result(doc.revision, SavedNote { doc.disk_stamp, std::nullopt, share(text), share(text) }));
             } else if (step.starts_with("reread:")) {
-                settle(doc, doc.set_text(disk(arg(7))));
+                settle(doc, view, doc.set_text(disk(arg(7))));
             }
         }
         EXPECT_EQ(doc.has_unsaved_changes(), c.unsaved) << doc.current_text();

@@ -8,25 +8,27 @@ using namespace drive;
 TEST(NoteMenuResults, TypeTheirTextOverTheRange)
 {
     Doc doc = doc_of("**ab** cd\n");
-    doc.set_selection(doc.view, DocSelection::at({ 0, 2 }));
-    (void)doc.open_tag_menu(doc.view);
-    doc.view.tag_menu->query = "work";
-    EXPECT_FALSE(doc.apply_tag_menu(doc.view).is_none());
+    DocView view;
+    doc.set_selection(view, DocSelection::at({ 0, 2 }));
+    (void)doc.open_tag_menu(view);
+    view.tag_menu->query = "work";
+    EXPECT_FALSE(doc.apply_tag_menu(view).is_none());
     EXPECT_EQ(markdown(doc), "**ab#work** cd\n");
-    EXPECT_EQ(doc.view.selection, DocSelection::at({ 0, 7 }));
-    EXPECT_TRUE(doc.view.page_focused);
-    EXPECT_FALSE(doc.view.tag_menu);
-    (void)doc.undo(doc.view);
+    EXPECT_EQ(view.selection, DocSelection::at({ 0, 7 }));
+    EXPECT_TRUE(view.page_focused);
+    EXPECT_FALSE(view.tag_menu);
+    (void)doc.undo(view);
     EXPECT_EQ(markdown(doc), "**ab** cd\n");
 
     Doc due = doc_of("- [ ] call bob\n");
-    due.set_selection(due.view, { { 0, 5 }, { 0, 8 } });
-    (void)due.open_due_menu(due.view);
-    due.view.due_menu->menu.query = "friday";
-    (void)due.apply_due_menu(due.view);
+    DocView due_view;
+    due.set_selection(due_view, { { 0, 5 }, { 0, 8 } });
+    (void)due.open_due_menu(due_view);
+    due_view.due_menu->menu.query = "friday";
+    (void)due.apply_due_menu(due_view);
     EXPECT_EQ(markdown(due), "- [ ] call @friday\n");
-    EXPECT_TRUE(due.apply_due_menu(due.view).is_none());
-    EXPECT_TRUE(due.apply_tag_menu(due.view).is_none());
+    EXPECT_TRUE(due.apply_due_menu(due_view).is_none());
+    EXPECT_TRUE(due.apply_tag_menu(due_view).is_none());
 }
 
 TEST(NoteTodoSort, OpenItemsFirstInEachRun)
@@ -68,8 +70,9 @@ TEST(NoteTodoSort, ChangesOnlyTheTodoLines)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(c.note);
-        doc.toggle_todo_at(doc.view, 1);
-        doc.sort_todos(doc.view, false);
+        DocView view;
+        doc.toggle_todo_at(view, 1);
+        doc.sort_todos(view, false);
         EXPECT_EQ(markdown(doc), c.sorted);
     }
 }
@@ -77,18 +80,20 @@ TEST(NoteTodoSort, ChangesOnlyTheTodoLines)
 TEST(NoteViews, SetViewSwitchesPageBoardAndSource)
 {
     Doc board = doc_of("---\nview: board\n---\n");
+    DocView board_view;
     std::uint64_t const revision = board.revision;
-    (void)board.set_view(board.view, NoteView::Board);
+    (void)board.set_view(board_view, NoteView::Board);
     EXPECT_EQ(board.revision, revision);
 
     Doc doc = doc_of("text\n");
-    (void)doc.set_view(doc.view, NoteView::Board);
+    DocView view;
+    (void)doc.set_view(view, NoteView::Board);
     EXPECT_TRUE(doc.board);
     EXPECT_EQ(doc.undo_stack.size(), 1u);
-    (void)doc.set_view(doc.view, NoteView::Source);
+    (void)doc.set_view(view, NoteView::Source);
     EXPECT_TRUE(doc.mode.is_source());
-    EXPECT_TRUE(doc.set_view(doc.view, NoteView::Source).is_none());
-    (void)doc.set_view(doc.view, NoteView::Page);
+    EXPECT_TRUE(doc.set_view(view, NoteView::Source).is_none());
+    (void)doc.set_view(view, NoteView::Page);
     EXPECT_FALSE(doc.mode.is_source());
     EXPECT_FALSE(doc.board);
     EXPECT_EQ(markdown(doc), "text\n");
@@ -97,16 +102,18 @@ TEST(NoteViews, SetViewSwitchesPageBoardAndSource)
 TEST(NoteViews, CaretLeavesAFoldedSection)
 {
     Doc doc = doc_of("intro\n\n# A\n\nbody\n\n# B\n");
-    doc.view.selection = DocSelection::at({ 2, 2 });
-    doc.view.folded = { doc.model.blocks[1]->id };
-    doc.move_caret_out_of_fold(doc.view);
-    EXPECT_EQ(doc.view.selection, DocSelection::at({ 1, 1 }));
+    DocView view;
+    view.selection = DocSelection::at({ 2, 2 });
+    view.folded = { doc.model.blocks[1]->id };
+    doc.move_caret_out_of_fold(view);
+    EXPECT_EQ(view.selection, DocSelection::at({ 1, 1 }));
 
     Doc first = doc_of("# A\n\nbody\n");
-    first.view.selection = DocSelection::at({ 1, 2 });
-    first.view.folded = { first.model.blocks[0]->id };
-    first.move_caret_out_of_fold(first.view);
-    EXPECT_EQ(first.view.selection, DocSelection::at({ 0, 1 }));
+    DocView first_view;
+    first_view.selection = DocSelection::at({ 1, 2 });
+    first_view.folded = { first.model.blocks[0]->id };
+    first.move_caret_out_of_fold(first_view);
+    EXPECT_EQ(first_view.selection, DocSelection::at({ 0, 1 }));
 }
 
 TEST(NoteSourceEdits, TypingCoalescesOtherEditsDoNot)
@@ -127,29 +134,32 @@ TEST(NoteSourceEdits, TypingCoalescesOtherEditsDoNot)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = doc_of("text\n");
-        (void)doc.toggle_source(doc.view);
+        DocView view;
+        (void)doc.toggle_source(view);
         Instant now {};
         for (auto const& action : c.actions) {
             now += 100ms;
-            doc.perform_source_action(doc.view, action, now);
+            doc.perform_source_action(view, action, now);
         }
         EXPECT_EQ(doc.undo_stack.size(), c.entries);
         EXPECT_EQ(doc.revision, c.actions.size() - (c.name == std::string("a move ends the group") ? 1 : 0));
-        undo_all(doc);
+        undo_all(doc, view);
         EXPECT_EQ(doc.mode.source->text(), "text\n");
     }
 
     Doc page = doc_of("text\n");
-    page.perform_source_action(page.view, Action::insert("a"), Instant {});
+    DocView page_view;
+    page.perform_source_action(page_view, Action::insert("a"), Instant {});
     EXPECT_EQ(page.revision, 0u);
 }
 
 TEST(NoteSourceEdits, ImageLinksArePastedAtTheCursor)
 {
     Doc doc = doc_of("text\n");
-    (void)doc.toggle_source(doc.view);
+    DocView view;
+    (void)doc.toggle_source(view);
     doc.mode.source->move_to({ 1, 0 });
-    EXPECT_TRUE(doc.insert_images(doc.view, { "a.png", "b c.png" }).is_none());
+    EXPECT_TRUE(doc.insert_images(view, { "a.png", "b c.png" }).is_none());
     EXPECT_EQ(doc.mode.source->text(), "text\n![](a.png)\n![](b c.png)");
     EXPECT_EQ(doc.undo_stack.size(), 1u);
 }
@@ -161,30 +171,33 @@ TEST(NoteSourceEdits, CaretStaysInViewAndTheFinalLineBreakStays)
 {
     using kit::core::editor::Action;
     using kit::core::editor::Kind;
-    auto const act = [](Doc& doc, Action action) {
+    auto const act = [](Doc& doc, DocView& view, Action action) {
         note::NoteMessage m { note::NoteMessage::Tag::SourceAction };
         m.action = std::move(action);
-        return doc.update(doc.view, std::move(m));
+        return doc.update(view, std::move(m));
     };
     Doc doc = doc_of("a\n");
-    (void)doc.toggle_source(doc.view);
-    EXPECT_FALSE(act(doc, Action::move(kit::core::editor::Motion::DocumentEnd)).is_none());
-    EXPECT_FALSE(act(doc, Action::insert("b")).is_none());
-    EXPECT_FALSE(act(doc, Action::edit(Kind::Enter)).is_none());
-    EXPECT_FALSE(act(doc, Action::insert("c")).is_none());
+    DocView view;
+    (void)doc.toggle_source(view);
+    EXPECT_FALSE(act(doc, view, Action::move(kit::core::editor::Motion::DocumentEnd)).is_none());
+    EXPECT_FALSE(act(doc, view, Action::insert("b")).is_none());
+    EXPECT_FALSE(act(doc, view, Action::edit(Kind::Enter)).is_none());
+    EXPECT_FALSE(act(doc, view, Action::insert("c")).is_none());
     Action click { Kind::Click };
-    EXPECT_TRUE(act(doc, click).is_none());
+    EXPECT_TRUE(act(doc, view, click).is_none());
     EXPECT_EQ(doc.mode.source->text(), "a\nb\nc");
     EXPECT_EQ(doc.current_text(), "a\nb\nc\n");
 
     Doc crlf = doc_of("a\r\n");
-    (void)crlf.toggle_source(crlf.view);
-    (void)act(crlf, Action::move(kit::core::editor::Motion::DocumentEnd));
-    (void)act(crlf, Action::insert("b"));
+    DocView crlf_view;
+    (void)crlf.toggle_source(crlf_view);
+    (void)act(crlf, crlf_view, Action::move(kit::core::editor::Motion::DocumentEnd));
+    (void)act(crlf, crlf_view, Action::insert("b"));
     EXPECT_EQ(crlf.current_text(), crlf.mode.source->text() + "\r\n");
 
     Doc bare = doc_of("a");
-    (void)bare.toggle_source(bare.view);
-    (void)act(bare, Action::insert("b"));
+    DocView bare_view;
+    (void)bare.toggle_source(bare_view);
+    (void)act(bare, bare_view, Action::insert("b"));
     EXPECT_EQ(bare.current_text(), bare.mode.source->text());
 }

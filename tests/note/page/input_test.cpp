@@ -49,6 +49,7 @@ kit::Theme kit_theme()
 // can be read back as Markdown.
 struct Session {
     note::doc::Doc doc;
+    note::doc::DocView doc_view;
     kit::Simulator sim;
     std::vector<PageMessage> seen;
 
@@ -62,10 +63,10 @@ struct Session {
     kit::Element view()
     {
         note::page::Page page(doc.model);
-        page.anchor = doc.view.selection.anchor;
-        page.caret = doc.view.selection.caret;
-        page.extra_selections = doc.view.extra_selections;
-        page.id = doc.view.page_id;
+        page.anchor = doc_view.selection.anchor;
+        page.caret = doc_view.selection.caret;
+        page.extra_selections = doc_view.extra_selections;
+        page.id = doc_view.page_id;
         return kit::Element(std::move(page));
     }
 
@@ -86,13 +87,13 @@ struct Session {
         switch (m.kind) {
         case Kind::Select:
         case Kind::SelectAndReveal:
-            doc.set_selection(doc.view, { m.anchor, m.caret });
+            doc.set_selection(doc_view, { m.anchor, m.caret });
             break;
         case Kind::Edit:
             apply_edit(m.edit);
             break;
         case Kind::FocusChanged:
-            doc.view.page_focused = m.focused;
+            doc_view.page_focused = m.focused;
             break;
         default:
             break;
@@ -101,24 +102,24 @@ struct Session {
 
     void apply_edit(PageEdit const& e)
     {
-        auto before = doc.begin_edit(doc.view);
-        DocSelection s = doc.view.selection;
+        auto before = doc.begin_edit(doc_view);
+        DocSelection s = doc_view.selection;
         switch (e.kind) {
         case PageEdit::Kind::Insert: {
             doc.model.delete_range(s.start(), s.end());
-            DocPos const at = doc.model.insert_text(s.start().block, s.start().offset, e.text, doc.current_style(doc.view));
-            doc.view.selection = DocSelection::at(at);
+            DocPos const at = doc.model.insert_text(s.start().block, s.start().offset, e.text, doc.current_style(doc_view));
+            doc_view.selection = DocSelection::at(at);
             break;
         }
         case PageEdit::Kind::Enter:
-            doc.view.selection = DocSelection::at(doc.model.split_block(s.caret.block, s.caret.offset));
+            doc_view.selection = DocSelection::at(doc.model.split_block(s.caret.block, s.caret.offset));
             break;
         case PageEdit::Kind::DeleteSelection:
             doc.model.delete_range(s.start(), s.end());
-            doc.view.selection = DocSelection::at(s.start());
+            doc_view.selection = DocSelection::at(s.start());
             break;
         case PageEdit::Kind::Backspace:
-            doc.delete_backward(doc.view);
+            doc.delete_backward(doc_view);
             return;
         default:
             return;
@@ -349,7 +350,7 @@ TEST_F(PageInput, APressOnATableRowKeepsTheCaretInThatRow)
         s.sim.move_to(at);
         s.sim.release(kit::mouse::Button::Left);
         s.pump();
-        EXPECT_EQ(s.doc.view.selection.caret.block, 0u);
+        EXPECT_EQ(s.doc_view.selection.caret.block, 0u);
         s.key(Named::End);
         s.type("Z");
         s.pump();
@@ -375,10 +376,10 @@ TEST_F(PageInput, EscapeAndTheInputMethod)
     ASSERT_EQ(s.sim.redraw_request().kind, kit::RedrawRequest::Kind::At);
     EXPECT_EQ(s.sim.redraw_request().at, s.sim.now() + std::chrono::milliseconds(500));
 
-    s.doc.view.extra_selections = { DocSelection::at({ 1, 1 }) };
+    s.doc_view.extra_selections = { DocSelection::at({ 1, 1 }) };
     s.key(Named::Escape);
     EXPECT_EQ(s.last().kind, Kind::ClearExtraSelections);
-    s.doc.view.extra_selections.clear();
+    s.doc_view.extra_selections.clear();
     s.key(Named::Escape);
     EXPECT_EQ(s.last(), PageMessage::focus_changed(false));
     EXPECT_FALSE(s.state().is_focused());
@@ -387,7 +388,7 @@ TEST_F(PageInput, EscapeAndTheInputMethod)
 TEST_F(PageInput, FocusOperationAndWindowFocus)
 {
     Session s("abc\n");
-    auto focus = kit::core::operation::focus(s.doc.view.page_id);
+    auto focus = kit::core::operation::focus(s.doc_view.page_id);
     s.sim.operate(*focus);
     EXPECT_TRUE(s.state().is_focused());
     s.sim.event(kit::core::window_event::Unfocused {});

@@ -31,6 +31,7 @@ std::string const BOARD = FRONT + "## To do\n\n- a\n- b\n\n## Done\n\n- c\n";
 // A board note in a canvas, its actions applied as the note pane applies them.
 struct Board : test::Gui {
     note::doc::Doc doc = note::doc::Doc::create({ "board.md", BOARD, std::nullopt });
+    note::doc::DocView doc_view;
     std::vector<BoardAction> seen;
     kit::Simulator sim { [this] { return view(); }, { 900, 500 }, kit::Theme("Test", { kit::Color { 0, 0, 0, 1 }, kit::Color { 1, 1, 1, 1 } }) };
 
@@ -50,7 +51,7 @@ struct Board : test::Gui {
     {
         for (auto& action : sim.take<BoardAction>()) {
             seen.push_back(action);
-            (void)note::board::apply_action(doc, doc.view, action);
+            (void)note::board::apply_action(doc, doc_view, action);
         }
     }
 
@@ -124,7 +125,7 @@ TEST_F(Board, AReloadInTheMiddleOfADragEndsItWithoutADrop)
 {
     frame();
     drag(centre_of_card(0), { 24 + 286 + 136, 24 + 44 + 30 });
-    doc.reload_text(doc.view, FRONT + "## To do\n\n- b\n\n## Done\n\n- c\n");
+    doc.reload_text(doc_view, FRONT + "## To do\n\n- b\n\n## Done\n\n- c\n");
     sim.move_to({ 24 + 286 + 140, 24 + 44 + 40 });
     frame();
     sim.release(kit::core::mouse::Button::Left);
@@ -211,7 +212,7 @@ TEST_F(Board, Draws)
 {
     note::board::canvas::use_text_engine();
     note::board::set_fixed_today(dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(17) });
-    doc.reload_text(doc.view, "---\nview: board\ncolors:\n  \"## To do\": blue\n  \"## Doing\": green\n---\n\n# Plan\n\n## To do\n\n"
+    doc.reload_text(doc_view, "---\nview: board\ncolors:\n  \"## To do\": blue\n  \"## Doing\": green\n---\n\n# Plan\n\n## To do\n\n"
                     "- [ ] Write the **report** @due(2026-12-18) #work\n  - [x] outline\n  - [ ] draft\n- Call the garage\n\n"
                     "## Doing\n\n- [x] Paint the fence\n  notes on colour\n\n## Done\n");
     doc.board->selection = { doc.board->cards.at(1).id };
