@@ -122,7 +122,7 @@ Subscription<Message> App::subscription() const
     subs.push_back(slot_stream<platform::Unit>("activation", platform::activation_requests, [](platform::Unit) { return Message(msg::ActivateRequested {}); }));
     subs.push_back(slot_stream<std::string>("paths", platform::path_requests, [](std::string text) { return Message(msg::OpenRequested { std::move(text) }); }));
     subs.push_back(slot_stream<platform::title_bar::TitleBarEvent>("title bar", platform::title_bar_events, [](platform::title_bar::TitleBarEvent e) {
-        return Message(msg::MaximizedChanged { e.window, static_cast<std::uint8_t>(e.kind), e.value });
+        return Message(msg::MaximizedChanged { e.window, e.kind, e.value });
     }));
     subs.push_back(slot_stream<platform::Unit>("quit", platform::quit_requests,
         [](platform::Unit) { return Message(msg::Command { ::command::Command::of(::command::Kind::Quit) }); }));

@@ -9,6 +9,7 @@
 
 #include "kit/core/task.hpp"
 #include "question.hpp"
+#include "save_answer.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -71,12 +72,6 @@ kit::core::task::Node pick_map_save_path(std::string stem, std::optional<Path> s
 // filter's one extension, asked the same way.
 kit::core::task::Node pick_export_path(std::string title, Filter filter, std::string stem, OnDisk on_disk, Answer answer);
 
-// The answer of the unsaved-changes question.
-enum class SaveAnswer : std::uint8_t {
-    Save = 0,
-    DontSave = 1,
-    Cancel = 2,
-};
 // "Unsaved changes" for the document's name, with "Save", "Don’t Save" and "Cancel",
 // over the window that shows the document.
 kit::core::task::Node ask_save_changes(std::string name, kit::core::WindowId about, std::function<kit::core::AnyMessage(SaveAnswer)> answer);

@@ -224,7 +224,7 @@ Task close_pane_document(App& app, PaneAddress address)
         if (target->note->has_unsaved_changes()) {
             auto const document = target->note->doc_id;
             return Task::from_node(platform::dialog::ask_save_changes(library::shown_title(target->note->path), address.window, [address, document](platform::dialog::SaveAnswer answer) {
-                return kit::core::AnyMessage(Message(msg::CloseNoteAnswered { static_cast<std::uint8_t>(answer), address, document }));
+                return kit::core::AnyMessage(Message(msg::CloseNoteAnswered { answer, address, document }));
             }));
         }
         document::discard_note(app, address);
@@ -236,7 +236,7 @@ Task close_pane_document(App& app, PaneAddress address)
         document::show_pane_map(app, address);
         auto const document = target->map.document_id;
         return Task::from_node(platform::dialog::ask_save_changes(target->map_name(), address.window, [address, document](platform::dialog::SaveAnswer answer) {
-            return kit::core::AnyMessage(Message(msg::CloseMapAnswered { static_cast<std::uint8_t>(answer), address, document }));
+            return kit::core::AnyMessage(Message(msg::CloseMapAnswered { answer, address, document }));
         }));
     }
     document::reset_pane(app, address);

@@ -1,5 +1,5 @@
-// The arms of what a window's documents answer to (its close, a second start, a new
-// scale) and of their results: a note opened, an export or a copy, a note saved as
+// The arms of what a window's documents answer to (its close, a second start) and of
+// their results: a note opened, an export or a copy, a note saved as
 // another file, a file moved or renamed in the sidebar.
 
 #include "app/state/app.hpp"
@@ -14,8 +14,6 @@
 #include "app/base/msg/note_opened.hpp"
 #include "app/base/msg/open_requested.hpp"
 #include "app/base/msg/window_close_requested.hpp"
-#include "app/base/msg/window_closed.hpp"
-#include "app/base/msg/window_rescaled.hpp"
 #include "app/base/report_error.hpp"
 #include "app/document/close.hpp"
 #include "app/document/export.hpp"
@@ -34,11 +32,6 @@ Task handle(App& app, msg::WindowCloseRequested&& m)
     return document::close_window(app, m.window);
 }
 
-Task handle(App& app, msg::WindowClosed&& m)
-{
-    return document::window_closed(app, m.window);
-}
-
 Task handle(App& app, msg::ActivateRequested&&)
 {
     // The window last focused is raised even when no window has the focus now.
@@ -55,12 +48,6 @@ Task handle(App& app, msg::ActivateRequested&&)
 Task handle(App& app, msg::OpenRequested&& m)
 {
     return document::open_requested(app, m.text);
-}
-
-Task handle(App& app, msg::WindowRescaled&& m)
-{
-    document::rescale_window(app, m.window, m.scale);
-    return Task::none();
 }
 
 Task handle(App& app, msg::NoteOpened&& m)

@@ -6,10 +6,8 @@
 #include "app/base/msg/conflict_copy_failed.hpp"
 #include "app/base/msg/kept_note_reads_as_saved.hpp"
 #include "app/split/split.hpp"
-#include "app/whats_new/modal.hpp"
 #include "app/document/close.hpp"
 #include "app/document/document.hpp"
-#include "app/unsaved/store.hpp"
 #include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
 #include "library/documents.hpp"
@@ -161,30 +159,6 @@ Task document_moved(App& app, PaneAddress address, Path old_path, AfterMove afte
         return app.load_notebooks();
     auto open = app.open_path(address, std::move(new_path));
     return Task::batch(std::move(open), app.load_notebooks());
-}
-
-Task window_closed(App& app, WindowId id)
-{
-    app.windows.erase(id);
-    if (app.modal && app.modal->window == id)
-        whats_new::close(app);
-    if (app.focused_window == id)
-        app.focused_window.reset();
-    if (app.last_focused_window == id)
-        app.last_focused_window = app.windows.empty() ? std::nullopt : std::optional(app.windows.begin()->first);
-    if (app.pending_work.start_pane && app.pending_work.start_pane->window == id)
-        app.pending_work.start_pane.reset();
-    if (!app.windows.empty())
-        return close_next_window(app);
-    // What waits for the next tick is written now: there is no next tick. A settings
-    // write that fails is never reported, here as at any tick: the file keeps the
-    // settings of the last write that worked.
-    if (std::exchange(app.settings_dirty, false))
-        (void)settings::save(settings::begin_save(app.settings, app.config_dir));
-    // The close stored the same work before the window went, and kept the window open
-    // when that failed; a failure now has no window left to tell.
-    (void)unsaved::store_now(app);
-    return kit::core::exit();
 }
 
 }

@@ -34,7 +34,5 @@ void forget_kept_under(App& app, Path const& path);
 void discard_note(App& app, PaneAddress address);
 // `revision`: the note's revision the new file holds.
 Task document_moved(App& app, PaneAddress address, Path old_path, AfterMove after, Path new_path, std::uint64_t revision);
-// The window is gone; with the last one, what waits is written and the program ends.
-Task window_closed(App& app, WindowId window);
 
 }

@@ -54,6 +54,5 @@ Task open_new_window(App& app);
 Task open_requested(App& app, std::string const& text);
 Task note_panel_choice(App& app, PaneAddress address, NotePanelChoice choice);
 Task open_in_focused_pane(App& app, OpensIn where, PaneAddress address, Path path);
-void rescale_window(App& app, WindowId window, float scale);
 
 }

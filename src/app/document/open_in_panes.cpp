@@ -216,13 +216,4 @@ Task document::open_in_focused_pane(App& app, OpensIn where, PaneAddress address
     return app.open_path(address, std::move(path));
 }
 
-void document::rescale_window(App& app, WindowId id, float scale)
-{
-    auto* w = app.window(id);
-    if (!w)
-        return;
-    w->scale = scale;
-    w->for_each_pane([&](Tab&, PaneId, Pane& pane) { pane.scale = scale; });
-}
-
 }

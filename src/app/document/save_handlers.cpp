@@ -86,7 +86,7 @@ Task handle(App& app, msg::CloseMapAnswered&& m)
     auto const* pane = app.pane(m.address);
     if (answer_is_stale(app, m.address, pane && pane->map.document_id == m.document))
         return Task::none();
-    switch (static_cast<platform::dialog::SaveAnswer>(m.answer)) {
+    switch (m.answer) {
     case platform::dialog::SaveAnswer::Save:
         return document::save_for_close(app, m.address);
     case platform::dialog::SaveAnswer::DontSave:
@@ -106,7 +106,7 @@ Task handle(App& app, msg::CloseNoteAnswered&& m)
     auto const* pane = app.pane(m.address);
     if (answer_is_stale(app, m.address, pane && pane->note && pane->note->doc_id == m.document))
         return Task::none();
-    switch (static_cast<platform::dialog::SaveAnswer>(m.answer)) {
+    switch (m.answer) {
     case platform::dialog::SaveAnswer::Save: {
         auto const address = m.address;
         auto const note_path = pane->note->path;

@@ -1,5 +1,5 @@
 // The arms of the window events that change a window's own record: opened, focused,
-// sized, and the title bar's buttons.
+// sized, rescaled, and the title bar's buttons.
 
 #include "app/state/app.hpp"
 #include "app/state/handlers.hpp"
@@ -10,6 +10,7 @@
 #include "app/base/msg/toggle_maximize.hpp"
 #include "app/base/msg/window_focused.hpp"
 #include "app/base/msg/window_opened.hpp"
+#include "app/base/msg/window_rescaled.hpp"
 #include "app/base/msg/window_resized.hpp"
 #include "app/base/msg/window_unfocused.hpp"
 #include "app/split/window_setup.hpp"
@@ -37,12 +38,18 @@ Task handle(App& app, msg::WindowUnfocused&& m)
     return Task::none();
 }
 
+Task handle(App& app, msg::WindowRescaled&& m)
+{
+    split::rescale_window(app, m.window, m.scale);
+    return Task::none();
+}
+
 Task handle(App& app, msg::MaximizedChanged&& m)
 {
     auto it = app.windows.find(m.window);
     if (it == app.windows.end())
         return Task::none();
-    (m.flag == 0 ? it->second.maximized : it->second.maximize_hovered) = m.value;
+    (m.kind == platform::title_bar::EventKind::Maximized ? it->second.maximized : it->second.maximize_hovered) = m.value;
     return Task::none();
 }
 

@@ -86,6 +86,15 @@ Task update_app_icon(App& app)
     return Task::batch(std::move(tasks));
 }
 
+void rescale_window(App& app, WindowId id, float scale)
+{
+    auto* w = app.window(id);
+    if (!w)
+        return;
+    w->scale = scale;
+    w->for_each_pane([&](Tab&, PaneId, Pane& pane) { pane.scale = scale; });
+}
+
 Task set_app_icon(App& app, theme::ThemeId theme, app_icon::Icon icon)
 {
     if (theme != app.app_icon.theme || !icon)

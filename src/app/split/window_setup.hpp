@@ -26,6 +26,8 @@ void use_theme(App& app, theme::ThemeId id);
 // Renders the themed icon when the settings ask for one it lacks, or goes back to
 // the built-in icon on every window when they no longer do.
 Task update_app_icon(App& app);
+// The window and each of its panes draw at the new scale.
+void rescale_window(App& app, WindowId window, float scale);
 // A themed icon came back: put it on every window, unless it answers an older request.
 Task set_app_icon(App& app, theme::ThemeId theme, app_icon::Icon icon);
 

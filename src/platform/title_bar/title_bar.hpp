@@ -9,6 +9,7 @@
 #include "kit/core/message.hpp"
 #include "kit/cursor.hpp"
 #include "kit/element.hpp"
+#include "platform/title_bar/event.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -19,14 +20,6 @@ inline constexpr float CAPTION_HEIGHT = 52;
 inline constexpr float CAPTION_BUTTON_WIDTH = 46;
 // The resize bands along a restored window's edges, in logical pixels.
 inline constexpr float RESIZE_BAND = 8;
-
-enum class EventKind : std::uint8_t { Maximized = 0, MaximizeHovered = 1 };
-
-struct TitleBarEvent {
-    kit::core::WindowId window;
-    EventKind kind;
-    bool value;
-};
 
 // Hands the event to the application's stream, or keeps it until one starts.
 void send_event(TitleBarEvent event);

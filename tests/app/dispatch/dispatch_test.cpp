@@ -272,13 +272,13 @@ TEST_F(DispatchFixture, HoveredPaneFollowsTheActiveTabOnly)
 
 TEST_F(DispatchFixture, TheTitleBarsFlagsAreKeptPerWindow)
 {
-    (void)send(app::msg::MaximizedChanged { first.window, 0, true });
-    (void)send(app::msg::MaximizedChanged { first.window, 1, true });
+    (void)send(app::msg::MaximizedChanged { first.window, platform::title_bar::EventKind::Maximized, true });
+    (void)send(app::msg::MaximizedChanged { first.window, platform::title_bar::EventKind::MaximizeHovered, true });
     EXPECT_TRUE(app.windows.at(first.window).maximized);
     EXPECT_TRUE(app.windows.at(first.window).maximize_hovered);
-    (void)send(app::msg::MaximizedChanged { first.window, 0, false });
+    (void)send(app::msg::MaximizedChanged { first.window, platform::title_bar::EventKind::Maximized, false });
     EXPECT_FALSE(app.windows.at(first.window).maximized);
-    EXPECT_TRUE(send(app::msg::MaximizedChanged { WindowId { 999 }, 0, true }).is_empty());
+    EXPECT_TRUE(send(app::msg::MaximizedChanged { WindowId { 999 }, platform::title_bar::EventKind::Maximized, true }).is_empty());
 }
 
 TEST_F(DispatchFixture, SecondStartsRaiseAndOpen)

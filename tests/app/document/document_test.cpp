@@ -470,7 +470,7 @@ TEST_F(DocumentFixture, StaleSaveAnswersAreDroppedAndStopTheClose)
     // The pane was given another map meanwhile: "Don't Save" must not drop it.
     pane() = app::Pane::blank();
     add_child("Other work");
-    auto answer = test::send(app, app::msg::CloseMapAnswered { 1, first, asked_about });
+    auto answer = test::send(app, app::msg::CloseMapAnswered { platform::dialog::SaveAnswer::DontSave, first, asked_about });
     EXPECT_EQ(answer.closes, 0u);
     EXPECT_TRUE(pane().map.has_unsaved_changes());
     EXPECT_FALSE(app.windows.at(first.window).closing);
@@ -514,7 +514,7 @@ TEST_F(DocumentFixture, ClosingAsksAboutEveryChangedMapAndPutsOtherNotesAway)
         if (c.questions) {
             EXPECT_FALSE(pane().note) << "the map is shown while it is asked about";
             EXPECT_TRUE(pane().map.has_unsaved_changes());
-            (void)test::send(app, app::msg::CloseMapAnswered { 2, first, pane().map.document_id });
+            (void)test::send(app, app::msg::CloseMapAnswered { platform::dialog::SaveAnswer::Cancel, first, pane().map.document_id });
             EXPECT_FALSE(app.windows.at(first.window).closing) << "Cancel stops the close";
         }
         EXPECT_EQ(app.saving.kept_notes.size(), c.note_over ? 1u : 0u) << "a note is kept without a question";
@@ -567,7 +567,7 @@ TEST_F(DocumentFixture, EveryCloseOfAChangedDraftAsksAboutIt)
         EXPECT_EQ(asked.closes, 0u);
         ASSERT_TRUE(pane().note) << "the draft waits for the answer in its pane";
         EXPECT_TRUE(app.saving.kept_notes.empty());
-        (void)test::send(app, app::msg::CloseNoteAnswered { 2, first, pane().note->doc_id });
+        (void)test::send(app, app::msg::CloseNoteAnswered { platform::dialog::SaveAnswer::Cancel, first, pane().note->doc_id });
         EXPECT_FALSE(app.windows.at(first.window).closing) << "Cancel stops the close";
         EXPECT_TRUE(pane().note_has_unsaved_changes());
         std::filesystem::remove(made.value());
@@ -601,7 +601,7 @@ TEST_F(DocumentFixture, TheWindowsRememberedAtTheEndNameWhereTheCloseQuestionPut
         ASSERT_EQ(window_close().dialogs, 1u);
         auto const closing = c.save_as
             ? test::send(app, app::msg::NoteSaveAsChosen { true, first, dir / "Trip.md", made.value() })
-            : test::send(app, app::msg::CloseNoteAnswered { 1, first, pane().note->doc_id });
+            : test::send(app, app::msg::CloseNoteAnswered { platform::dialog::SaveAnswer::DontSave, first, pane().note->doc_id });
         EXPECT_EQ(closing.closed, std::vector { first.window });
         EXPECT_EQ(test::send(app, app::msg::WindowClosed { first.window }).exits, 1u);
         auto backup = app::unsaved::read_backup(test::read_file(dir / "unsaved.json"));
@@ -763,7 +763,7 @@ TEST_F(DocumentFixture, DontSaveForTheLastPaneClosesTheWindowWithoutAskingAgainA
         add_child("Important idea");
         auto close = c.by_window ? window_close() : run(app::command::run(app, first, ::command::Command::of(Kind::Close)));
         ASSERT_EQ(close.dialogs, 1u);
-        auto answer = test::send(app, app::msg::CloseMapAnswered { 1, first, pane().map.document_id });
+        auto answer = test::send(app, app::msg::CloseMapAnswered { platform::dialog::SaveAnswer::DontSave, first, pane().map.document_id });
         EXPECT_EQ(answer.dialogs, 0u);
         EXPECT_EQ(answer.closed, std::vector { first.window });
         // The window's closed message ends the program and writes no work (none is kept).

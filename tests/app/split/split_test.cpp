@@ -399,13 +399,13 @@ TEST_F(SplitFixture, DirtyPanesAreAskedAboutInOrderAndCancelStops)
     EXPECT_EQ(asked.dialogs, 1u);
     EXPECT_EQ(*app.focused_pane(first.window), first);
     // "Don't Save" for the first: it goes and the second is asked about.
-    auto next = send(app::msg::CloseMapAnswered { 1, first, app.pane(first)->map.document_id });
+    auto next = send(app::msg::CloseMapAnswered { platform::dialog::SaveAnswer::DontSave, first, app.pane(first)->map.document_id });
     EXPECT_EQ(next.dialogs, 1u);
     expect_invariants(app);
     PaneAddress const second_address { first.window, window().tabs[0].id, second };
     EXPECT_EQ(*app.focused_pane(first.window), second_address);
     // Cancel: the window stays, without the first pane.
-    auto cancel = send(app::msg::CloseMapAnswered { 2, second_address, app.pane(second_address)->map.document_id });
+    auto cancel = send(app::msg::CloseMapAnswered { platform::dialog::SaveAnswer::Cancel, second_address, app.pane(second_address)->map.document_id });
     EXPECT_EQ(cancel.closes, 0u);
     EXPECT_FALSE(window().closing);
     EXPECT_EQ(window().pane_count(), 2u);
@@ -449,7 +449,7 @@ TEST_F(SplitFixture, QuittingAsksWindowByWindowAndCancelLeavesTheRestOpen)
         first = panes[0];
         auto const [a, b] = std::pair { panes[0], panes[1] };
         auto answer = [&](PaneAddress address, platform::dialog::SaveAnswer given) {
-            return send(app::msg::CloseMapAnswered { static_cast<std::uint8_t>(given), address, app.pane(address)->map.document_id });
+            return send(app::msg::CloseMapAnswered { given, address, app.pane(address)->map.document_id });
         };
 
         auto const asked = road.quit();

@@ -2,6 +2,7 @@
 
 #include "app/base/message.hpp"
 #include "app/base/pane_address.hpp"
+#include "platform/save_answer.hpp"
 
 #include <cstdint>
 
@@ -11,7 +12,7 @@ namespace app::msg {
 struct CloseNoteAnswered {
     static constexpr MessageKind KIND = MessageKind::CloseNoteAnswered;
 
-    std::uint8_t answer { 2 };
+    platform::dialog::SaveAnswer answer { platform::dialog::SaveAnswer::Cancel };
     PaneAddress address {};
     // The note the question was about; the answer counts only while the pane holds it.
     std::uint64_t document { 0 };

@@ -2,17 +2,17 @@
 
 #include "app/base/message.hpp"
 #include "app/base/pane_address.hpp"
+#include "platform/title_bar/event.hpp"
 
-#include <cstdint>
 
 namespace app::msg {
 
-// The title bar reports the maximized state (flag 0) or the maximize button's hover (flag 1).
+// The title bar reports the maximized state or the maximize button's hover.
 struct MaximizedChanged {
     static constexpr MessageKind KIND = MessageKind::MaximizedChanged;
 
     WindowId window {};
-    std::uint8_t flag { 0 };
+    platform::title_bar::EventKind kind { platform::title_bar::EventKind::Maximized };
     bool value { false };
 };
 
