@@ -2,7 +2,7 @@
 #include "app/command/handlers.hpp"
 #include "app/dispatch/dispatch.hpp"
 #include "app/command_palette/update.hpp"
-#include "app/view_pane.hpp"
+#include "app/todos/update.hpp"
 #include "app/todos/writing.hpp"
 #include "app/trail/trail.hpp"
 #include "app/unsaved/store.hpp"

@@ -22,7 +22,7 @@
 #include "app/context_menu/menu_view.hpp"
 #include "app/sidebar/new_menu.hpp"
 #include "app/split/split.hpp"
-#include "app/view_pane.hpp"
+#include "app/tags/pane_view.hpp"
 #include "app/base/view_parts.hpp"
 #include "app/window_view.hpp"
 #include "dates/local_clock.hpp"
@@ -314,7 +314,7 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
             return settings_view::view(settings, app.journal_editor, dates::local_now().date);
         case PaneView::Kind::Todos:
         case PaneView::Kind::Tag:
-            return todos::pane_view(app, pane, address);
+            return tags::pane_view(app, pane, address);
         case PaneView::Kind::Graph:
             return graph::graph_pane_view(*pane.view, address);
         }

@@ -4,7 +4,7 @@
 #include "map_style/style.hpp"
 #include "settings/settings.hpp"
 #include "theme/theme.hpp"
-#include "ui/icon_kind.hpp"
+#include "ui/icons/kind.hpp"
 
 #include <array>
 #include <cstdint>

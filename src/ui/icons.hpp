@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/color.hpp"
-#include "ui/icon_kind.hpp"
+#include "ui/icons/kind.hpp"
 #include "kit/element.hpp"
 #include "text/font.hpp"
 

@@ -13,7 +13,7 @@
 #include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
 #include "unicode/case.hpp"
-#include "ui/icon_kind.hpp"
+#include "ui/icons/kind.hpp"
 
 namespace app {
 

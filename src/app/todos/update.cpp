@@ -4,6 +4,7 @@
 #include "app/state/handlers.hpp"
 #include "app/base/msg/checked_todo_expired.hpp"
 #include "app/base/msg/todo_changed.hpp"
+#include "app/todos/list_model.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/tagged.hpp"
 #include "app/document/maps.hpp"
@@ -204,6 +205,16 @@ void on_todo_settled(App& app, Path const& path, std::size_t mark, Clock::time_p
     auto it = checked.find(indexes::TodoKey { path, mark });
     if (it != checked.end() && now - it->second >= SETTLE_TIME)
         checked.erase(it);
+}
+
+void refresh_lists(App& app)
+{
+    app.for_each_pane([&](PaneAddress, Pane& pane) {
+        if (pane.view && pane.view->kind == PaneView::Kind::Todos)
+            refresh(pane.todos_list, app.todo_index, app.settings.notebooks, { pane.todos_filter, pane.todos_tag, pane.todos_note });
+        else
+            pane.todos_list.reset();
+    });
 }
 
 }

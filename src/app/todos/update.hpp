@@ -26,6 +26,10 @@ namespace app::todos {
 // A checked todo stays in the open lists this long after its last check.
 inline constexpr std::chrono::milliseconds SETTLE_TIME { 1500 };
 
+// After a message: what each Todos view lists, made again only where the todo index or
+// its pane's filters changed; a pane that shows no Todos view keeps none.
+void refresh_lists(App& app);
+
 Task update(App& app, PaneAddress address, TodosMessage message);
 
 // The answer of a checkbox written to the file: a failure reads the file again and

@@ -14,7 +14,7 @@
 #include "app/sidebar/model/tree_model.hpp"
 #include "app/state/app.hpp"
 #include "app/unsaved/store.hpp"
-#include "ui/icon_kind.hpp"
+#include "ui/icons/kind.hpp"
 
 #include <gtest/gtest.h>
 
