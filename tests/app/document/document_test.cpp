@@ -481,13 +481,16 @@ TEST_F(DocumentFixture, AFailedNoteSaveIsReportedAndACardAlsoShowsItOverItsMap)
 }
 
 // The same line changed in the pane and on disk: the text goes beside the file, and
-// the pane says where.
+// the pane says where; so does every other pane that shows the note, saved in either.
 TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
 {
     auto path = dir / "Handwritten.md";
     test::write_file(path, "# Trip\n");
     (void)run(app.open_path(first, path));
     ASSERT_TRUE(pane().note);
+    auto [other, opened] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
+    (void)std::move(opened);
+    (void)run(app.open_path(other, path));
     auto& note = *pane().note;
     auto& view = pane().note.view();
     auto before = note.begin_edit(view);
@@ -495,15 +498,18 @@ TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
     (void)note.type_over_selection(view, " plans", {});
     (void)note.finish_edit(before);
     test::write_file(path, "# Trip elsewhere\n");
-    auto const saved = run(app::command::save(app, first, app::SaveMode::Save));
+    auto const saved = run(app::command::save(app, other, app::SaveMode::Save));
     EXPECT_EQ(test::read_file(dir / "Handwritten 2.md"), "# Trip plans\n");
     EXPECT_EQ(saved.dialogs, 0u) << "no box takes the keys from the typing";
-    EXPECT_EQ(pane().shown_notice(), "“Handwritten” was changed elsewhere, so your changes were saved to “Handwritten 2” beside it")
-        << "the note's pane says it";
-    EXPECT_FALSE(pane().shows_map_notice()) << "the map's notice stays the map's";
+    for (auto const address : { first, other }) {
+        EXPECT_EQ(app.pane(address)->shown_notice(), "“Handwritten” was changed elsewhere, so your changes were saved to “Handwritten 2” beside it")
+            << "the note's panes say it";
+        EXPECT_FALSE(app.pane(address)->shows_map_notice()) << "the map's notice stays the map's";
+    }
     using mindmap::editor::MapMessage;
-    (void)run(app.apply_map_message(first, MapMessage { MapMessage::DismissNotice {} }));
-    EXPECT_FALSE(pane().shown_notice()) << "its close button closes it";
+    (void)run(app.apply_map_message(other, MapMessage { MapMessage::DismissNotice {} }));
+    EXPECT_FALSE(pane().shown_notice()) << "its close button closes it in both";
+    EXPECT_FALSE(app.pane(other)->shown_notice());
 
     app::NoteSaveOutcome beside;
     beside.revision = pane().note->revision;
