@@ -402,7 +402,10 @@ TEST_F(DocumentFixture, EveryChangeOfANoteShowsInTheOtherPaneThatShowsIt)
         { "saved, then its file changed on disk and read again", [&](PaneAddress address) {
              (void)run(app::command::save(app, address, app::SaveMode::Save));
              test::write_file(path, "# Trip\n\nPlan\n");
-             (void)run(app::opening::reload_changed(app, { path }));
+             auto reread = test::TaskProbe(app::opening::reload_changed(app, { path })).messages();
+             EXPECT_EQ(reread.size(), 1u) << "read once, not once for each pane";
+             for (auto& message : reread)
+                 (void)test::send(app, std::move(message));
          }, "# Trip\n\nPlan\n", false },
     };
     for (auto const& change : changes) {
