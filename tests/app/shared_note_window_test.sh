@@ -68,16 +68,18 @@ dot_in_title right-saved no
 click_pane $left_pane
 dot_in_title left-saved no
 
-# A later start with the note's path brings this window forward: no other opens.
+# Typed again: a later start with the note's path brings this window forward, with the
+# unsaved text; no other opens.
+pane_shows $left_pane "# Trip"$'\n\n'"Pack the tent and stove and map" "the first pane after the save"
+xdotool type --delay 60 " and rope"
 "$tovra" "$note" & second=$!
 ends_with "$second" 0
 sleep 1
 [[ $(xdotool search --name '^Trip$' 2>/dev/null | wc -l) == 1 ]] || fail "a later start opened another window of the note"
+pane_shows $left_pane "# Trip"$'\n\n'"Pack the tent and stove and map and rope" "the window a later start brought forward"
 
-# Typed again, then opened from the palette of a new window (Ctrl+Alt+N): that window
-# shows the unsaved text with the dot, and what is typed there shows in the first.
-pane_shows $left_pane "# Trip"$'\n\n'"Pack the tent and stove and map" "the first pane after the save"
-xdotool type --delay 60 " and rope"
+# Opened from the palette of a new window (Ctrl+Alt+N): that window shows the unsaved
+# text with the dot, and what is typed there shows in the first.
 xdotool key ctrl+alt+n
 sleep 1.5
 other="$(xdotool getactivewindow)"
