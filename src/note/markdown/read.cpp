@@ -1,6 +1,7 @@
 #include "note/markdown.hpp"
 
 #include "note/lines.hpp"
+#include "note/markdown/block_arena.hpp"
 #include "note/markdown/inline.hpp"
 #include "note/markdown/line_syntax.hpp"
 #include "note/markdown/splice.hpp"
@@ -232,13 +233,6 @@ std::optional<std::vector<BlockOf<D>>> quotes(std::vector<TopContent> const& ele
     return blocks;
 }
 
-// The fence line's text after its run of three or more backticks or tildes.
-doc::SharedText code_info(std::string_view source)
-{
-    std::string_view const info = parse::fence_info(source);
-    return info.empty() ? nullptr : doc::share(std::string(info));
-}
-
 char list_marker(std::string_view source)
 {
     std::string_view const line = unicode::chars::trim_start(source);
@@ -305,6 +299,9 @@ bool begins_before(TopContent const& element, std::uint64_t line_start)
     }
 }
 
+// Notes hold a block per few dozen bytes.
+constexpr std::size_t BYTES_PER_BLOCK = 48;
+
 template <Detail D>
 class Reader {
 public:
@@ -318,6 +315,7 @@ public:
         : m_whole(std::move(whole))
         , m_text(text)
         , m_top_level(top_level)
+        , m_arena(text.size() / BYTES_PER_BLOCK + 1)
     {
     }
 
@@ -332,7 +330,7 @@ private:
     void add(BlockOf<D>&& block)
     {
         if constexpr (D == Detail::Model)
-            m_blocks.push_back(doc::share(std::move(block)));
+            m_blocks.push_back(m_arena.share(std::move(block)));
         else
             m_blocks.push_back(std::move(block));
     }
@@ -362,6 +360,8 @@ private:
     doc::SharedText m_whole;
     std::string_view m_text;
     bool m_top_level;
+    // Made on the first block, so the text alone never makes one.
+    ArenaBlocks m_arena;
     std::vector<ItemOf<D>> m_blocks;
     std::uint64_t m_previous_end { 0 };
     bool m_emitted { false };
@@ -377,9 +377,7 @@ private:
 template <Detail D>
 typename Reader<D>::Result Reader<D>::run()
 {
-    // Notes hold a block per few dozen bytes: growing the list from nothing would
-    // copy and free ever larger arrays on a long note.
-    constexpr std::size_t BYTES_PER_BLOCK = 48;
+    // Growing the list from nothing would copy and free ever larger arrays on a long note.
     m_blocks.reserve(m_text.size() / BYTES_PER_BLOCK + 1);
     std::uint64_t base = 0;
     bool restart = true;
@@ -635,8 +633,10 @@ void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source, std::stri
             return fallback(source, lines);
         auto code = code_block<D>(entry.content.front().pieces);
         // Indented code has no info string, whatever its first line holds.
-        if constexpr (D == Detail::Model)
-            code.info = entry.content.front().info.empty() ? nullptr : code_info(source);
+        if constexpr (D == Detail::Model) {
+            std::string_view const info = entry.content.front().info.empty() ? std::string_view() : parse::fence_info(source);
+            code.info = info.empty() ? nullptr : m_whole ? part(info) : doc::share(std::string(info));
+        }
         return add(std::move(code));
     }
     case EntryKind::Rule:
