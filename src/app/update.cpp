@@ -16,6 +16,7 @@ Task App::update(Message message)
 {
     auto const kind = message.kind();
     auto const focused_before = split::focused_panes(*this);
+    document::begin_acting_on_notes(*this);
     Task task = dispatch(*this, std::move(message));
     // A click gave the keyboard to what it pressed already; the keyboard follows every
     // other move of the focus, before what the update itself focuses.

@@ -135,6 +135,18 @@ public:
     // A live node; anything else is a programming error ("node must exist").
     Node const& node(NodeId id) const;
     Node& node(NodeId id);
+    // Hints that the slot will be read soon, so that a walk over a large map can
+    // ask for the slots it reads next before it needs them. Nothing for an id past the arena.
+    void prefetch(NodeId id) const
+    {
+        if (id >= m_nodes.size())
+            return;
+        // A slot can straddle three cache lines.
+        auto const* slot = reinterpret_cast<char const*>(&m_nodes[id]);
+        __builtin_prefetch(slot);
+        __builtin_prefetch(slot + 64);
+        __builtin_prefetch(slot + sizeof(m_nodes[id]) - 1);
+    }
 
     // A new live slot outside the tree with a fresh key that no live node holds;
     // the caller attaches it or gives it a root entry.

@@ -60,7 +60,7 @@ void set_status(doc::FindState& find)
     t.status = t.query ? ::find::find_status(t.current, t.matches.size()) : std::string();
 }
 
-void enter_at(Doc& doc, DocView& view, bool end)
+void enter_at(Doc const& doc, DocView& view, bool end)
 {
     Source const source(doc);
     Place const at = selection_place(doc, view, end);
@@ -190,7 +190,7 @@ namespace note::doc {
 using ::find::FindMode;
 using ::find::TextMatch;
 
-void Doc::refresh_find(DocView& view)
+void Doc::refresh_find(DocView& view) const
 {
     auto& t = view.find.text;
     if (!t.open || !t.query)

@@ -675,9 +675,10 @@ TEST_F(BootFixture, AKeptNoteKeepsItsRecentRowOnEveryRoad)
     auto const map = notebook / "Real Map.tovra";
     auto edit_note = [](App& app, app::PaneAddress at) {
         auto& note = *app.pane(at)->note;
-        auto before = note.begin_edit(note.view);
-        note.set_selection(note.view, note::doc::DocSelection::at({ 0, note.model.blocks[0]->text.size() }));
-        (void)note.type_over_selection(note.view, " kept words", {});
+        auto& view = app.pane(at)->note.view();
+        auto before = note.begin_edit(view);
+        note.set_selection(view, note::doc::DocSelection::at({ 0, note.model.blocks[0]->text.size() }));
+        (void)note.type_over_selection(view, " kept words", {});
         (void)note.finish_edit(before);
     };
     struct Road {

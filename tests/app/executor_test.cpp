@@ -102,7 +102,8 @@ struct ExecutorFixture : testing::Test {
         test::write_file(path, std::string(text));
         (void)run(app.open_path(first, path));
         auto& note = *pane().note;
-        note.set_selection(note.view, { { block, from }, { block, to } });
+        auto& view = pane().note.view();
+        note.set_selection(view, { { block, from }, { block, to } });
         return note;
     }
 };

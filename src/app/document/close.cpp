@@ -219,7 +219,7 @@ Task close_pane_document(App& app, PaneAddress address)
         (void)target->take_note();
     // A title being typed on a board is part of what the close asks about or keeps.
     if (target->note)
-        note::board::commit_title_edit(*target->note, target->note->view);
+        note::board::commit_title_edit(*target->note, target->note.view());
     if (target->note && library::is_draft(target->note->path)) {
         if (target->note->has_unsaved_changes()) {
             auto const document = target->note->doc_id;

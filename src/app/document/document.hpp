@@ -72,8 +72,10 @@ Task show_loaded_note(App& app, PaneAddress address, PaneNote note);
 // its text, history and unsaved state, with carets, find bar and menus of its own there.
 // Every road that asks for a note another pane shows ends here.
 Task share_note(App& app, PaneAddress into, PaneAddress shown);
-// After every update: each pane that shows a note another pane changed takes the
-// change into its own carets, folds, find matches and menus.
+// Before every update: no pane has acted on its note yet. After it: each pane that
+// shows a note another pane changed takes the change into its own carets, folds, find
+// matches and menus.
+void begin_acting_on_notes(App& app);
 Task follow_shared_notes(App& app);
 // The save result as a message of the note, for `Doc::update`.
 note::NoteMessage saved_message(NoteSaveOutcome const& outcome);

@@ -181,7 +181,7 @@ note::doc::DocTask caret_at_end(PaneNote& shown)
     note::doc::DocTask enter;
     if (note.model.blocks[last]->kind.is(note::doc::BlockKind::Tag::Heading)) {
         bool const was_saved = !note.has_unsaved_changes();
-        enter = note::edit::apply(note, note.view, note::edit::EditAction::of(note::edit::EditAction::Kind::Enter));
+        enter = note::edit::apply(note, shown.view(), note::edit::EditAction::of(note::edit::EditAction::Kind::Enter));
         // The empty block waits for typing; it is not a change of the note.
         if (was_saved)
             note.mark_saved();

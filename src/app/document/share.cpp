@@ -4,19 +4,13 @@
 #include "app/state/app.hpp"
 #include "app/document/document.hpp"
 #include "app/split/split.hpp"
+#include "note/doc/follow.hpp"
 
 #include <span>
 
 namespace app {
 
 namespace {
-
-// Stands in for the note's own rule of where a view's places go after a change.
-bool follow_change(note::doc::Doc& doc, std::span<note::doc::SharedBlock const>, note::doc::DocView& view)
-{
-    doc.clamp_selection(view);
-    return false;
-}
 
 bool has_keys(App const& app, PaneAddress address)
 {
@@ -33,6 +27,14 @@ Task share_note(App& app, PaneAddress into, PaneAddress shown)
     if (!holder || !holder->note)
         return Task::none();
     return show_loaded_note(app, into, holder->note.share());
+}
+
+void begin_acting_on_notes(App& app)
+{
+    app.for_each_pane([](PaneAddress, Pane& pane) {
+        if (pane.note)
+            pane.note.end_update();
+    });
 }
 
 Task follow_shared_notes(App& app)
@@ -56,7 +58,7 @@ Task follow_shared_notes(App& app)
         auto& doc = *note;
         auto& view = note.view();
         if (by_another || std::ranges::find(changed, &*note) == changed.end()) {
-            if (follow_change(doc, note.seen(), view) && has_keys(app, address))
+            if (note::doc::follow_change(doc, note.seen(), view) && has_keys(app, address))
                 tasks.push_back(split::note_stream_task(doc.focus(view), address));
         } else {
             doc.clamp_selection(view);

@@ -14,14 +14,16 @@ class PaneNote {
 public:
     PaneNote() = default;
     PaneNote(std::nullopt_t) { }
+    // A note out of a pane carries the view it was last shown with.
     PaneNote(note::doc::Doc doc)
-        : doc_(std::make_shared<note::doc::Doc>(std::move(doc)))
+        : view_(std::move(doc.view))
+        , doc_(std::make_shared<note::doc::Doc>(std::move(doc)))
     {
     }
     PaneNote(std::optional<note::doc::Doc> doc)
     {
         if (doc)
-            doc_ = std::make_shared<note::doc::Doc>(std::move(*doc));
+            *this = PaneNote(std::move(*doc));
     }
     PaneNote(PaneNote&&) noexcept = default;
     PaneNote& operator=(PaneNote&&) noexcept = default;
@@ -40,9 +42,9 @@ public:
     note::doc::DocView& view()
     {
         acting_ = true;
-        return doc_->view;
+        return view_;
     }
-    note::doc::DocView const& view() const { return doc_->view; }
+    note::doc::DocView const& view() const { return view_; }
 
     // Whether the note changed since this pane last took its changes (only kept while
     // another pane shows it too), and whether it acted in this update.
@@ -57,7 +59,8 @@ public:
     }
     void end_update() { acting_ = false; }
 
-    // The same document, shown by one more pane; both know it as it is now.
+    // The same document, shown by one more pane with a view of its own, its caret at
+    // the start; both know the note as it is now.
     PaneNote share()
     {
         PaneNote shared;
@@ -81,11 +84,13 @@ public:
             return std::nullopt;
         }
         auto taken = std::move(*doc_);
+        taken.view = std::move(view_);
         doc_.reset();
         return taken;
     }
 
 private:
+    note::doc::DocView view_;
     std::shared_ptr<note::doc::Doc> doc_;
     std::vector<note::doc::SharedBlock> seen_;
     bool acting_ { false };

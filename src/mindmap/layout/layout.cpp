@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
-#include <string_view>
 
 namespace mindmap::layout {
 
@@ -42,18 +41,15 @@ void merge_rows(std::vector<Row>& into, std::size_t level, Row const* rows, std:
         into.push_back({ rows[k].x0 + dx, rows[k].x1 + dx, rows[k].y0 + dy, rows[k].y1 + dy });
 }
 
-// A node of one side of a root, in depth-first order, with what the layout
-// needs of its slot: the slot is read once, and the later passes run over this
-// list in order instead of hopping through the arena.
+// A node of one side of a root, in depth-first order, with what the later
+// passes need of its slot: the slot is read once, and they run over this list
+// in order instead of hopping through the arena.
 struct Visit {
-    NodeId id;
-    std::uint32_t parent; // its position in the list; NO_PARENT for a first-level node
-    std::uint32_t depth;
-    std::uint32_t children;
-    std::string_view text;
+    NodeId id { 0 };
+    std::uint32_t parent { NO_PARENT }; // its position in the list; NO_PARENT for a first-level node
+    std::uint32_t depth { 0 };
+    std::uint32_t children { 0 };
     std::optional<std::uint16_t> color;
-    bool bold;
-    bool has_note;
 };
 
 // A subtree's contour on the contour stack: `count` rows of `rows` from `start`.
@@ -66,12 +62,27 @@ struct StackedContour {
 // The working data of a run, indexed by position in the visit list. It is kept
 // from run to run, so that a relayout allocates nothing but its boxes.
 struct Working {
+    // A node as the walk by levels met it, with its size: its children follow
+    // one another from `first_child` on.
+    struct Leveled {
+        Visit visit;
+        std::uint32_t first_child { 0 };
+        Size size;
+
+        static Leveled of(NodeId id, std::uint32_t depth)
+        {
+            Leveled entry;
+            entry.visit.id = id;
+            entry.visit.depth = depth;
+            return entry;
+        }
+    };
     struct Pending {
-        NodeId id;
+        std::uint32_t level; // its place in `levels`
         std::uint32_t parent;
-        std::uint32_t depth;
     };
 
+    std::vector<Leveled> levels;
     std::vector<Visit> visits;
     std::vector<Pending> pending; // the depth-first walk's own stack
     std::vector<Size> sizes;
@@ -107,7 +118,7 @@ private:
     void lay_out_root(RootTopic const& root)
     {
         auto const& node = m_map.node(root.node);
-        auto size = measure_node({ root.node, NO_PARENT, 0, 0, node.text, node.color, node.bold, node.note.has_value() });
+        auto size = measure_node(root.node, 0, node);
         NodeBox box;
         box.x = root.x - size.width * 0.5f;
         box.y = root.y - size.height * 0.5f;
@@ -116,7 +127,6 @@ private:
         m_boxes[root.node] = box;
         for (auto side : { Side::Left, Side::Right }) {
             collect_side(node.children, side);
-            measure_side();
             // Children before parents: each subtree's contour replaces its
             // children's on the stack, until the first-level ones are left.
             for (std::size_t position = m_work.visits.size(); position-- > 0;)
@@ -129,52 +139,74 @@ private:
     }
 
     // The root's first-level children of the side and everything below them,
-    // depth first with children in order.
+    // depth first with children in order, each measured. On a large map every
+    // slot, child list, measured entry and text read here is a cache miss. The
+    // slots are read level by level, where the next ones are known ahead, so that
+    // each is asked for before it is needed and the misses overlap, which a
+    // depth-first walk, whose next slot comes from the last one read, cannot do.
+    // The depth-first list is then made from the levels, in memory of its own.
     void collect_side(std::vector<NodeId> const& firsts, Side side)
     {
+        // The slot and its entry are asked for this many nodes ahead, and what
+        // they point to (child list, texts) half as many.
+        constexpr std::size_t AHEAD = 16;
+        auto& levels = m_work.levels;
+        levels.clear();
+        for (auto first : firsts) {
+            if (m_map.node(first).side == side)
+                levels.push_back(Working::Leveled::of(first, 1));
+        }
+        std::size_t const firsts_of_side = levels.size();
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            if (i + AHEAD < levels.size()) {
+                m_map.prefetch(levels[i + AHEAD].visit.id);
+                m_cache.prefetch(levels[i + AHEAD].visit.id);
+            }
+            if (i + AHEAD / 2 < levels.size()) {
+                auto const id = levels[i + AHEAD / 2].visit.id;
+                auto const& ahead = m_map.node(id);
+                __builtin_prefetch(ahead.children.data());
+                __builtin_prefetch(ahead.text.data());
+                m_cache.prefetch_text(id);
+            }
+            auto const& node = m_map.node(levels[i].visit.id);
+            auto& visit = levels[i].visit;
+            visit.children = std::uint32_t(node.children.size());
+            visit.color = node.color;
+            levels[i].size = measure_node(visit.id, visit.depth, node);
+            levels[i].first_child = std::uint32_t(levels.size());
+            std::uint32_t const depth = visit.depth + 1;
+            for (auto child : node.children)
+                levels.push_back(Working::Leveled::of(child, depth));
+        }
+
         auto& visits = m_work.visits;
+        auto& sizes = m_work.sizes;
         auto& pending = m_work.pending;
         visits.clear();
-        for (auto first = firsts.rbegin(); first != firsts.rend(); ++first) {
-            if (m_map.node(*first).side == side)
-                pending.push_back({ *first, NO_PARENT, 1 });
-        }
+        sizes.clear();
+        for (std::size_t i = firsts_of_side; i-- > 0;)
+            pending.push_back({ std::uint32_t(i), NO_PARENT });
         while (!pending.empty()) {
-            auto [id, parent, depth] = pending.back();
+            auto [level, parent] = pending.back();
             pending.pop_back();
-            auto const& node = m_map.node(id);
+            auto const& entry = levels[level];
             auto position = std::uint32_t(visits.size());
-            visits.push_back({ id, parent, depth, std::uint32_t(node.children.size()), node.text, node.color, node.bold, node.note.has_value() });
-            for (auto child = node.children.rbegin(); child != node.children.rend(); ++child)
-                pending.push_back({ *child, position, depth + 1 });
+            visits.push_back(entry.visit);
+            visits.back().parent = parent;
+            sizes.push_back(entry.size);
+            for (std::uint32_t child = entry.first_child + entry.visit.children; child-- > entry.first_child;)
+                pending.push_back({ child, position });
         }
-        m_work.sizes.resize(visits.size());
         m_work.offsets.resize(visits.size());
         m_work.child_distances.resize(visits.size());
         m_work.rects.resize(visits.size());
     }
 
-    void measure_side()
-    {
-        // Comparing each node's text with the cached copy misses the cache twice
-        // on a large map: both are fetched ahead, the entry first, then its text.
-        constexpr std::size_t AHEAD = 32;
-        auto const& visits = m_work.visits;
-        for (std::size_t i = 0; i < visits.size(); ++i) {
-            if (i + AHEAD < visits.size()) {
-                __builtin_prefetch(visits[i + AHEAD].text.data());
-                m_cache.prefetch(visits[i + AHEAD].id);
-            }
-            if (i + AHEAD / 2 < visits.size())
-                m_cache.prefetch_text(visits[i + AHEAD / 2].id);
-            m_work.sizes[i] = measure_node(visits[i]);
-        }
-    }
-
-    Size measure_node(Visit const& visit)
+    Size measure_node(NodeId id, std::uint32_t depth, Node const& node)
     {
         return measure(m_cache, m_measurer,
-            { .id = visit.id, .depth = visit.depth, .text = visit.text, .bold = visit.bold, .has_note = visit.has_note, .boxed = m_boxed });
+            { .id = id, .depth = depth, .text = node.text, .bold = node.bold, .has_note = node.note.has_value(), .boxed = m_boxed });
     }
 
     // The node's children's contours are the top of the stack, its first child
@@ -249,9 +281,13 @@ private:
     // places every node of the side beside its parent.
     void place_side(NodeId root, Rect root_box, Side side, float distance)
     {
+        // The boxes are written by id, a cache miss each on a large map: asked for ahead.
+        constexpr std::size_t AHEAD = 16;
         auto& work = m_work;
         std::optional<std::uint16_t> color;
         for (std::size_t position = 0; position < work.visits.size(); ++position) {
+            if (position + AHEAD < work.visits.size())
+                __builtin_prefetch(&m_boxes[work.visits[position + AHEAD].id], 1);
             auto const& visit = work.visits[position];
             Rect parent = root_box;
             float g = distance;

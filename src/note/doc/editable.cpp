@@ -329,7 +329,7 @@ DocTask Doc::set_board_view(DocView& view, bool on)
     return kit::core::focus(view.page_id);
 }
 
-void Doc::retain_folded(DocView& view)
+void Doc::retain_folded(DocView& view) const
 {
     if (view.folded.empty())
         return;

@@ -248,7 +248,7 @@ struct Doc {
     // ---- Selection and caret ----
 
     void set_selection(DocView& view, DocSelection selection);
-    void normalize_selections(DocView& view);
+    void normalize_selections(DocView& view) const;
     void clamp_selection(DocView& view) { view.selection = clamp(model, view.selection); }
     // Alt+click: a caret added at `to`, or the one there taken away.
     void add_selection(DocView& view, DocPos from, DocPos to);
@@ -262,9 +262,9 @@ struct Doc {
     [[nodiscard]] DocTask select_matching(DocView& view, std::uint64_t block, std::uint64_t start, std::uint64_t end, std::string_view expected);
     SpanStyle current_style(DocView const& view) const;
     // Unfolds headings whose section holds the caret; drops ids of gone headings.
-    void retain_folded(DocView& view);
+    void retain_folded(DocView& view) const;
     [[nodiscard]] DocTask scroll_to_caret(DocView const& view) const;
-    void refresh_find(DocView& view);
+    void refresh_find(DocView& view) const;
     [[nodiscard]] DocTask reveal_find_match(DocView& view);
 
     // ---- The caret menus ----

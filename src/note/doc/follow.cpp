@@ -195,7 +195,7 @@ private:
 
 }
 
-bool follow_change(Doc& doc, std::span<SharedBlock const> before, DocView& view)
+bool follow_change(Doc const& doc, std::span<SharedBlock const> before, DocView& view)
 {
     Follow follow(before, doc.model);
     DocSelection const was = view.selection;

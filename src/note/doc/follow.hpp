@@ -30,6 +30,6 @@ namespace note::doc {
 // - the typing style is dropped.
 // True when it closed a menu, prompt or picker, which may have held the keys: if the
 // view's pane has them, the caller gives them back to its page (`Doc::focus`).
-bool follow_change(Doc& doc, std::span<SharedBlock const> before, DocView& view);
+bool follow_change(Doc const& doc, std::span<SharedBlock const> before, DocView& view);
 
 }

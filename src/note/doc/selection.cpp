@@ -70,7 +70,7 @@ void Doc::set_selection(DocView& view, DocSelection chosen)
     end_edit_group();
 }
 
-void Doc::normalize_selections(DocView& view)
+void Doc::normalize_selections(DocView& view) const
 {
     std::vector<DocPos> seen { view.selection.caret };
     std::erase_if(view.extra_selections, [&](DocSelection const& extra) {

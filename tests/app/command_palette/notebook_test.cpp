@@ -73,8 +73,9 @@ struct PaletteSearch : testing::Test {
     std::string selected_text(PaneAddress address)
     {
         auto const& note = *app.pane(address)->note;
-        auto const start = note.view.selection.start();
-        auto const end = note.view.selection.end();
+        auto& view = app.pane(address)->note.view();
+        auto const start = view.selection.start();
+        auto const end = view.selection.end();
         if (start.block != end.block)
             return "<several blocks>";
         return note.model.blocks[start.block]->text.substr(start.offset, end.offset - start.offset);
@@ -233,9 +234,10 @@ TEST_F(PaletteSearch, EveryRoadToAFoundPlaceSelectsIt)
         { "find in the note, closed at its match", [&] {
              (void)run(app.open_path(first, garden));
              auto& note = *app.pane(first)->note;
-             (void)note::find::update(note, note.view, { note::FindMessage::Kind::Open });
-             (void)note::find::update(note, note.view, { note::FindMessage::Kind::QueryChanged, "tomato" });
-             (void)note::find::update(note, note.view, { note::FindMessage::Kind::Close });
+             auto& view = app.pane(first)->note.view();
+             (void)note::find::update(note, view, { note::FindMessage::Kind::Open });
+             (void)note::find::update(note, view, { note::FindMessage::Kind::QueryChanged, "tomato" });
+             (void)note::find::update(note, view, { note::FindMessage::Kind::Close });
              return first;
          },
             "Tomato" },
@@ -244,8 +246,9 @@ TEST_F(PaletteSearch, EveryRoadToAFoundPlaceSelectsIt)
              auto [other, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
              (void)run(std::move(open));
              (void)run(app.open_path(other, garden));
+             // The note opens here too, as the same document, at the hit.
              (void)run(tomato(first));
-             return other;
+             return first;
          },
             "Tomato" },
     };

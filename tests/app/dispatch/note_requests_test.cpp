@@ -52,6 +52,7 @@ struct NoteRequestsTest : testing::Test {
     test::Effects send(NoteMessage m) { return test::send(app, app::msg::Pane { first, {}, std::make_shared<NoteMessage>(std::move(m)) }); }
     app::Pane& pane() { return *app.pane(first); }
     note::doc::Doc& note() { return *pane().note; }
+    note::doc::DocView& view() { return pane().note.view(); }
 };
 
 // The request's task as the runtime would run it once the chooser answered with the
@@ -76,7 +77,7 @@ TEST_F(NoteRequestsTest, InsertImageAsksForImagesAndLinksTheChosenOnesFromTheAtt
     std::filesystem::create_directories(outside);
     test::write_file(outside / "My Photo.PNG", "png bytes");
     test::write_file(outside / "notes.txt", "not an image");
-    note().set_selection(note().view, note::doc::DocSelection::at({ 1, 4 }));
+    note().set_selection(view(), note::doc::DocSelection::at({ 1, 4 }));
 
     // The format code of "Insert Image…" reaches the application as the note's request.
     auto const format = NoteMessage::format(note::doc::FormatCode::InsertImage);
@@ -167,18 +168,18 @@ TEST_F(NoteRequestsTest, TheWindowAsksAboutOneLinkAtATime)
 TEST_F(NoteRequestsTest, TheTagMenuGetsTheLibrarysTagsAndFiltersThemByWhatWasTypedMeanwhile)
 {
     app.todo_index.tags = std::make_shared<std::vector<std::string> const>(std::vector<std::string> { "home", "travel", "work/travel" });
-    auto opened = app::split::note_stream_task(note().open_tag_menu(note().view), first);
-    ASSERT_TRUE(note().view.tag_menu);
+    auto opened = app::split::note_stream_task(note().open_tag_menu(view()), first);
+    ASSERT_TRUE(view().tag_menu);
     NoteMessage typed { Tag::TagMenu };
     typed.tag_menu.query = "trav";
     (void)send(typed);
-    ASSERT_TRUE(note().view.tag_menu);
-    ASSERT_EQ(note().view.tag_menu->rows.size(), 1u) << "before the tags arrive only the new tag is offered";
+    ASSERT_TRUE(view().tag_menu);
+    ASSERT_EQ(view().tag_menu->rows.size(), 1u) << "before the tags arrive only the new tag is offered";
     (void)run(std::move(opened));
-    ASSERT_TRUE(note().view.tag_menu);
-    EXPECT_EQ(note().view.tag_menu->known, app.todo_index.tags);
+    ASSERT_TRUE(view().tag_menu);
+    EXPECT_EQ(view().tag_menu->known, app.todo_index.tags);
     using Row = note::doc::TagRow;
-    EXPECT_EQ(note().view.tag_menu->rows, (std::vector<Row> { { Row::Kind::Known, 1 }, { Row::Kind::Known, 2 }, { Row::Kind::New, 0 } }));
+    EXPECT_EQ(view().tag_menu->rows, (std::vector<Row> { { Row::Kind::Known, 1 }, { Row::Kind::Known, 2 }, { Row::Kind::New, 0 } }));
 }
 
 TEST_F(NoteRequestsTest, TagsAndBacklinksOpenWhatTheyName)
@@ -214,7 +215,7 @@ TEST_F(NoteRequestsTest, EnterInTheFindFieldStepsForwardAndShiftEnterBack)
     };
     find(note::FindMessage::Kind::Open);
     find(note::FindMessage::Kind::QueryChanged, "a");
-    auto const& text_find = note().view.find.text;
+    auto const& text_find = view().find.text;
     ASSERT_GE(text_find.matches.size(), 3u);
     auto const start = text_find.current;
     find(note::FindMessage::Kind::Submit);

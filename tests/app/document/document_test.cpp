@@ -288,6 +288,17 @@ TEST_F(DocumentFixture, ANoteInTwoPanesIsOneDocument)
         shown->set_selection(shown.view(), note::doc::DocSelection::at({ last, shown->model.blocks[last]->text.size() }));
         (void)test::send(app, app::msg::Pane { address, {}, std::make_shared<note::NoteMessage>(note::NoteMessage::of_edit(note::edit::EditAction::insert(text))) });
     };
+    // Each pane has carets and widgets of its own; a caret moves with its text when the
+    // other pane types before it.
+    EXPECT_NE(pane().note.view().page_id, app.pane(second)->note.view().page_id);
+    pane().note->set_selection(pane().note.view(), note::doc::DocSelection::at({ 1, 4 }));
+    app.pane(second)->note->set_selection(app.pane(second)->note.view(), note::doc::DocSelection::at({ 1, 0 }));
+    (void)test::send(app, app::msg::Pane { second, {}, std::make_shared<note::NoteMessage>(note::NoteMessage::of_edit(note::edit::EditAction::insert("A "))) });
+    EXPECT_EQ(pane().note->current_text(), "# Trip\n\nA Pack\n");
+    EXPECT_EQ(pane().note.view().selection, note::doc::DocSelection::at({ 1, 6 })) << "still after \"Pack\"";
+    (void)test::send(app, app::msg::Pane { second, {}, std::make_shared<note::NoteMessage>(note::NoteMessage::of_edit(note::edit::EditAction::backspace())) });
+    (void)test::send(app, app::msg::Pane { second, {}, std::make_shared<note::NoteMessage>(note::NoteMessage::of_edit(note::edit::EditAction::backspace())) });
+    ASSERT_EQ(pane().note->current_text(), "# Trip\n\nPack\n");
     type(second, " the tent");
     EXPECT_EQ(pane().note->current_text(), "# Trip\n\nPack the tent\n");
     EXPECT_TRUE(pane().shown_document_unsaved());
@@ -375,9 +386,10 @@ TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
     (void)run(app.open_path(first, path));
     ASSERT_TRUE(pane().note);
     auto& note = *pane().note;
-    auto before = note.begin_edit(note.view);
-    note.set_selection(note.view, note::doc::DocSelection::at({ 0, 6 }));
-    (void)note.type_over_selection(note.view, " plans", {});
+    auto& view = pane().note.view();
+    auto before = note.begin_edit(view);
+    note.set_selection(view, note::doc::DocSelection::at({ 0, 6 }));
+    (void)note.type_over_selection(view, " plans", {});
     (void)note.finish_edit(before);
     test::write_file(path, "# Trip elsewhere\n");
     auto const saved = run(app::command::save(app, first, app::SaveMode::Save));
@@ -827,9 +839,10 @@ TEST_F(DocumentFixture, ACardTitleBeingTypedIsKeptWhenTheBoardLeavesItsPane)
         (void)run(app.open_path(first, path));
         ASSERT_TRUE(pane().note && pane().note->board);
         auto& note = *pane().note;
+        auto& view = pane().note.view();
         auto const card = std::ranges::find_if(note.board->cards, [&](auto const& k) { return note.model.blocks[k.start]->text == "Card two"; });
         ASSERT_NE(card, note.board->cards.end());
-        (void)note::board::begin_card_edit(note, note.view, card->id, false);
+        (void)note::board::begin_card_edit(note, view, card->id, false);
         note.board->title_edit->text = "Card two TWO";
         EXPECT_TRUE(note.has_unsaved_changes()) << "the title shows the unsaved dot while the title is typed";
         auto const left = c.leave();
@@ -854,8 +867,9 @@ TEST_F(DocumentFixture, ACardTitleBeingTypedOnADraftBoardIsSavedWhenItsCloseIsAn
     (void)run(app.open_path(first, draft));
     ASSERT_TRUE(pane().note && pane().note->board);
     auto& note = *pane().note;
+    auto& view = pane().note.view();
     ASSERT_FALSE(note.board->cards.empty());
-    (void)note::board::begin_card_edit(note, note.view, note.board->cards.front().id, false);
+    (void)note::board::begin_card_edit(note, view, note.board->cards.front().id, false);
     note.board->title_edit->text = "Renamed card";
     ASSERT_EQ(window_close().dialogs, 1u) << "the changed draft is asked about";
     auto const saved = dir / "Board.md";
@@ -956,8 +970,9 @@ TEST_F(DocumentFixture, ANewNoteTakesTypingAtItsEnd)
         }
         ASSERT_TRUE(pane().note);
         auto const& note = *pane().note;
+        auto& view = pane().note.view();
         EXPECT_EQ(note.model.blocks.size(), c.blocks);
-        EXPECT_EQ(note.view.selection, note::doc::DocSelection::at(c.caret));
+        EXPECT_EQ(view.selection, note::doc::DocSelection::at(c.caret));
         EXPECT_FALSE(app.pending_work.new_note) << "the request is used once";
         EXPECT_FALSE(note.has_unsaved_changes()) << "nothing was typed yet";
     }
@@ -1071,12 +1086,13 @@ TEST_F(DocumentFixture, ASavedNoteKeepsTheBytesThatAreNotText)
         (void)run(app.open_path(first, path));
         ASSERT_TRUE(pane().note);
         auto& note = *pane().note;
+        auto& view = pane().note.view();
         auto const& blocks = note.model.blocks;
         auto const block = std::find_if(blocks.begin(), blocks.end(), [&](auto const& b) { return b->text == c.block; });
         ASSERT_NE(block, blocks.end());
-        auto before = note.begin_edit(note.view);
-        note.set_selection(note.view, note::doc::DocSelection::at({ std::uint64_t(block - blocks.begin()), c.offset }));
-        (void)note.type_over_selection(note.view, c.typed, {});
+        auto before = note.begin_edit(view);
+        note.set_selection(view, note::doc::DocSelection::at({ std::uint64_t(block - blocks.begin()), c.offset }));
+        (void)note.type_over_selection(view, c.typed, {});
         (void)note.finish_edit(before);
         (void)run(app::command::save(app, first, app::SaveMode::Save));
         EXPECT_EQ(test::read_file(path), c.written);

@@ -718,9 +718,10 @@ TEST_F(FilesFixture, TheRecycleBinAsksForUnsavedEditsAndGetsThemInTheFile)
     list(a);
     auto type_in_note = [&](std::size_t block, std::size_t offset) {
         auto& note = *pane().note;
-        auto before = note.begin_edit(note.view);
-        note.set_selection(note.view, note::doc::DocSelection::at({ block, offset }));
-        (void)note.type_over_selection(note.view, " EDIT", {});
+        auto& view = pane().note.view();
+        auto before = note.begin_edit(view);
+        note.set_selection(view, note::doc::DocSelection::at({ block, offset }));
+        (void)note.type_over_selection(view, " EDIT", {});
         (void)note.finish_edit(before);
     };
     auto rename_main_topic = [&] {
@@ -800,9 +801,10 @@ TEST_F(FilesFixture, ADuplicateHoldsWhatTheDocumentShowsAndIsListedInRecent)
     list(a);
     auto type_in_note = [&] {
         auto& note = *pane().note;
-        auto before = note.begin_edit(note.view);
-        note.set_selection(note.view, note::doc::DocSelection::at({ 0, 4 }));
-        (void)note.type_over_selection(note.view, " EDIT", {});
+        auto& view = pane().note.view();
+        auto before = note.begin_edit(view);
+        note.set_selection(view, note::doc::DocSelection::at({ 0, 4 }));
+        (void)note.type_over_selection(view, " EDIT", {});
         (void)note.finish_edit(before);
     };
     struct Case {

@@ -151,9 +151,10 @@ struct Walk {
         (void)run(app.open_path(first, path));
         ASSERT_TRUE(pane().note);
         auto& note = *pane().note;
-        auto before = note.begin_edit(note.view);
-        note.set_selection(note.view, note::doc::DocSelection::at({ 0, 6 }));
-        (void)note.type_over_selection(note.view, " plans", {});
+        auto& view = pane().note.view();
+        auto before = note.begin_edit(view);
+        note.set_selection(view, note::doc::DocSelection::at({ 0, 6 }));
+        (void)note.type_over_selection(view, " plans", {});
         (void)note.finish_edit(before);
     }
     // The note edited in its pane and changed on disk before Ctrl+S.

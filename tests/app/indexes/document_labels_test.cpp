@@ -64,7 +64,8 @@ struct DocumentLabels : testing::Test {
         for (auto const& path : { notes / "sub/Intro.md", loose }) {
             (void)test::settle(app, app.open_path(first, path));
             auto& note = *app.pane(first)->note;
-            note.replace_content(note.view, "# Note\n\nEdited.\n");
+            auto& view = app.pane(first)->note.view();
+            note.replace_content(view, "# Note\n\nEdited.\n");
             note.revision += 1;
         }
         for (auto const& path : { notes / "sub/Beta.md", notes / "Beta.md", notes / "other/Intro.md", notes / "sub/Intro.md", loose })
@@ -125,12 +126,13 @@ struct DocumentLabels : testing::Test {
     Shown link_picker()
     {
         auto& note = *app.pane(first)->note;
-        note.view.link_picker = note::doc::LinkPicker {};
+        auto& view = app.pane(first)->note.view();
+        view.link_picker = note::doc::LinkPicker {};
         app::node_links::link_candidates(app, first);
         Shown out;
-        for (auto const& entry : *note.view.link_picker->list.entries)
+        for (auto const& entry : *view.link_picker->list.entries)
             out[entry.label + "/" + entry.title] = shown(entry.title, entry.label, entry.unsaved);
-        note.view.link_picker.reset();
+        view.link_picker.reset();
         return out;
     }
     // A map node's "Link Node to Note…" picker, keyed as the "[[" picker.
@@ -233,13 +235,14 @@ TEST_F(DocumentLabels, EveryListShowsABoardByTheBoardIcon)
         { "window palette", [&] { return palette_icons(Mode::of(Mode::Tag::OpenInThisPane)); } },
         { "the note's link picker", [&] {
              auto& note = *app.pane(first)->note;
-             note.view.link_picker = note::doc::LinkPicker {};
+             auto& view = app.pane(first)->note.view();
+             view.link_picker = note::doc::LinkPicker {};
              app::node_links::link_candidates(app, first);
              Icons out;
-             for (auto const& entry : *note.view.link_picker->list.entries)
+             for (auto const& entry : *view.link_picker->list.entries)
                  if (entry.title == "Cards" || entry.title == "Gamma")
                      out[entry.title + ".md"] = ui::icons::document_icon(entry.kind == 0, entry.kind == 2);
-             note.view.link_picker.reset();
+             view.link_picker.reset();
              return out;
          } },
         { "a map node's note-link picker", [&] {

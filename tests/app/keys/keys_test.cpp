@@ -154,48 +154,52 @@ TEST(Keys, WhatsNewOverTheWindowTakesEveryKeyAndEscapeClosesIt)
 }
 
 // The pane shows a note instead of its map.
-note::doc::Doc& show_note(KeysFixture& f, std::string text)
+app::PaneNote& show_note(KeysFixture& f, std::string text)
 {
     auto& pane = *f.app.pane(f.address);
     pane.note = note::doc::Doc::create({ "/n/a.md", std::move(text), std::nullopt });
-    return *pane.note;
+    return pane.note;
 }
 
 
 TEST(Keys, TheNotesOpenMenuTakesEscapeUpAndDown)
 {
     KeysFixture f;
-    auto& doc = show_note(f, "one\n");
-    (void)doc.update(doc.view, note::NoteMessage::run(note::MenuCode::OpenSlashMenu));
-    ASSERT_TRUE(doc.view.slash_menu);
+    auto& shown = show_note(f, "one\n");
+    auto& doc = *shown;
+    auto& view = shown.view();
+    (void)doc.update(view, note::NoteMessage::run(note::MenuCode::OpenSlashMenu));
+    ASSERT_TRUE(view.slash_menu);
     f.press("down");
     f.press("down");
     f.press("up");
-    EXPECT_EQ(doc.view.slash_menu->highlighted, 1u);
+    EXPECT_EQ(view.slash_menu->highlighted, 1u);
     f.press("q");
-    EXPECT_EQ(doc.view.slash_menu->highlighted, 1u) << "other keys go nowhere while the menu is open";
+    EXPECT_EQ(view.slash_menu->highlighted, 1u) << "other keys go nowhere while the menu is open";
     f.press("escape");
-    EXPECT_FALSE(doc.view.slash_menu);
+    EXPECT_FALSE(view.slash_menu);
 
     // Escape that the picker's own field captured closes it too, with "[[" back.
-    (void)doc.open_link_picker(doc.view, true);
-    ASSERT_TRUE(doc.view.link_picker);
+    (void)doc.open_link_picker(view, true);
+    ASSERT_TRUE(view.link_picker);
     test::send(f.app, app::Message(app::msg::EscapePressed { f.address.window }));
-    EXPECT_FALSE(doc.view.link_picker);
+    EXPECT_FALSE(view.link_picker);
     EXPECT_EQ(doc.model.blocks.back()->text, "[[one");
 
-    doc.view.style_menu_open = true;
+    view.style_menu_open = true;
     f.press("escape");
-    EXPECT_FALSE(doc.view.style_menu_open);
+    EXPECT_FALSE(view.style_menu_open);
 }
 
 TEST(Keys, EscapeClosesTheOpenCardOfABoard)
 {
     KeysFixture f;
-    auto& doc = show_note(f, "---\nview: board\n---\n\n## To do\n\n- card\n");
+    auto& shown = show_note(f, "---\nview: board\n---\n\n## To do\n\n- card\n");
+    auto& doc = *shown;
+    auto& view = shown.view();
     ASSERT_TRUE(doc.board);
     auto const open_card = [&] {
-        (void)doc.update(doc.view, note::NoteMessage::of_board(note::board::BoardAction::of(note::board::BoardAction::Kind::OpenCard, doc.board->cards.at(0).id)));
+        (void)doc.update(view, note::NoteMessage::of_board(note::board::BoardAction::of(note::board::BoardAction::Kind::OpenCard, doc.board->cards.at(0).id)));
         ASSERT_TRUE(doc.board->card_panel);
     };
     open_card();
@@ -473,7 +477,7 @@ TEST(Keys, ThePaneLeftInFrontTakesTheKeyboard)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         KeysFixture f;
-        auto const page = show_note(f, "words\n").view.page_id;
+        auto const page = show_note(f, "words\n").view().page_id;
         auto closing = c.close(f);
         EXPECT_TRUE(gives_keyboard(f.app, std::move(closing), page));
         EXPECT_EQ(f.app.window(f.address.window)->tabs.size(), 1u);
@@ -484,16 +488,18 @@ TEST(Keys, ThePaneLeftInFrontTakesTheKeyboard)
 TEST(Keys, TheNotesTextStyleMenuGivesThePageTheKeysBack)
 {
     KeysFixture f;
-    auto& doc = show_note(f, "one\n");
-    doc.view.style_menu_open = true;
-    EXPECT_TRUE(gives_keyboard(f.app, escape_of(f, false), doc.view.page_id));
-    EXPECT_FALSE(doc.view.style_menu_open);
+    auto& shown = show_note(f, "one\n");
+    auto& doc = *shown;
+    auto& view = shown.view();
+    view.style_menu_open = true;
+    EXPECT_TRUE(gives_keyboard(f.app, escape_of(f, false), view.page_id));
+    EXPECT_FALSE(view.style_menu_open);
 }
 
 TEST(Keys, TheNewMenusNotebookRowGivesTheKeysBackForWhenItsDialogCloses)
 {
     KeysFixture f;
-    auto const page = show_note(f, "words\n").view.page_id;
+    auto const page = show_note(f, "words\n").view().page_id;
     f.focused = page;
     auto toggle = std::make_shared<app::sidebar::SidebarMessage const>(app::sidebar::SidebarMessage { app::sidebar::SidebarMessage::ToggleNewMenu {} });
     test::TaskProbe opened(f.app.update(app::Message(app::msg::Pane::of(f.address, { app::PaneEvent::Sidebar { toggle } }))));

@@ -93,11 +93,12 @@ TEST_F(NodeLinksTest, TheNotesLinkPickerListsMapsAndNotesAndItself)
     (void)run(app.open_path(first, notes / "Self.md"));
     ASSERT_TRUE(pane().note);
     auto& doc = *pane().note;
-    (void)doc.open_link_picker(doc.view, false);
+    auto& view = pane().note.view();
+    (void)doc.open_link_picker(view, false);
     app::node_links::link_candidates(app, first);
-    ASSERT_TRUE(doc.view.link_picker);
+    ASSERT_TRUE(view.link_picker);
     std::vector<std::string> names;
-    for (auto const& e : *doc.view.link_picker->list.entries)
+    for (auto const& e : *view.link_picker->list.entries)
         names.push_back(e.title + (e.kind == 0 ? " (map) " : " (note) ") + e.label);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string> { "Map (map) ", "Other (note) ", "Plan (note) Home", "Plan (note) Work", "Self (note) " }));
@@ -110,15 +111,16 @@ TEST_F(NodeLinksTest, APickedNoteOfASharedNameIsLinkedByItsFolderAndOpens)
     (void)run(app.open_path(first, notes / "Self.md"));
     ASSERT_TRUE(pane().note);
     auto& doc = *pane().note;
+    auto& view = pane().note.view();
     std::tuple<std::string, std::string, std::string> const picks[] = { { "Work", "Plan", "[[Work/Plan]]" }, { "Home", "Plan", "[[Home/Plan]]" },
         { "", "Other", "[[Other]]" } };
     for (auto const& [folder, title, link] : picks) {
         SCOPED_TRACE(link);
-        doc.set_selection(doc.view, note::doc::DocSelection::at({ 0, doc.model.blocks[0]->text.size() }));
-        (void)doc.open_link_picker(doc.view, false);
+        doc.set_selection(view, note::doc::DocSelection::at({ 0, doc.model.blocks[0]->text.size() }));
+        (void)doc.open_link_picker(view, false);
         app::node_links::link_candidates(app, first);
-        ASSERT_TRUE(doc.view.link_picker);
-        auto const& list = doc.view.link_picker->list;
+        ASSERT_TRUE(view.link_picker);
+        auto const& list = view.link_picker->list;
         auto const row = std::find_if(list.rows.begin(), list.rows.end(), [&](auto const& r) {
             auto const& entry = (*list.entries)[r.entry];
             return entry.label == folder && entry.title == title;
@@ -126,7 +128,7 @@ TEST_F(NodeLinksTest, APickedNoteOfASharedNameIsLinkedByItsFolderAndOpens)
         ASSERT_NE(row, list.rows.end());
         note::NoteMessage choose { note::NoteMessage::Tag::Picker };
         choose.picker = { note::PickerMessage::Kind::Choose, {}, static_cast<std::size_t>(row - list.rows.begin()) };
-        (void)doc.update(doc.view, choose);
+        (void)doc.update(view, choose);
         EXPECT_NE(note::markdown::write(doc.model).find(link), std::string::npos) << note::markdown::write(doc.model);
     }
     (void)run(app::node_links::open_link_target(app, first, "[[Work/Plan"));
@@ -143,16 +145,17 @@ TEST_F(NodeLinksTest, APickedNoteIsNamedByTheShortestTextThatOpensIt)
     (void)run(app.open_path(first, notes / "ja/Publish/Self.md"));
     ASSERT_TRUE(pane().note);
     auto& doc = *pane().note;
-    (void)doc.open_link_picker(doc.view, false);
+    auto& view = pane().note.view();
+    (void)doc.open_link_picker(view, false);
     app::node_links::link_candidates(app, first);
-    ASSERT_TRUE(doc.view.link_picker);
-    auto const& entries = *doc.view.link_picker->list.entries;
+    ASSERT_TRUE(view.link_picker);
+    auto const& entries = *view.link_picker->list.entries;
     std::string const sep(1, static_cast<char>(Path::preferred_separator));
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front().label, "ja" + sep + "Publish") << "the note's own folder comes first";
     std::map<std::string, std::string> link_of_label;
     for (std::size_t i = 0; i < entries.size(); ++i)
-        link_of_label[entries[i].label + "|" + entries[i].title] = (*doc.view.link_picker->links)[i];
+        link_of_label[entries[i].label + "|" + entries[i].title] = (*view.link_picker->links)[i];
     EXPECT_EQ(link_of_label, (std::map<std::string, std::string> {
                                  { "ja" + sep + "Publish|Headless", "Headless" },
                                  { "ja" + sep + "Publish|Self", "Self" },
@@ -193,14 +196,15 @@ TEST_F(NodeLinksTest, APickedNoteOpensEvenWhereANoteOfItsNameIsNearer)
         (void)run(app.open_path(first, notes / "sub/Headless.md"));
         ASSERT_TRUE(pane().note);
         auto& doc = *pane().note;
-        doc.set_selection(doc.view, note::doc::DocSelection::at({ 0, doc.model.blocks[0]->text.size() }));
-        (void)doc.open_link_picker(doc.view, false);
+        auto& view = pane().note.view();
+        doc.set_selection(view, note::doc::DocSelection::at({ 0, doc.model.blocks[0]->text.size() }));
+        (void)doc.open_link_picker(view, false);
         app::node_links::link_candidates(app, first);
-        ASSERT_TRUE(doc.view.link_picker);
+        ASSERT_TRUE(view.link_picker);
         note::NoteMessage query { note::NoteMessage::Tag::Picker };
         query.picker = { note::PickerMessage::Kind::Query, "Head", 0 };
-        (void)doc.update(doc.view, query);
-        auto const& list = doc.view.link_picker->list;
+        (void)doc.update(view, query);
+        auto const& list = view.link_picker->list;
         auto const notes_listed = std::count_if(list.rows.begin(), list.rows.end(), [](auto const& r) { return r.kind != fuzzy::FilterRow::Kind::Query; });
         ASSERT_EQ(notes_listed, 2) << "both notes of the name are listed";
         auto const row = std::find_if(list.rows.begin(), list.rows.end(), [&](auto const& r) { return (*list.entries)[r.entry].label == c.label; });
@@ -208,12 +212,12 @@ TEST_F(NodeLinksTest, APickedNoteOpensEvenWhereANoteOfItsNameIsNearer)
         std::size_t const position = static_cast<std::size_t>(row - list.rows.begin());
         note::NoteMessage take { note::NoteMessage::Tag::Picker };
         if (c.road.starts_with("Enter")) {
-            doc.view.link_picker->list.selected = position;
+            view.link_picker->list.selected = position;
             take.picker = { note::PickerMessage::Kind::Submit, {}, 0 };
         } else {
             take.picker = { note::PickerMessage::Kind::Choose, {}, position };
         }
-        (void)doc.update(doc.view, take);
+        (void)doc.update(view, take);
         std::string const written = note::markdown::write(doc.model);
         EXPECT_NE(written.find(c.link), std::string::npos) << written;
         std::string const target = std::string(c.link.substr(0, c.link.size() - 2));

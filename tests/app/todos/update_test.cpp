@@ -138,8 +138,9 @@ TEST_F(TodosUpdateTest, OpenNotePutsTheCaretAtTheTodoAndAHeaderClearsThePendingO
     index_note("# List\n\n- [ ] Milk\n- [ ] Bread\n");
     (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::OpenNote { note, 1 } }));
     auto const& doc = *app.pane(first)->note;
+    auto& view = app.pane(first)->note.view();
     EXPECT_FALSE(app.pending_work.todo);
-    auto caret = doc.view.selection.caret;
+    auto caret = view.selection.caret;
     ASSERT_LT(caret.block, doc.model.blocks.size());
     EXPECT_EQ(doc.model.blocks[caret.block]->text, "Bread");
     EXPECT_EQ(caret.offset, 5u);

@@ -400,10 +400,10 @@ TEST_F(StoreFixture, EveryOpenWindowIsKeptWithTheWork)
 TEST_F(StoreFixture, AStoreWritesTheNoteAsItWasWhenCollected)
 {
     auto const note_path = dir / "trip.md";
-    auto type = [](note::doc::Doc& note, char const* text) {
-        auto before = note.begin_edit(note.view);
-        auto const at = note.view.selection.caret;
-        note.view.selection = note::doc::DocSelection::at(note.model.insert_text(at.block, at.offset, text, note.current_style(note.view)));
+    auto type = [](note::doc::Doc& note, note::doc::DocView& view, char const* text) {
+        auto before = note.begin_edit(view);
+        auto const at = view.selection.caret;
+        view.selection = note::doc::DocSelection::at(note.model.insert_text(at.block, at.offset, text, note.current_style(view)));
         note.finish_edit(std::move(before), note::doc::Coalesce::No, {});
     };
     // Runs the store's job as the pool would: true when it wrote the file.
@@ -417,10 +417,11 @@ TEST_F(StoreFixture, AStoreWritesTheNoteAsItWasWhenCollected)
     };
     pane().note = note::doc::Doc::create({ note_path, "# Trip\n\nDay one\n", std::nullopt });
     auto& note = *pane().note;
-    note.set_selection(note.view, note::doc::DocSelection::at({ 1, 7 }));
-    type(note, " at sea");
+    auto& view = pane().note.view();
+    note.set_selection(view, note::doc::DocSelection::at({ 1, 7 }));
+    type(note, view, " at sea");
     test::TaskProbe store(app::unsaved::store(app));
-    type(note, " and more");
+    type(note, view, " and more");
     auto jobs = store.all<kit::core::task::Blocking>();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_TRUE(writes(*jobs.front()));
@@ -432,7 +433,7 @@ TEST_F(StoreFixture, AStoreWritesTheNoteAsItWasWhenCollected)
     EXPECT_EQ(note.current_text(), "# Trip\n\nDay one at sea and more\n");
 
     // In the source editor, the text as it stood.
-    (void)note.toggle_source(note.view);
+    (void)note.toggle_source(view);
     ASSERT_TRUE(note.mode.is_source());
     test::TaskProbe source_store(app::unsaved::store(app));
     EXPECT_TRUE(writes(*source_store.all<kit::core::task::Blocking>().front()));

@@ -183,7 +183,7 @@ TEST(FollowChange, TheOtherViewStaysOnItsTextThroughEveryKindOfChange)
             { typed_at(DocPos { 0, 0 }, "Oh, "), [](Doc& doc, DocView& a) { (void)doc.undo(a); }, [](Doc& doc, DocView& a) { (void)doc.redo(a); } },
             "caret Oh, hello |world" },
         { "a reload from disk with a line put in above", "one\n\ntwo\n", caret_at({ 1, 2 }),
-            { [](Doc& doc, DocView&) { settle(doc, doc.view, doc.set_text(disk("zero\n\none\n\ntwo\n"))); } }, "caret tw|o" },
+            { [](Doc& doc, DocView& a) { settle(doc, a, doc.set_text(disk("zero\n\none\n\ntwo\n"))); } }, "caret tw|o" },
         { "the note shown as source, typed in and shown as the page", "one\n\ntwo\n", caret_at({ 1, 1 }, tag_menu({ { 1, 0 }, { 1, 1 } })),
             { message(NoteMessage::show_as(NoteView::Source)), message(source_typed("zero\n\n")), message(NoteMessage::show_as(NoteView::Page)) },
             "caret t|wo, closed" },
@@ -217,8 +217,8 @@ TEST(FollowChange, TheOtherViewStaysOnItsTextThroughEveryKindOfChange)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
         Doc doc = doc_of(row.text);
-        // The pane the changes go through.
-        DocView& acting = doc.view;
+        // The pane the changes go through, and the other one.
+        DocView acting;
         DocView other;
         row.other(doc, other);
         bool closed = false;
@@ -242,11 +242,12 @@ TEST(FollowChange, NoPlaceIsLeftOutsideTheNote)
         for (std::size_t b = 0; b < original.model.blocks.size(); ++b) {
             for (std::size_t o = 0; o <= original.model.blocks[b]->text.size(); ++o) {
                 Doc doc = doc_of(text);
+                DocView acting;
                 DocView other;
                 other.selection = { { 0, 0 }, { b, o } };
                 other.extra_selections = { DocSelection::at({ b, o }) };
                 std::vector<SharedBlock> const before = doc.model.blocks;
-                settle(doc, doc.view, doc.set_text(disk(reloaded)));
+                settle(doc, acting, doc.set_text(disk(reloaded)));
                 (void)follow_change(doc, before, other);
                 expect_in_the_note(doc, other);
             }
