@@ -225,7 +225,8 @@ Task restore_kept(App& app, Restored& restored)
         auto note = note::doc::Doc::create({ kept.path, kept.base, std::nullopt });
         // Both texts are at hand: one that is its file's byte for byte is no change to keep.
         if (kept.text != kept.base) {
-            note.reload_text(note.view, kept.text);
+            note::doc::DocView unshown;
+            note.reload_text(unshown, kept.text);
             note.revision = note.saved_revision + 1;
         }
         document::keep_note(app, std::move(note));

@@ -3,11 +3,13 @@
 #include "kit/scene_cache.hpp"
 
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -92,8 +94,8 @@ bool SceneTiles::paint(QPainter& painter, SceneCache const& scene)
         // A scene that replaces one shown for more than a frame is likely to stay in turn
         // (a paste, an edit): its tiles are drawn at once, whatever it changed. One that
         // replaces a scene of a single frame is an animation's, drawn directly unless it
-        // changed little.
-        bool const steady = m_steady;
+        // changed little, or its owner knows no animation runs.
+        bool const steady = m_steady || m_still;
         m_steady = false;
         bool const tiled = m_key && m_key->scale == scale && !area.isEmpty() && (drop_changed(scene, scale, range) || steady);
         m_key = key;
@@ -256,41 +258,68 @@ std::vector<SceneTiles::Block> SceneTiles::missing(Block const& range) const
     return blocks;
 }
 
-// One image for the whole block, drawn past its edges, cut into tiles: a shape is
-// stroked once however many tiles it crosses. A tile that no shape reaches is kept
-// empty.
+// One image for each band of the block's rows, drawn past its edges, cut into tiles: a
+// shape is stroked once however many tiles of a band it crosses. The bands are drawn
+// side by side on threads of their own: a new scene draws the whole view, and a column
+// of thousands of branches keeps the rasteriser busy for a few hundred milliseconds on
+// one core. Each band's pixels are those a pan that uncovers its rows alone would draw,
+// so the tiles do not depend on how the rows were split. A tile that no shape reaches
+// is kept empty.
 void SceneTiles::draw(SceneCache const& scene, double scale, Block const& block)
 {
-    int const columns = block.column1 - block.column0 + 1, rows = block.row1 - block.row0 + 1;
-    QImage sheet(columns * SIZE + 2 * BLEED, rows * SIZE + 2 * BLEED, QImage::Format_ARGB32_Premultiplied);
-    sheet.fill(Qt::transparent);
-    std::vector<char> reached(std::size_t(columns * rows), 0);
+    int const rows = block.row1 - block.row0 + 1;
+    // The processors this process may run on: more bands than those only take turns.
+    int const threads = std::clamp(QThread::idealThreadCount(), 1, MAX_BANDS);
+    int const bands = std::min(rows, threads);
+    std::vector<Sheet> sheets { std::size_t(bands) };
+    auto band_of = [&](int b) {
+        int const first = block.row0 + rows * b / bands, last = block.row0 + rows * (b + 1) / bands - 1;
+        return Block { block.column0, first, block.column1, last };
+    };
     {
-        QPainter painter(&sheet);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setTransform(QTransform(scale, 0, 0, scale, BLEED - double(block.column0) * SIZE, BLEED - double(block.row0) * SIZE));
-        for (auto const& shape : scene.shapes()) {
-            QRectF const reach = reach_of(shape.bounds, scale);
-            if (reach.right() < double(block.column0) * SIZE || reach.left() >= double(block.column1 + 1) * SIZE
-                || reach.bottom() < double(block.row0) * SIZE || reach.top() >= double(block.row1 + 1) * SIZE)
-                continue;
-            int const c0 = tile_within(reach.left(), block.column0, block.column1), c1 = tile_within(reach.right(), block.column0, block.column1);
-            int const r0 = tile_within(reach.top(), block.row0, block.row1), r1 = tile_within(reach.bottom(), block.row0, block.row1);
-            for (int row = r0; row <= r1; ++row)
-                for (int column = c0; column <= c1; ++column)
-                    reached[std::size_t((row - block.row0) * columns + column - block.column0)] = 1;
-            SceneCache::paint_shape(painter, shape);
-        }
+        std::vector<std::jthread> helpers;
+        for (int b = 1; b < bands; ++b)
+            helpers.emplace_back([&, b] { sheets[std::size_t(b)] = draw_sheet(scene, scale, band_of(b)); });
+        sheets[0] = draw_sheet(scene, scale, band_of(0));
     }
-    for (int row = block.row0; row <= block.row1; ++row)
-        for (int column = block.column0; column <= block.column1; ++column) {
-            QImage& tile = m_tiles[{ column, row }];
-            if (!reached[std::size_t((row - block.row0) * columns + column - block.column0)])
-                continue; // a null image
-            tile = sheet.copy(BLEED + (column - block.column0) * SIZE, BLEED + (row - block.row0) * SIZE, SIZE, SIZE);
-            ++m_drawn;
-        }
+    int const columns = block.column1 - block.column0 + 1;
+    for (int b = 0; b < bands; ++b) {
+        Block const band = band_of(b);
+        Sheet const& sheet = sheets[std::size_t(b)];
+        for (int row = band.row0; row <= band.row1; ++row)
+            for (int column = band.column0; column <= band.column1; ++column) {
+                QImage& tile = m_tiles[{ column, row }];
+                if (!sheet.reached[std::size_t((row - band.row0) * columns + column - band.column0)])
+                    continue; // a null image
+                tile = sheet.image.copy(BLEED + (column - band.column0) * SIZE, BLEED + (row - band.row0) * SIZE, SIZE, SIZE);
+                ++m_drawn;
+            }
+    }
+}
+
+SceneTiles::Sheet SceneTiles::draw_sheet(SceneCache const& scene, double scale, Block const& block)
+{
+    int const columns = block.column1 - block.column0 + 1, rows = block.row1 - block.row0 + 1;
+    Sheet sheet { QImage(columns * SIZE + 2 * BLEED, rows * SIZE + 2 * BLEED, QImage::Format_ARGB32_Premultiplied),
+        std::vector<char>(std::size_t(columns * rows), 0) };
+    sheet.image.fill(Qt::transparent);
+    QPainter painter(&sheet.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setTransform(QTransform(scale, 0, 0, scale, BLEED - double(block.column0) * SIZE, BLEED - double(block.row0) * SIZE));
+    for (auto const& shape : scene.shapes()) {
+        QRectF const reach = reach_of(shape.bounds, scale);
+        if (reach.right() < double(block.column0) * SIZE || reach.left() >= double(block.column1 + 1) * SIZE
+            || reach.bottom() < double(block.row0) * SIZE || reach.top() >= double(block.row1 + 1) * SIZE)
+            continue;
+        int const c0 = tile_within(reach.left(), block.column0, block.column1), c1 = tile_within(reach.right(), block.column0, block.column1);
+        int const r0 = tile_within(reach.top(), block.row0, block.row1), r1 = tile_within(reach.bottom(), block.row0, block.row1);
+        for (int row = r0; row <= r1; ++row)
+            for (int column = c0; column <= c1; ++column)
+                sheet.reached[std::size_t((row - block.row0) * columns + column - block.column0)] = 1;
+        SceneCache::paint_shape(painter, shape);
+    }
+    return sheet;
 }
 
 void SceneTiles::drop_far(Block const& range)

@@ -11,7 +11,9 @@
 // dropped and drawn again from the new scene, the others kept (and, when the frame
 // before was drawn directly, all are drawn): an edit moves a few shapes. A change that
 // reaches more than two thirds of the view's tiles (most frames of an animation) drops
-// them all and draws directly. Tiles are kept only near the view.
+// them all and draws directly, unless the scene before it was shown for more than a
+// frame or the owner said the scene is still (no animation runs): such a scene is
+// drawn into tiles at once, the next frame blits them. Tiles are kept only near the view.
 
 #include "kit/fwd.hpp"
 #include "kit/theme.hpp"
@@ -38,6 +40,8 @@ public:
     // Paints the scene under the painter's transform inside its clip. False, with
     // nothing painted, when the transform is not a uniform scale and a translation.
     bool paint(QPainter&, SceneCache const&);
+    // Whether the scenes painted from now on are still, not an animation's frames.
+    void set_still(bool still) { m_still = still; }
 
     // The tiles held (those with nothing drawn in them included), and how many were drawn so far.
     std::size_t held() const { return m_tiles.size(); }
@@ -70,11 +74,21 @@ private:
     std::vector<Block> missing(Block const& range) const;
     bool drop_changed(SceneCache const&, double scale, Block const& range);
     void remember_shown(SceneCache const&);
+    // A band of rows drawn on one image, with the tiles of it that a shape reaches.
+    struct Sheet {
+        QImage image;
+        std::vector<char> reached; // by row, then column
+    };
+    // More bands than this gain little: a view is a few rows of tiles.
+    static constexpr int MAX_BANDS = 8;
+
     void draw(SceneCache const&, double scale, Block const&);
+    static Sheet draw_sheet(SceneCache const&, double scale, Block const&);
     void drop_far(Block const& range);
 
     std::optional<Key> m_key; // of the last paint, and of the tiles held
     bool m_steady { false }; // the last paint's scene was painted before it too
+    bool m_still { false };
     // A null image for a tile that nothing reaches.
     std::map<Place, QImage> m_tiles;
     std::vector<Shown> m_shown; // while tiles are held

@@ -277,7 +277,7 @@ TEST_F(KitCanvas, ASceneFromTilesShowsItsDirectDrawingAtAWholeDevicePixel)
 // reaches drawn again: what drawing the changed scene directly shows, whatever the
 // change, with the tiles the change does not reach kept. A change reaching most of
 // the view is drawn into tiles when the scene before was shown for more than a frame,
-// directly when it was an animation's single frame.
+// directly when it was an animation's single frame, unless its owner says the scene is still.
 TEST_F(KitCanvas, AChangedSceneKeepsTheTilesItsChangeDoesNotReach)
 {
     struct Box {
@@ -318,6 +318,7 @@ TEST_F(KitCanvas, AChangedSceneKeepsTheTilesItsChangeDoesNotReach)
         std::function<void(std::vector<Box>&)> change;
         Shown shown;
         bool after_one_frame { false }; // the scene before was shown for one frame only
+        bool still { false }; // the owner says no animation runs
     };
     Case const cases[] = {
         { "a box moved", [](auto& boxes) { boxes[3].rect.x += 7; }, Shown::KeptTiles },
@@ -331,11 +332,14 @@ TEST_F(KitCanvas, AChangedSceneKeepsTheTilesItsChangeDoesNotReach)
             Shown::AllTilesAgain },
         { "a box over the whole view added after a frame of its own",
             [](auto& boxes) { boxes.insert(boxes.begin(), Box { { 0, 0, 1400, 1000 }, { 0.1f, 0.1f, 0.1f, 1 } }); }, Shown::Directly, true },
+        { "the same in a still scene", [](auto& boxes) { boxes.insert(boxes.begin(), Box { { 0, 0, 1400, 1000 }, { 0.1f, 0.1f, 0.1f, 1 } }); },
+            Shown::AllTilesAgain, true, true },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         build(base);
         kit::SceneTiles tiles;
+        tiles.set_still(c.still);
         paint(&tiles);
         paint(&tiles);
         auto const all = tiles.drawn();

@@ -4,6 +4,8 @@ read from the X server's framebuffer (the XWD file of `Xvfb -fbdir`).
 
   key_frames.py time FRAMEBUFFER X Y WIDTH HEIGHT KEYSYM COUNT INTERVAL [LABEL]
   key_frames.py band FRAMEBUFFER X Y WIDTH HEIGHT KEYSYM
+  key_frames.py learn FRAMEBUFFER X Y WIDTH HEIGHT CHORD KEYSYM SETTLE PICTURE
+  key_frames.py after FRAMEBUFFER X Y WIDTH HEIGHT CHORD KEYSYM DELAY PICTURE [LABEL]
 
 `time` sends KEYSYM COUNT times through XTEST, INTERVAL seconds apart, and for each
 press watches the rectangle (screen pixels) until a glyph's worth of it changes: at
@@ -14,10 +16,18 @@ the press to the frame; "none" after TIMEOUT), then "LABEL: median M ms, longest
 `band` sends KEYSYM once, waits for the rectangle to show it, and prints "X Y WIDTH
 HEIGHT": the rows of the lowest run of changed rows in the rectangle, from the first
 changed column to the rectangle's right edge: where the next keys will show.
+
+`learn` and `after` time a key that follows a chord whose own frames change the same
+rectangle (a paste): `learn` sends CHORD ("ctrl+v"), waits SETTLE seconds, sends
+KEYSYM, waits for it to show and settle, and keeps the rectangle's rows where the key
+changed them in PICTURE. `after`, in a fresh program in the same state, sends CHORD,
+KEYSYM DELAY seconds later, and prints "LABEL: D ms after the chord, K ms after the
+key" once those rows show PICTURE again (within a caret's columns).
 """
 
 import ctypes
 import mmap
+import pickle
 import statistics
 import struct
 import sys
@@ -74,12 +84,23 @@ class Keyboard:
         if not self.display:
             sys.exit("no display")
 
-    def press(self, keysym_name):
+    def code(self, keysym_name):
         code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(keysym_name.encode()))
         if not code:
             sys.exit(f"no key for {keysym_name}")
-        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
-        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        return code
+
+    def press(self, keysym_name):
+        return self.chord(keysym_name)
+
+    # "ctrl+v": the modifiers held down around the last key.
+    def chord(self, chord):
+        names = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}
+        codes = [self.code(names.get(n, n)) for n in chord.split("+")]
+        for code in codes:
+            self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        for code in reversed(codes):
+            self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
         self.x11.XFlush(self.display)
         return time.monotonic()
 
@@ -134,7 +155,49 @@ def time_keys(screen, keyboard, rect, keysym_name, count, interval, label):
     return 0 if len(delays) == count else 1
 
 
+def learn(screen, keyboard, rect, chord, keysym_name, settle, picture):
+    keyboard.chord(chord)
+    time.sleep(settle)
+    before = screen.rows(*rect)
+    if wait_for_glyph(screen, rect, before, keyboard.press(keysym_name)) is None:
+        sys.exit("the key never showed")
+    time.sleep(1.0)
+    after = screen.rows(*rect)
+    rows = [n for n, (old, new) in enumerate(zip(before, after)) if old != new]
+    with open(picture, "wb") as out:
+        pickle.dump({n: after[n] for n in rows}, out)
+    return 0
+
+
+def after(screen, keyboard, rect, chord, keysym_name, delay, picture, label):
+    with open(picture, "rb") as f:
+        want = pickle.load(f)
+    rows = sorted(want)
+    chorded = keyboard.chord(chord)
+    while time.monotonic() < chorded + delay:
+        time.sleep(POLL)
+    pressed = keyboard.press(keysym_name)
+    while time.monotonic() - pressed < TIMEOUT:
+        now = screen.rows(*rect)
+        if changed_columns([want[n] for n in rows], [now[n] for n in rows], screen.pixel) < MIN_COLUMNS:
+            shown = time.monotonic()
+            print(f"{label}: {(shown - chorded) * 1000:.0f} ms after the chord, {(shown - pressed) * 1000:.0f} ms after the key", flush=True)
+            return 0
+        time.sleep(POLL)
+    print(f"{label}: none", flush=True)
+    return 1
+
+
 def main():
+    if len(sys.argv) >= 11 and sys.argv[1] in ("learn", "after"):
+        screen = Framebuffer(sys.argv[2])
+        rect = tuple(int(a) for a in sys.argv[3:7])
+        keyboard = Keyboard()
+        chord, key, seconds, picture = sys.argv[7], sys.argv[8], float(sys.argv[9]), sys.argv[10]
+        if sys.argv[1] == "learn":
+            return learn(screen, keyboard, rect, chord, key, seconds, picture)
+        label = sys.argv[11] if len(sys.argv) > 11 else key
+        return after(screen, keyboard, rect, chord, key, seconds, picture, label)
     if len(sys.argv) < 8 or sys.argv[1] not in ("time", "band"):
         print(__doc__, file=sys.stderr)
         return 2

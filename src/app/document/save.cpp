@@ -208,7 +208,8 @@ Task save_note_result(App& app, std::uint64_t document, NoteSaveOutcome const& o
         return Task::none();
     // The note's own follow-up work needs its pane; a kept note has none. A merge left
     // undone keeps what the save was handed as its saved text, so the next save merges.
-    (void)kept->update(kept->view, saved_message(outcome));
+    note::doc::DocView unshown;
+    (void)kept->update(unshown, saved_message(outcome));
     if (!kept->has_unsaved_changes()) {
         auto index = static_cast<std::size_t>(kept - app.saving.kept_notes.begin());
         if (index + 1 != app.saving.kept_notes.size())

@@ -61,8 +61,9 @@ bool check_in_open_note(App& app, Path const& path, std::size_t index, std::stri
         if (pane.note)
             try_note(*pane.note, pane.note.view());
     });
+    note::doc::DocView unshown;
     for (auto& note : app.saving.kept_notes)
-        try_note(note, note.view);
+        try_note(note, unshown);
     return handled;
 }
 

@@ -253,6 +253,9 @@ std::optional<Handout> Scene::build(Input const& in, std::vector<NodeId> const& 
         m_key = std::move(key);
     }
     recolor(transition);
+    // A paste or an edit without a motion stays on screen: its tiles are drawn at once,
+    // whether or not the scene before it was shown for more than a frame.
+    m_tiles.set_still(!in.motion && !transition);
     if (!transition)
         m_key->transition_node.reset(); // its ranges are gone
     if (m_mesh.shapes().empty())

@@ -148,8 +148,6 @@ inline constexpr std::size_t UNDO_LIMIT = 500;
 
 struct Doc {
     DocMode mode;
-    // How the pane shows it.
-    DocView view;
     std::optional<std::uint64_t> empty_todo;
     DocModel model;
     std::filesystem::path path;

@@ -84,9 +84,10 @@ struct DocumentFixture : testing::Test {
     static note::doc::Doc edited_trip(app::Path path, std::string text)
     {
         auto note = note::doc::Doc::create({ std::move(path), "# Trip\n", std::nullopt });
-        auto before = note.begin_edit(note.view);
-        note.set_selection(note.view, note::doc::DocSelection::at({ 0, 4 }));
-        (void)note.type_over_selection(note.view, text, {});
+        note::doc::DocView view;
+        auto before = note.begin_edit(view);
+        note.set_selection(view, note::doc::DocSelection::at({ 0, 4 }));
+        (void)note.type_over_selection(view, text, {});
         (void)note.finish_edit(before);
         return note;
     }
@@ -779,8 +780,9 @@ TEST_F(DocumentFixture, ClosingTheLastWindowWritesTheKeptWork)
     auto path = dir / "trip.md";
     test::write_file(path, "# Trip\n");
     auto note = note::doc::Doc::create({ path, "# Trip\n", std::nullopt });
-    auto before = note.begin_edit(note.view);
-    (void)note.type_over_selection(note.view, "x", {});
+    note::doc::DocView view;
+    auto before = note.begin_edit(view);
+    (void)note.type_over_selection(view, "x", {});
     (void)note.finish_edit(before);
     app::document::keep_note(app, std::move(note));
     auto closed = test::send(app, app::msg::WindowClosed { first.window });
@@ -1035,8 +1037,9 @@ TEST_F(DocumentFixture, AKeptNoteIsComparedWithItsFileByteForByte)
         auto const path = dir / "Kept.md";
         test::write_file(path, c.file);
         auto note = note::doc::Doc::create({ path, c.file, std::nullopt });
+        note::doc::DocView view;
         if (c.text) {
-            note.reload_text(note.view, c.text);
+            note.reload_text(view, c.text);
             note.revision = note.saved_revision + 1;
         }
         app::document::keep_note(app, std::move(note));
@@ -1120,9 +1123,10 @@ std::string long_paragraph()
 // Replaces the text from `offset` to `end` of the note's first block as one edit.
 void type_at(note::doc::Doc& note, std::size_t offset, std::size_t end, std::string_view text)
 {
-    auto before = note.begin_edit(note.view);
-    note.set_selection(note.view, note::doc::DocSelection { { 0, offset }, { 0, end } });
-    (void)note.type_over_selection(note.view, text, {});
+    note::doc::DocView view;
+    auto before = note.begin_edit(view);
+    note.set_selection(view, note::doc::DocSelection { { 0, offset }, { 0, end } });
+    (void)note.type_over_selection(view, text, {});
     (void)note.finish_edit(before);
 }
 
