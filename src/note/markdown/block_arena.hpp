@@ -2,6 +2,7 @@
 
 #include "note/doc.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -14,27 +15,36 @@ namespace note::markdown {
 
 class BlockArena {
 public:
-    // `expected` is how many blocks the read may make, which sizes the first chunk.
-    explicit BlockArena(std::size_t expected);
+    // Held once by its maker, who gives it back with `release`.
+    static BlockArena* make() { return new BlockArena(); }
     BlockArena(BlockArena const&) = delete;
     BlockArena& operator=(BlockArena const&) = delete;
 
+    // Room for one record, held until `release`; only the reading thread takes.
     void* take(std::size_t bytes, std::size_t align);
+    // A record or the maker let go, on any thread; the last frees the arena.
+    void release();
 
 private:
+    BlockArena() = default;
+    ~BlockArena() = default;
+
     std::vector<std::unique_ptr<std::byte[]>> m_chunks;
     std::size_t m_used { 0 };
     std::size_t m_size { 0 };
-    std::size_t m_next_size;
+    std::size_t m_records { 1 };
+    std::atomic<std::size_t> m_holders { 1 };
 };
 
-// The allocator a block's shared record is made with: each record keeps the arena.
+// The allocator a block's shared record is made with. Each record holds the arena once,
+// counted in the arena rather than by a shared pointer in every record: the pointer
+// would cost a record more than the heap's own header it saves.
 template <typename T>
 struct ArenaAllocator {
     using value_type = T;
 
-    explicit ArenaAllocator(std::shared_ptr<BlockArena> a)
-        : arena(std::move(a))
+    explicit ArenaAllocator(BlockArena* a)
+        : arena(a)
     {
     }
     template <typename U>
@@ -44,7 +54,7 @@ struct ArenaAllocator {
     }
 
     T* allocate(std::size_t n) { return static_cast<T*>(arena->take(n * sizeof(T), alignof(T))); }
-    void deallocate(T*, std::size_t) { }
+    void deallocate(T*, std::size_t) { arena->release(); }
 
     template <typename U>
     bool operator==(ArenaAllocator<U> const& other) const
@@ -52,27 +62,30 @@ struct ArenaAllocator {
         return arena == other.arena;
     }
 
-    std::shared_ptr<BlockArena> arena;
+    BlockArena* arena;
 };
 
 // Makes the blocks of one read into an arena of their own, made with the first.
 class ArenaBlocks {
 public:
-    explicit ArenaBlocks(std::size_t expected)
-        : m_expected(expected)
+    ArenaBlocks() = default;
+    ArenaBlocks(ArenaBlocks const&) = delete;
+    ArenaBlocks& operator=(ArenaBlocks const&) = delete;
+    ~ArenaBlocks()
     {
+        if (m_arena)
+            m_arena->release();
     }
 
     doc::SharedBlock share(doc::Block&& block)
     {
         if (!m_arena)
-            m_arena = std::make_shared<BlockArena>(m_expected);
+            m_arena = BlockArena::make();
         return std::allocate_shared<doc::Block>(ArenaAllocator<doc::Block>(m_arena), std::move(block));
     }
 
 private:
-    std::size_t m_expected;
-    std::shared_ptr<BlockArena> m_arena;
+    BlockArena* m_arena { nullptr };
 };
 
 }

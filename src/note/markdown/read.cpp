@@ -299,9 +299,6 @@ bool begins_before(TopContent const& element, std::uint64_t line_start)
     }
 }
 
-// Notes hold a block per few dozen bytes.
-constexpr std::size_t BYTES_PER_BLOCK = 48;
-
 template <Detail D>
 class Reader {
 public:
@@ -315,7 +312,6 @@ public:
         : m_whole(std::move(whole))
         , m_text(text)
         , m_top_level(top_level)
-        , m_arena(text.size() / BYTES_PER_BLOCK + 1)
     {
     }
 
@@ -377,7 +373,9 @@ private:
 template <Detail D>
 typename Reader<D>::Result Reader<D>::run()
 {
-    // Growing the list from nothing would copy and free ever larger arrays on a long note.
+    // Notes hold a block per few dozen bytes: growing the list from nothing would
+    // copy and free ever larger arrays on a long note.
+    constexpr std::size_t BYTES_PER_BLOCK = 48;
     m_blocks.reserve(m_text.size() / BYTES_PER_BLOCK + 1);
     std::uint64_t base = 0;
     bool restart = true;
