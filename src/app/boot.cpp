@@ -279,11 +279,7 @@ std::pair<App, Task> App::boot(BootInput input)
     auto [main_pane, open_main] = app.open_window(Pane::new_start({}), WindowPlacement::Centred);
     if (!input.not_opened.empty())
         reports = Task::batch(std::move(reports), report_not_opened(input.not_opened));
-    Task documents;
-    if (input.argument)
-        documents = Task::batch(document::open_argument(app, main_pane, *input.argument), document::restore_windows(app, std::nullopt, std::move(restored.windows)));
-    else
-        documents = document::restore_windows(app, main_pane, std::move(restored.windows));
+    auto documents = document::open_at_start(app, main_pane, input.argument, std::move(restored.windows));
 
     Task save;
     if (app.settings.last_version != base::RUNNING_VERSION) {

@@ -268,6 +268,14 @@ done
 # Work typed into the note whose name is not UTF-8 is kept under the name's bytes: the
 # instance is killed, and the next start opens that note with the typed words.
 nu="$notes/Nu"$'\xe9'".md"
+# A second note of such a name, in a window of its own, with words typed into it.
+bar="$notes/B"$'\xe4'"r.md"
+printf '# Bar\n\nbar body\n' >"$bar"
+"$tovra" "$bar" & second=$!
+ends_with "$second" 0
+page_text "$(window_named "B.*r")" >/dev/null
+xdotool type --delay 40 " four"
+holds "$store" "bar body four"
 nu_window="$(window_named "Nu.*")"
 page_text "$nu_window" >/dev/null
 xdotool type --delay 40 " kept"
@@ -280,7 +288,24 @@ run="$!"
 shown="$(page_text "$(window_named "Nu.*")")"
 [[ $shown == "# Heading"$'\n\n'"Text of not UTF-8 kept" ]] || fail "after a restart the note shows \"$shown\""
 lines_are "$nu" "# Heading" "" "Text of not UTF-8"
-for title in "Fresh idea" Late Deep Rel "Café au lait"; do window_named "$title" >/dev/null; done
+# A row per window: its title, and the text it shows when that is checked.
+kept_windows=(
+  "Fresh idea|"
+  "Late|"
+  "Deep|"
+  "Rel|"
+  "Café au lait|"
+  "Byte.*|"
+  "B.*r|# Bar"$'\n\n'"bar body four"
+)
+for row in "${kept_windows[@]}"; do
+  row_fields "$row" title text
+  kept="$(window_named "$title")"
+  [[ -z $text ]] && continue
+  shown="$(page_text "$kept")"
+  [[ $shown == "$text" ]] || fail "after a restart the window \"$title\" shows \"$shown\""
+done
+lines_are "$bar" "# Bar" "" "bar body"
 shot restart-kept-not-utf8
 
 # With no notebook, a note whose name is not UTF-8 stays in the recent list: opened
