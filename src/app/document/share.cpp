@@ -17,7 +17,7 @@ bool has_keys(App const& app, PaneAddress address)
     return app.focused_window == address.window && app.focused_pane(address.window) == address;
 }
 
-// The pane's note's document, held while the panes that show it are visited.
+// Every pane that shows the note the pane at `address` shows, that pane among them.
 template <typename Visit>
 void for_each_pane_of_note(App& app, PaneAddress address, Visit visit)
 {
