@@ -246,6 +246,8 @@ TEST_F(DocumentFixture, ANoteAskedForAgainIsSharedWithThePaneThatShowsIt)
         { "Open in Split in the same window", [&](PaneAddress) { return run(app::document::open_in_split(app, first.window, kit::core::SplitAxis::Vertical, path)); }, false, 3 },
         { "a read answered after the note came to show",
             [&](PaneAddress other) { return test::send(app, app::msg::NoteOpened { other, app::document::read_note_file(path), path }); }, false, 2 },
+        { "a map node's linked note, as a card over the map",
+            [&](PaneAddress other) { return run(app::document::open_in_focused_pane(app, app::OpensIn::Pane, other, path)); }, false, 2 },
         { "a later start", [&](PaneAddress) { return run(app::document::open_requested(app, path.string())); }, true, 2 },
         { "a read for a new window answered after it",
             [&](PaneAddress) { return test::send(app, app::msg::NoteLoadedForNewWindow { app::document::read_note_file(path) }); }, true, 2 },
@@ -283,15 +285,20 @@ TEST_F(DocumentFixture, ANoteAskedForAgainIsSharedWithThePaneThatShowsIt)
         } else {
             EXPECT_EQ(app.focused_pane(asked.window), asked) << "the pane it was asked for in has it";
         }
+        // The title's dot; a card's note over a map, whose name the title keeps.
+        auto const unsaved = [&](PaneAddress address) {
+            auto const& place = *app.pane(address);
+            return place.note_panel ? place.note_has_unsaved_changes() : place.shown_document_unsaved();
+        };
         type_in(asked, " y");
         for (auto const address : showing) {
             EXPECT_EQ(app.pane(address)->note->current_text(), "# Trip x y\n");
-            EXPECT_TRUE(app.pane(address)->shown_document_unsaved()) << "the dot in every place";
+            EXPECT_TRUE(unsaved(address)) << "the dot in every place";
         }
         EXPECT_EQ(run(app::command::save(app, asked, app::SaveMode::Save)).dialogs, 0u);
         EXPECT_EQ(test::read_file(path), "# Trip x y\n");
         for (auto const address : showing)
-            EXPECT_FALSE(app.pane(address)->shown_document_unsaved()) << "saved in every place";
+            EXPECT_FALSE(unsaved(address)) << "saved in every place";
         type_in(showing.front(), " z");
         // Every window closed, each as its close button does, the last ending the program.
         while (!app.windows.empty()) {
