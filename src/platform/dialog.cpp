@@ -108,11 +108,6 @@ bool types_text(QKeyEvent const& key)
 struct Typing {
     // When the last key that types text was pressed.
     std::optional<std::chrono::steady_clock::time_point> last {};
-    // The key being handed out came while the typing went on: within
-    // NOTICE_READ_FIRST of the one before it.
-    bool goes_on { false };
-
-    bool recent(std::chrono::steady_clock::time_point now) const { return last && now - *last < NOTICE_READ_FIRST; }
 };
 Typing typing;
 
@@ -123,59 +118,74 @@ public:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress && types_text(static_cast<QKeyEvent const&>(*e)) && !static_cast<QKeyEvent const*>(e)->isAutoRepeat()) {
-            auto const now = std::chrono::steady_clock::now();
-            typing.goes_on = typing.recent(now);
-            typing.last = now;
+            typing.last = std::chrono::steady_clock::now();
         }
         return false;
     }
 };
 
-// A notice that comes up while the user types was not seen yet: in its first
-// NOTICE_READ_FIRST, and for as long as the typing goes on after that, what is typed
-// reaches the window it stands above, where it was meant to go, and Enter does
-// nothing, so neither answers the notice before it could be read. Keys after a pause
-// are the notice's own, and so are all the keys of one that came up while nobody
-// typed.
+// A notice that comes up while the user types was not seen yet, and a pause in the
+// typing does not say it was: until the user turns to it (a click on it, or Tab, an
+// arrow or Escape), what is typed, Space and Enter too, reaches the window it stands
+// above, where it was meant to go, so no key of the page's answers the notice or is
+// lost to it. All the keys of one that came up while nobody typed are its own.
 class TypingPassesOn : public QObject {
 public:
     TypingPassesOn(QDialog* dialog, QWindow* page)
         : QObject(dialog)
         , m_page(page)
-        , m_shown(std::chrono::steady_clock::now())
     {
-        if (typing.last && m_shown - *typing.last < TYPED_BEFORE_NOTICE)
+        if (typing.last && std::chrono::steady_clock::now() - *typing.last < TYPED_BEFORE_NOTICE)
             dialog->windowHandle()->installEventFilter(this);
     }
 
     bool eventFilter(QObject*, QEvent* e) override
     {
+        if (e->type() == QEvent::MouseButtonPress)
+            m_turned_to = true;
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
         auto const& key = static_cast<QKeyEvent const&>(*e);
-        auto const now = std::chrono::steady_clock::now();
-        bool const unread = now - m_shown < NOTICE_READ_FIRST;
         bool const press = key.type() == QEvent::KeyPress;
-        if (types_text(key)) {
-            // A release goes where its press went.
-            bool const passed_on = press ? unread || typing.goes_on || (key.isAutoRepeat() && m_passed.contains(key.key())) : m_passed.remove(key.key());
-            if (!passed_on)
-                return false;
-            if (press)
-                m_passed.insert(key.key());
-            if (m_page) {
-                QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
-                    key.isAutoRepeat(), key.count());
-                QCoreApplication::sendEvent(m_page, &copy);
-            }
-            return true;
+        if (press && turns_to_dialog(key))
+            m_turned_to = true;
+        // A release goes where its press went.
+        bool const passed_on = press ? !m_turned_to && page_key(key) : m_passed.remove(key.key());
+        if (!passed_on)
+            return false;
+        if (press)
+            m_passed.insert(key.key());
+        if (m_page) {
+            QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                key.isAutoRepeat(), key.count());
+            QCoreApplication::sendEvent(m_page, &copy);
         }
-        return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && (unread || typing.recent(now));
+        return true;
     }
 
 private:
+    static bool is_enter(QKeyEvent const& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
+    // Text and Enter: what typing into the page presses.
+    static bool page_key(QKeyEvent const& key) { return types_text(key) || (is_enter(key) && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))); }
+    // The keys that move within a dialog or close it: a user who presses one has seen it.
+    static bool turns_to_dialog(QKeyEvent const& key)
+    {
+        switch (key.key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Escape:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     QPointer<QWindow> m_page;
-    std::chrono::steady_clock::time_point m_shown;
+    bool m_turned_to { false };
     QSet<int> m_passed;
 };
 

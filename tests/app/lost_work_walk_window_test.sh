@@ -187,9 +187,9 @@ done
 
 # Case 2: a row per way the typing meets a notice the program raises on its own. The
 # unsaved work cannot be kept on the full disk: the notice comes up while the user
-# types, the typing that goes on (at a person's speed, past the notice's first
-# second) lands in the note, and neither a space nor a letter answers the notice,
-# which is still there to be read; Enter after a pause does.
+# types, the typing that goes on after a pause (at a person's speed, past the notice's
+# first second) lands in the note whole, and neither a space nor a letter answers the
+# notice, which is still there to be read; Escape, the user turning to it, closes it.
 data="$home/data/Tovra"
 if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=64k tmpfs "$data" 2>/dev/null; then
   at_exit 'umount -l "$data" 2>/dev/null'
@@ -204,12 +204,12 @@ if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=64k tmpfs "$data" 2>/dev/null; 
     sleep 0.5
     xdotool type --delay 80 " abc"
     window_named "$notice" >/dev/null
-    xdotool type --delay 120 "Hello world again"
+    sleep 1.5
+    xdotool type --delay 80 "Hello world again"
     shot "notice-${road// /-}"
     window_named "$notice" >/dev/null || fail "road \"$road\": the typing answered the notice"
-    sleep 1.5
     focus "$(window_named "$notice")"
-    xdotool key Return
+    xdotool key Escape
     gone "$notice"
     rm -f "$data/filler"
     focus "$window"

@@ -14,6 +14,7 @@
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
 #include "library/tree.hpp"
+#include "note/board/edits.hpp"
 #include "note/doc/replace.hpp"
 #include "note/edit/apply.hpp"
 #include "storage/temp_files.hpp"
@@ -170,10 +171,28 @@ note::doc::DocTask take_keyboard(PaneNote& shown, WindowId window)
     return note.focus(view).chain(note.scroll_to_caret(view));
 }
 
+// A board just made takes typing as its first card: a card added to its first column,
+// below the board's heading, with its title open. Until a title is typed and
+// committed the card is no part of the board's text, so the board reads as its file.
+note::doc::DocTask first_card_waits(PaneNote& shown)
+{
+    auto& note = *shown;
+    if (note.board->columns.empty())
+        return take_keyboard(shown);
+    bool const was_saved = !note.has_unsaved_changes();
+    using note::board::BoardAction;
+    auto open = note::board::apply_action(note, shown.view(), BoardAction::of(BoardAction::Kind::AddCard, note.board->columns.front().id));
+    if (was_saved)
+        note.mark_saved();
+    return open;
+}
+
 // A note just made takes typing at its end; after a heading, in a new block below it.
 note::doc::DocTask caret_at_end(PaneNote& shown, WindowId window)
 {
     auto& note = *shown;
+    if (note.board)
+        return first_card_waits(shown);
     if (note.is_board_note() || note.mode.is_source())
         return take_keyboard(shown, window);
     auto const last = note.model.blocks.size() - 1;
