@@ -174,11 +174,11 @@ note::doc::DocTask take_keyboard(PaneNote& shown, WindowId window)
 // A board just made takes typing as its first card: a card added to its first column,
 // below the board's heading, with its title open. Until a title is typed and
 // committed the card is no part of the board's text, so the board reads as its file.
-note::doc::DocTask first_card_waits(PaneNote& shown)
+note::doc::DocTask first_card_waits(PaneNote& shown, WindowId window)
 {
     auto& note = *shown;
     if (note.board->columns.empty())
-        return take_keyboard(shown);
+        return take_keyboard(shown, window);
     bool const was_saved = !note.has_unsaved_changes();
     using note::board::BoardAction;
     auto open = note::board::apply_action(note, shown.view(), BoardAction::of(BoardAction::Kind::AddCard, note.board->columns.front().id));
@@ -192,7 +192,7 @@ note::doc::DocTask caret_at_end(PaneNote& shown, WindowId window)
 {
     auto& note = *shown;
     if (note.board)
-        return first_card_waits(shown);
+        return first_card_waits(shown, window);
     if (note.is_board_note() || note.mode.is_source())
         return take_keyboard(shown, window);
     auto const last = note.model.blocks.size() - 1;
