@@ -225,7 +225,8 @@ Task restore_kept(App& app, Restored& restored)
         auto note = note::doc::Doc::create({ kept.path, kept.base, std::nullopt });
         // Both texts are at hand: one that is its file's byte for byte is no change to keep.
         if (kept.text != kept.base) {
-            note.reload_text(note.view, kept.text);
+            note::doc::DocView unshown;
+            note.reload_text(unshown, kept.text);
             note.revision = note.saved_revision + 1;
         }
         document::keep_note(app, std::move(note));
@@ -278,11 +279,7 @@ std::pair<App, Task> App::boot(BootInput input)
     auto [main_pane, open_main] = app.open_window(Pane::new_start({}), WindowPlacement::Centred);
     if (!input.not_opened.empty())
         reports = Task::batch(std::move(reports), report_not_opened(input.not_opened));
-    Task documents;
-    if (input.argument)
-        documents = Task::batch(document::open_argument(app, main_pane, *input.argument), document::restore_windows(app, std::nullopt, std::move(restored.windows)));
-    else
-        documents = document::restore_windows(app, main_pane, std::move(restored.windows));
+    auto documents = document::open_at_start(app, main_pane, input.argument, std::move(restored.windows));
 
     Task save;
     if (app.settings.last_version != base::RUNNING_VERSION) {

@@ -43,11 +43,16 @@ void refresh_todo_hint(Doc& doc, DocView& view)
 }
 
 // A press below the page's last block is a press past the end of it: after a code
-// block, a divider or a raw block a paragraph opens to type into.
+// block, a divider or a raw block a paragraph opens to type into. Below the source's
+// text it puts the source's caret at its end.
 DocTask press_below_page(Doc& doc, DocView& view)
 {
+    if (doc.mode.is_source()) {
+        doc.perform_source_action(view, kit::core::editor::Action::move(kit::core::editor::Motion::DocumentEnd));
+        return doc.focus(view);
+    }
     auto const& blocks = doc.model.blocks;
-    if (doc.mode.is_source() || blocks.empty())
+    if (blocks.empty())
         return {};
     auto const last = blocks.back()->kind.tag;
     if (last == BlockKind::Tag::Code || last == BlockKind::Tag::Divider || last == BlockKind::Tag::Raw)

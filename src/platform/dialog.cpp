@@ -4,8 +4,10 @@
 #include "base/paths.hpp"
 #include "kit/qt_window.hpp"
 #include "unicode/shown_name.hpp"
+#include "unicode/utf8.hpp"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -17,8 +19,13 @@
 #include <QThread>
 #include <QSet>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -45,7 +52,7 @@ kit::core::task::Node on_main_thread(std::function<void(Reply)> start)
     return { kit::core::task::MainThread { std::move(start) } };
 }
 
-QString name_filters(std::vector<Filter> const& filters)
+QStringList name_filter_list(std::vector<Filter> const& filters)
 {
     QStringList out;
     for (auto const& f : filters) {
@@ -54,7 +61,12 @@ QString name_filters(std::vector<Filter> const& filters)
             patterns << QStringLiteral("*.") + QString::fromStdString(e);
         out << QString::fromStdString(f.name) + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
     }
-    return out.join(QStringLiteral(";;"));
+    return out;
+}
+
+QString name_filters(std::vector<Filter> const& filters)
+{
+    return name_filter_list(filters).join(QStringLiteral(";;"));
 }
 
 std::optional<Path> chosen_path(QFileDialog const& d, int result)
@@ -96,11 +108,6 @@ bool types_text(QKeyEvent const& key)
 struct Typing {
     // When the last key that types text was pressed.
     std::optional<std::chrono::steady_clock::time_point> last {};
-    // The key being handed out came while the typing went on: within
-    // NOTICE_READ_FIRST of the one before it.
-    bool goes_on { false };
-
-    bool recent(std::chrono::steady_clock::time_point now) const { return last && now - *last < NOTICE_READ_FIRST; }
 };
 Typing typing;
 
@@ -111,59 +118,74 @@ public:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress && types_text(static_cast<QKeyEvent const&>(*e)) && !static_cast<QKeyEvent const*>(e)->isAutoRepeat()) {
-            auto const now = std::chrono::steady_clock::now();
-            typing.goes_on = typing.recent(now);
-            typing.last = now;
+            typing.last = std::chrono::steady_clock::now();
         }
         return false;
     }
 };
 
-// A notice that comes up while the user types was not seen yet: in its first
-// NOTICE_READ_FIRST, and for as long as the typing goes on after that, what is typed
-// reaches the window it stands above, where it was meant to go, and Enter does
-// nothing, so neither answers the notice before it could be read. Keys after a pause
-// are the notice's own, and so are all the keys of one that came up while nobody
-// typed.
+// A notice that comes up while the user types was not seen yet, and a pause in the
+// typing does not say it was: until the user turns to it (a click on it, or Tab, an
+// arrow or Escape), what is typed, Space and Enter too, reaches the window it stands
+// above, where it was meant to go, so no key of the page's answers the notice or is
+// lost to it. All the keys of one that came up while nobody typed are its own.
 class TypingPassesOn : public QObject {
 public:
     TypingPassesOn(QDialog* dialog, QWindow* page)
         : QObject(dialog)
         , m_page(page)
-        , m_shown(std::chrono::steady_clock::now())
     {
-        if (typing.last && m_shown - *typing.last < TYPED_BEFORE_NOTICE)
+        if (typing.last && std::chrono::steady_clock::now() - *typing.last < TYPED_BEFORE_NOTICE)
             dialog->windowHandle()->installEventFilter(this);
     }
 
     bool eventFilter(QObject*, QEvent* e) override
     {
+        if (e->type() == QEvent::MouseButtonPress)
+            m_turned_to = true;
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
         auto const& key = static_cast<QKeyEvent const&>(*e);
-        auto const now = std::chrono::steady_clock::now();
-        bool const unread = now - m_shown < NOTICE_READ_FIRST;
         bool const press = key.type() == QEvent::KeyPress;
-        if (types_text(key)) {
-            // A release goes where its press went.
-            bool const passed_on = press ? unread || typing.goes_on || (key.isAutoRepeat() && m_passed.contains(key.key())) : m_passed.remove(key.key());
-            if (!passed_on)
-                return false;
-            if (press)
-                m_passed.insert(key.key());
-            if (m_page) {
-                QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
-                    key.isAutoRepeat(), key.count());
-                QCoreApplication::sendEvent(m_page, &copy);
-            }
-            return true;
+        if (press && turns_to_dialog(key))
+            m_turned_to = true;
+        // A release goes where its press went.
+        bool const passed_on = press ? !m_turned_to && page_key(key) : m_passed.remove(key.key());
+        if (!passed_on)
+            return false;
+        if (press)
+            m_passed.insert(key.key());
+        if (m_page) {
+            QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                key.isAutoRepeat(), key.count());
+            QCoreApplication::sendEvent(m_page, &copy);
         }
-        return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && (unread || typing.recent(now));
+        return true;
     }
 
 private:
+    static bool is_enter(QKeyEvent const& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
+    // Text and Enter: what typing into the page presses.
+    static bool page_key(QKeyEvent const& key) { return types_text(key) || (is_enter(key) && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))); }
+    // The keys that move within a dialog or close it: a user who presses one has seen it.
+    static bool turns_to_dialog(QKeyEvent const& key)
+    {
+        switch (key.key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Escape:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     QPointer<QWindow> m_page;
-    std::chrono::steady_clock::time_point m_shown;
+    bool m_turned_to { false };
     QSet<int> m_passed;
 };
 
@@ -256,29 +278,160 @@ QString start_folder(std::optional<Path> const& start)
 
 }
 
-kit::core::task::Node pick_file(std::string title, std::vector<Filter> filters, std::optional<Path> start, Answer answer)
+namespace {
+
+bool has_extension(Path const& path, std::vector<std::string> const& extensions)
+{
+    auto ext = path.extension().native();
+    if (ext.size() < 2)
+        return false;
+    ext.erase(0, 1);
+    // As the dialog's own filter matches: without regard to case.
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::find(extensions.begin(), extensions.end(), ext) != extensions.end();
+}
+
+// The files of `folder` whose names are not UTF-8, with one of the extensions, by the
+// names they show under; hidden ones are left out, as the dialog leaves them out.
+std::vector<Path> files_not_utf8(Path const& folder, std::vector<std::string> const& extensions)
+{
+    std::vector<Path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        auto const name = it->path().filename().native();
+        std::error_code kind;
+        if (unicode::is_valid_utf8(name) || name.starts_with('.') || !it->is_regular_file(kind) || !has_extension(it->path(), extensions))
+            continue;
+        found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end(), [](Path const& a, Path const& b) {
+        return unicode::shown_name(a.filename().native()) < unicode::shown_name(b.filename().native());
+    });
+    return found;
+}
+
+// The dialog that picks existing files. Qt reads a folder through its own listing,
+// which leaves out every entry whose name is not UTF-8, and its answer is text, which
+// cannot hold such a name: the files of the folder shown that it leaves out are listed
+// below its own list, by the names `shown_name` gives them, and one picked there is
+// answered by its bytes. Only a dialog drawn by Qt has that list; a platform's own
+// dialog lists the folder itself.
+class OpenDialog : public QFileDialog {
+public:
+    OpenDialog(std::string const& title, std::optional<Path> const& start, std::vector<Filter> filters, FileMode mode)
+        : QFileDialog(nullptr, QString::fromStdString(title), start_folder(start), name_filters(filters))
+        , m_filters(std::move(filters))
+    {
+        setFileMode(mode);
+    }
+
+    // Adds the list, once Qt has made its widgets.
+    void list_files_not_utf8()
+    {
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        auto* own = findChild<QListView*>(QStringLiteral("listView"));
+        if (!grid || !own || m_list)
+            return;
+        m_label = new QLabel(QStringLiteral("Also in this folder:"), this);
+        m_list = new QListWidget(this);
+        m_list->setObjectName(QStringLiteral("filesNotUtf8"));
+        m_list->setSelectionMode(fileMode() == ExistingFiles ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+        m_list->setMaximumHeight(m_list->fontMetrics().height() * 5);
+        auto const row = grid->rowCount();
+        grid->addWidget(m_label, row, 0);
+        grid->addWidget(m_list, row, 1, 1, grid->columnCount() - 1);
+        connect(this, &QFileDialog::directoryEntered, this, [this] { fill(); });
+        connect(this, &QFileDialog::filterSelected, this, [this] { fill(); });
+        connect(m_list, &QListWidget::itemActivated, this, [this] { accept(); });
+        connect(m_list, &QListWidget::itemSelectionChanged, this, [this, own] {
+            if (m_list->selectedItems().isEmpty())
+                return;
+            // One choice at a time: the other list's goes, and Open takes this one.
+            own->clearSelection();
+            if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+                for (auto* button : buttons->buttons())
+                    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                        button->setEnabled(true);
+        });
+        connect(own->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, own] {
+            if (own->selectionModel()->hasSelection())
+                m_list->clearSelection();
+        });
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(name, &QLineEdit::textEdited, m_list, &QListWidget::clearSelection);
+        fill();
+    }
+
+    // The files chosen, by their bytes; none when dismissed.
+    std::vector<Path> chosen(int result) const
+    {
+        if (result != QDialog::Accepted)
+            return {};
+        if (!m_exact.empty())
+            return m_exact;
+        std::vector<Path> files;
+        for (auto const& file : selectedFiles())
+            if (!file.isEmpty())
+                files.push_back(base::paths::normal(Path(file.toStdString())));
+        return files;
+    }
+
+    void accept() override
+    {
+        m_exact.clear();
+        if (m_list)
+            for (auto* item : m_list->selectedItems())
+                m_exact.push_back(m_paths[static_cast<std::size_t>(m_list->row(item))]);
+        if (m_exact.empty())
+            return QFileDialog::accept();
+        QDialog::accept();
+    }
+
+private:
+    void fill()
+    {
+        std::vector<std::string> extensions;
+        auto const shown = name_filter_list(m_filters).indexOf(selectedNameFilter());
+        for (std::size_t i = 0; i < m_filters.size(); ++i)
+            if (shown < 0 || static_cast<std::size_t>(shown) == i)
+                extensions.insert(extensions.end(), m_filters[i].extensions.begin(), m_filters[i].extensions.end());
+        m_paths = files_not_utf8(Path(directory().absolutePath().toStdString()), extensions);
+        m_list->clear();
+        for (auto const& path : m_paths)
+            m_list->addItem(QString::fromStdString(unicode::shown_name(path.filename().native())));
+        m_label->setVisible(!m_paths.empty());
+        m_list->setVisible(!m_paths.empty());
+    }
+
+    std::vector<Filter> m_filters;
+    QLabel* m_label { nullptr };
+    QListWidget* m_list { nullptr };
+    std::vector<Path> m_paths;
+    std::vector<Path> m_exact;
+};
+
+kit::core::task::Node pick_existing(std::string title, std::vector<Filter> filters, std::optional<Path> start, QFileDialog::FileMode mode,
+    std::function<AnyMessage(std::vector<Path>)> answer)
 {
     return on_main_thread([=](Reply reply) {
-        auto* d = new QFileDialog(nullptr, QString::fromStdString(title), start_folder(start), name_filters(filters));
-        d->setFileMode(QFileDialog::ExistingFile);
-        show_for_window(d, [d, reply, answer](int result) { reply(answer(chosen_path(*d, result))); });
+        auto* d = new OpenDialog(title, start, filters, mode);
+        show_for_window(d, [d, reply, answer](int result) { reply(answer(d->chosen(result))); });
+        d->list_files_not_utf8();
+    });
+}
+
+}
+
+kit::core::task::Node pick_file(std::string title, std::vector<Filter> filters, std::optional<Path> start, Answer answer)
+{
+    return pick_existing(std::move(title), std::move(filters), std::move(start), QFileDialog::ExistingFile, [answer](std::vector<Path> chosen) {
+        return answer(chosen.empty() ? std::nullopt : std::optional(std::move(chosen.front())));
     });
 }
 
 kit::core::task::Node pick_files(std::string title, std::vector<Filter> filters, std::function<AnyMessage(std::vector<Path>)> answer)
 {
-    return on_main_thread([=](Reply reply) {
-        auto* d = new QFileDialog(nullptr, QString::fromStdString(title), start_folder(std::nullopt), name_filters(filters));
-        d->setFileMode(QFileDialog::ExistingFiles);
-        show_for_window(d, [d, reply, answer](int result) {
-            std::vector<Path> chosen;
-            if (result == QDialog::Accepted)
-                for (auto const& file : d->selectedFiles())
-                    if (!file.isEmpty())
-                        chosen.push_back(base::paths::normal(Path(file.toStdString())));
-            reply(answer(std::move(chosen)));
-        });
-    });
+    return pick_existing(std::move(title), std::move(filters), std::nullopt, QFileDialog::ExistingFiles, std::move(answer));
 }
 
 kit::core::task::Node pick_folder(std::string title, std::optional<Path> start, Answer answer)

@@ -19,9 +19,10 @@ namespace settings::fields {
 struct Flag { };
 // A TOML string.
 struct Text { };
-// A path as a TOML string.
+// A path as a TOML string, or, when it is not UTF-8, as a table of its "path" and
+// "path_bytes".
 struct Path { };
-// An array of paths as TOML strings.
+// An array of paths, each as above.
 struct Paths { };
 // The sidebar width: a float, or an integer when read.
 struct Width { };
@@ -34,9 +35,9 @@ struct Words {
 struct TimeTable { };
 // The recent list: a table per entry after the other keys, [] when empty.
 struct RecentList { };
-// The key beside an entry's "path" that keeps its exact bytes when they are not UTF-8
+// The key beside a "path" that keeps its exact bytes when they are not UTF-8
 // (`unicode::path_texts`); a reader that knows no more takes the path as it shows.
-inline constexpr std::string_view RECENT_BYTES = "path_bytes";
+inline constexpr std::string_view PATH_BYTES = "path_bytes";
 // The notebooks: a table per notebook after the other keys, [] when empty.
 struct NotebookList { };
 

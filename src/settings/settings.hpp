@@ -187,8 +187,9 @@ struct ReadSettings {
 // that is no TOML fails the whole read.
 base::Result<ReadSettings, ReadError> read(std::string_view text);
 
-// The text of the settings file. A value that cannot be written (a path that is
-// not valid UTF-8, a time before 1970) is left out and the rest is written.
+// The text of the settings file. A value that cannot be written (a text that is not
+// valid UTF-8, a time before 1970) is left out and the rest is written; a path that
+// is not UTF-8 keeps its bytes beside the path as it shows.
 std::string render(Settings const&);
 
 // What boot gets: the record, and the reason it is the default one when the file

@@ -84,12 +84,44 @@ Read<std::string> string(toml::node const& node)
     return wrong_type(node, "a text in quotes");
 }
 
-Read<std::filesystem::path> path(toml::node const& node)
+// A path as the file keeps it: `shown`, the path as a string, and, beside it when the
+// name is not UTF-8, `bytes`, its exact bytes (`unicode::path_texts`). Every key that
+// holds a path reads it here.
+Read<std::filesystem::path> kept_path(toml::node const& shown, toml::node const* bytes)
 {
-    auto text = string(node);
+    auto text = string(shown);
     if (!text)
         return base::Err { std::move(text).error() };
-    return path_from_utf8(*text);
+    if (bytes == nullptr)
+        return path_from_utf8(*text);
+    auto const* escaped = bytes->as_string();
+    auto named = escaped ? unicode::path_of_texts(*text, escaped->get()) : std::nullopt;
+    if (!named)
+        return fail(*bytes, fmt::format("takes the path's bytes in quotes, \"%\" and two digits for a byte, not {}", shown_value(*bytes)));
+    return base::paths::normal(*named, {});
+}
+
+// The bytes an entry of a list of tables keeps beside its "path"; the list form of an
+// entry ([path, opened]) has no place for them.
+toml::node const* bytes_beside(toml::node const& entry)
+{
+    auto const* table = entry.as_table();
+    return table ? table->get(fields::PATH_BYTES) : nullptr;
+}
+
+// A string, or, for a path that is not UTF-8, a table of its `path` and `path_bytes`.
+Read<std::filesystem::path> path(toml::node const& node)
+{
+    auto const* table = node.as_table();
+    if (table == nullptr)
+        return kept_path(node, nullptr);
+    auto const* shown = table->get("path");
+    if (shown == nullptr)
+        return fail(node, "needs a `path` here");
+    for (auto const& [key, value] : *table)
+        if (key.str() != "path" && key.str() != fields::PATH_BYTES)
+            return fail(value, fmt::format("takes no `{}`", key.str()));
+    return kept_path(*shown, table->get(fields::PATH_BYTES));
 }
 
 Read<std::size_t> word(toml::node const& node, fields::Words words)
@@ -169,33 +201,13 @@ Read<Time> time(toml::node const& node)
     return Time { Ticks { (*secs + carry) * TICKS_PER_SECOND + ticks } };
 }
 
-// An entry's path: its exact bytes when it keeps them beside the path as it shows (a
-// name that is not UTF-8), else the path.
-std::optional<std::filesystem::path> recent_path(toml::node const& shown, toml::node const* bytes)
-{
-    auto const* text = shown.as_string();
-    if (text == nullptr)
-        return std::nullopt;
-    if (bytes == nullptr)
-        return path_from_utf8(text->get());
-    auto const* escaped = bytes->as_string();
-    if (escaped == nullptr)
-        return std::nullopt;
-    auto named = unicode::path_of_texts(text->get(), escaped->get());
-    if (!named)
-        return std::nullopt;
-    return base::paths::normal(*named, {});
-}
-
 std::optional<Recent> recent_entry(toml::node const& node)
 {
     if (auto parts = members<2>(node, { "path", "opened" }, false)) {
-        // The list form [path, opened] has no place for the bytes.
-        auto const* table = node.as_table();
-        auto entry_path = recent_path(*(*parts)[0], table ? table->get(fields::RECENT_BYTES) : nullptr);
+        auto entry_path = kept_path(*(*parts)[0], bytes_beside(node));
         auto opened = time(*(*parts)[1]);
         if (entry_path && opened)
-            return Recent { std::move(*entry_path), *opened };
+            return Recent { std::move(entry_path).value(), *opened };
     }
     // Older files list bare paths.
     if (auto const* text = node.as_string())
@@ -211,7 +223,7 @@ Read<Notebook> notebook(toml::node const& node)
     auto name = string(*(*parts)[0]);
     if (!name)
         return base::Err { std::move(name).error() };
-    auto folder = path(*(*parts)[1]);
+    auto folder = kept_path(*(*parts)[1], bytes_beside(node));
     if (!folder)
         return base::Err { std::move(folder).error() };
     return Notebook { std::move(name).value(), std::move(folder).value() };

@@ -9,7 +9,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <system_error>
 #include <type_traits>
 
 namespace settings {
@@ -17,23 +16,6 @@ namespace settings {
 namespace {
 
 // ---- Text checks ----
-
-std::optional<std::string> utf8_of(std::filesystem::path const& path)
-{
-#ifdef _WIN32
-    // Paths there are UTF-16, which may hold unpaired surrogates.
-    try {
-        auto text = path.u8string();
-        return std::string(text.begin(), text.end());
-    } catch (std::system_error const&) {
-        return std::nullopt;
-    }
-#else
-    if (!unicode::is_valid_utf8(path.native()))
-        return std::nullopt;
-    return path.native();
-#endif
-}
 
 std::optional<std::string> utf8_of(std::string const& text)
 {
@@ -191,22 +173,37 @@ public:
     void flag(std::string_view name, bool value) { m_out += fmt::format("{} = {}\n", name, value); }
     void raw(std::string_view name, std::string_view value) { m_out += fmt::format("{} = {}\n", name, value); }
 
-    void strings(std::string_view name, std::vector<std::string> const& items)
+    // A path as its value, as `path_value` writes it.
+    void path(std::string_view name, std::filesystem::path const& value)
+    {
+        key(name);
+        path_value(value);
+        m_out += '\n';
+    }
+
+    void paths(std::string_view name, std::vector<std::filesystem::path> const& items)
     {
         key(name);
         if (items.size() == 1) {
             m_out += '[';
-            append_string(m_out, items.front());
+            path_value(items.front());
             m_out += "]\n";
             return;
         }
         m_out += "[\n";
         for (auto const& item : items) {
             m_out += "    ";
-            append_string(m_out, item);
+            path_value(item);
             m_out += ",\n";
         }
         m_out += "]\n";
+    }
+
+    // The "path" of a table, and on the next line its exact bytes when they are not UTF-8.
+    void path_lines(std::filesystem::path const& value)
+    {
+        path_keys(unicode::path_texts(value), "\n");
+        m_out += '\n';
     }
 
     void header(std::string_view text) { m_out += fmt::format("\n{}\n", text); }
@@ -222,6 +219,33 @@ public:
     std::string take() { return std::move(m_out); }
 
 private:
+    // A string, or, for a path that is not UTF-8, an inline table of the same keys a
+    // table's path has.
+    void path_value(std::filesystem::path const& value)
+    {
+        auto const texts = unicode::path_texts(value);
+        if (!texts.exact) {
+            append_string(m_out, texts.shown);
+            return;
+        }
+        m_out += "{ ";
+        path_keys(texts, ", ");
+        m_out += " }";
+    }
+
+    // "path" as it shows, and, `between` after it, "path_bytes" when the bytes are not
+    // UTF-8: every path of the file is written here.
+    void path_keys(unicode::PathTexts const& texts, std::string_view between)
+    {
+        key("path");
+        append_string(m_out, texts.shown);
+        if (!texts.exact)
+            return;
+        m_out += between;
+        key(fields::PATH_BYTES);
+        append_string(m_out, *texts.exact);
+    }
+
     std::string m_out;
 };
 
@@ -231,21 +255,10 @@ struct Sections {
     Writer tables;
 };
 
-template<typename Paths>
-std::vector<std::string> path_texts(Paths const& paths)
-{
-    std::vector<std::string> texts;
-    for (auto const& path : paths) {
-        if (auto text = utf8_of(path))
-            texts.push_back(std::move(*text));
-    }
-    return texts;
-}
-
 // ---- Each shape of value ----
 
-// What cannot be written (a path or text that is not valid UTF-8, a time before
-// 1970) is left out, the entry or the whole key.
+// What cannot be written (a text that is not valid UTF-8, a time before 1970) is
+// left out, the entry or the whole key.
 
 void put(Sections& out, fields::Flag, std::string_view key, bool value)
 {
@@ -260,16 +273,14 @@ void put(Sections& out, fields::Text, std::string_view key, std::string const& v
 
 void put(Sections& out, fields::Path, std::string_view key, std::filesystem::path const& value)
 {
-    if (auto text = utf8_of(value))
-        out.lines.string(key, *text);
+    out.lines.path(key, value);
 }
 
 template<typename List>
 void put(Sections& out, fields::Paths, std::string_view key, List const& value)
 {
-    auto texts = path_texts(value);
-    if (!texts.empty())
-        out.lines.strings(key, texts);
+    if (!value.empty())
+        out.lines.paths(key, { value.begin(), value.end() });
 }
 
 void put(Sections& out, fields::Width, std::string_view key, float value)
@@ -299,11 +310,8 @@ void put(Sections& out, fields::RecentList, std::string_view key, std::vector<Re
         if (entry.opened < EPOCH)
             continue;
         any = true;
-        auto const path = unicode::path_texts(entry.path);
         out.tables.header(fmt::format("[[{}]]", key));
-        out.tables.string("path", path.shown);
-        if (path.exact)
-            out.tables.string(fields::RECENT_BYTES, *path.exact);
+        out.tables.path_lines(entry.path);
         out.tables.header(fmt::format("[{}.opened]", key));
         out.tables.time(entry.opened);
     }
@@ -316,13 +324,12 @@ void put(Sections& out, fields::NotebookList, std::string_view key, std::vector<
     bool any = false;
     for (auto const& entry : value) {
         auto name = utf8_of(entry.name);
-        auto path = utf8_of(entry.path);
-        if (!name || !path)
+        if (!name)
             continue;
         any = true;
         out.tables.header(fmt::format("[[{}]]", key));
         out.tables.string("name", *name);
-        out.tables.string("path", *path);
+        out.tables.path_lines(entry.path);
     }
     if (!any)
         out.lines.raw(key, "[]");

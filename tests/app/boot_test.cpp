@@ -860,6 +860,45 @@ TEST_F(BootFixture, FilesAfterTheFirstAreNamedInTheWindow)
     EXPECT_EQ(notes, 1u) << "only the first is opened";
 }
 
+// After a crash, the argument names a document a restored window showed too: it opens
+// once, in the main window, and no other window is left as a bare start page. A row per
+// kind of document, and per place of it in the windows list.
+TEST_F(BootFixture, TheArgumentAmongTheRestoredWindowsOpensOnce)
+{
+    write(dir / "Plans.tovra", map_text("Plans"));
+    write(dir / "x.md", "# x\n");
+    write(dir / "y.md", "# y\n");
+    struct Case {
+        char const* name;
+        std::string argument;
+        std::vector<std::string> windows;
+        std::vector<std::string> titles; // the windows' titles, sorted
+    };
+    auto const x = (dir / "x.md").string();
+    auto const y = (dir / "y.md").string();
+    auto const plans = (dir / "Plans.tovra").string();
+    Case const cases[] {
+        { "a note, first", x, { x, y }, { "x", "y" } },
+        { "a note, last", x, { y, x }, { "x", "y" } },
+        { "a note, alone", x, { x }, { "x" } },
+        { "a map", plans, { y, plans }, { "Plans", "y" } },
+        { "a note by a file link", "file://" + x, { x, y }, { "x", "y" } },
+        { "a note by another spelling", (dir / "sub" / ".." / "x.md").string(), { x }, { "x" } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(unsaved, nlohmann::json { { "windows", c.windows } }.dump());
+        auto [app, task] = App::boot({ config, unsaved, c.argument, {} });
+        (void)test::settle(app, std::move(task));
+        std::vector<std::string> titles;
+        for (auto const& [id, w] : app.windows)
+            titles.push_back(app.title(id));
+        std::sort(titles.begin(), titles.end());
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(main_title(app), c.titles.size() == 1 ? c.titles.front() : app.title(app.windows.begin()->first));
+    }
+}
+
 TEST_F(BootFixture, RestoredWindowsOpenBesideTheArgument)
 {
     write(dir / "Plans.tovra", map_text("Plans"));

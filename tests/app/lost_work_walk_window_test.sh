@@ -133,6 +133,7 @@ expected="Some text"
 close_roads=(
   "the other window's close button|button"
   "Ctrl+W twice in the other window|ctrl+w"
+  "a map made there from the New menu, its close button and Don't Save|map"
 )
 for row in "${close_roads[@]}"; do
   row_fields "$row" road how
@@ -148,13 +149,32 @@ for row in "${close_roads[@]}"; do
   done
   [[ -n $quick ]] || fail "road \"$road\": no quick note window"
   sleep 1.2
-  if [[ $how == button ]]; then
-    eval "$(xdotool getwindowgeometry --shell "$quick")"
-    xdotool mousemove --window "$quick" $((WIDTH - 36)) 26 click 1
-  else
+  eval "$(xdotool getwindowgeometry --shell "$quick")"
+  if [[ $how == map ]]; then
+    # The New button at the bottom of the sidebar, its menu's Mind Map row above it.
+    xdotool mousemove --window "$quick" 45 $((HEIGHT - 19)) click 1
+    sleep 0.5
+    xdotool mousemove --window "$quick" 70 $((HEIGHT - 138)) click 1
+    titled "$quick" Start
+    sleep 0.5
+    xdotool key Tab
+    xdotool type --delay 40 "child"
+    xdotool key Return
+    sleep 0.5
+  fi
+  if [[ $how == ctrl+w ]]; then
     xdotool key ctrl+w
     sleep 0.8
     xdotool key ctrl+w
+  else
+    xdotool mousemove --window "$quick" $((WIDTH - 36)) 26 click 1
+  fi
+  if [[ $how == map ]]; then
+    # From "Save", the next button is "Don't Save".
+    focus "$(window_named "Unsaved changes")"
+    sleep 0.3
+    xdotool key Tab space
+    gone "Unsaved changes"
   fi
   eventually "! xdotool getwindowname $quick >/dev/null 2>&1" "road \"$road\": the quick note window stayed"
   sleep 1
@@ -167,9 +187,9 @@ done
 
 # Case 2: a row per way the typing meets a notice the program raises on its own. The
 # unsaved work cannot be kept on the full disk: the notice comes up while the user
-# types, the typing that goes on (at a person's speed, past the notice's first
-# second) lands in the note, and neither a space nor a letter answers the notice,
-# which is still there to be read; Enter after a pause does.
+# types, the typing that goes on after a pause (at a person's speed, past the notice's
+# first second) lands in the note whole, and neither a space nor a letter answers the
+# notice, which is still there to be read; Escape, the user turning to it, closes it.
 data="$home/data/Tovra"
 if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=64k tmpfs "$data" 2>/dev/null; then
   at_exit 'umount -l "$data" 2>/dev/null'
@@ -184,12 +204,12 @@ if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=64k tmpfs "$data" 2>/dev/null; 
     sleep 0.5
     xdotool type --delay 80 " abc"
     window_named "$notice" >/dev/null
-    xdotool type --delay 120 "Hello world again"
+    sleep 1.5
+    xdotool type --delay 80 "Hello world again"
     shot "notice-${road// /-}"
     window_named "$notice" >/dev/null || fail "road \"$road\": the typing answered the notice"
-    sleep 1.5
     focus "$(window_named "$notice")"
-    xdotool key Return
+    xdotool key Escape
     gone "$notice"
     rm -f "$data/filler"
     focus "$window"
@@ -268,6 +288,14 @@ done
 # Work typed into the note whose name is not UTF-8 is kept under the name's bytes: the
 # instance is killed, and the next start opens that note with the typed words.
 nu="$notes/Nu"$'\xe9'".md"
+# A second note of such a name, in a window of its own, with words typed into it.
+bar="$notes/B"$'\xe4'"r.md"
+printf '# Bar\n\nbar body\n' >"$bar"
+"$tovra" "$bar" & second=$!
+ends_with "$second" 0
+page_text "$(window_named "B.*r")" >/dev/null
+xdotool type --delay 40 " four"
+holds "$store" "bar body four"
 nu_window="$(window_named "Nu.*")"
 page_text "$nu_window" >/dev/null
 xdotool type --delay 40 " kept"
@@ -280,7 +308,24 @@ run="$!"
 shown="$(page_text "$(window_named "Nu.*")")"
 [[ $shown == "# Heading"$'\n\n'"Text of not UTF-8 kept" ]] || fail "after a restart the note shows \"$shown\""
 lines_are "$nu" "# Heading" "" "Text of not UTF-8"
-for title in "Fresh idea" Late Deep Rel "Café au lait"; do window_named "$title" >/dev/null; done
+# A row per window: its title, and the text it shows when that is checked.
+kept_windows=(
+  "Fresh idea|"
+  "Late|"
+  "Deep|"
+  "Rel|"
+  "Café au lait|"
+  "Byte.*|"
+  "B.*r|# Bar"$'\n\n'"bar body four"
+)
+for row in "${kept_windows[@]}"; do
+  row_fields "$row" title text
+  kept="$(window_named "$title")"
+  [[ -z $text ]] && continue
+  shown="$(page_text "$kept")"
+  [[ $shown == "$text" ]] || fail "after a restart the window \"$title\" shows \"$shown\""
+done
+lines_are "$bar" "# Bar" "" "bar body"
 shot restart-kept-not-utf8
 
 # With no notebook, a note whose name is not UTF-8 stays in the recent list: opened

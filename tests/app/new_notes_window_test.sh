@@ -5,7 +5,7 @@
 # opened from that field, a sidebar row's context menu and the New menu answer the
 # arrows and Enter; a note made from the New menu takes the typing below its heading at
 # once and its name in the sidebar after a click there, and gets the keys back after a
-# menu; a quick note takes typing at once. Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77 skips when
+# menu; a board made there takes typing as its first card; a quick note takes typing at once. Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77 skips when
 # the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/../support/window_harness.sh"
@@ -105,6 +105,17 @@ xdotool type --delay 50 " eggs"
 xdotool key ctrl+s
 holds "$notes/Groceries.md" "Milk and eggs"
 shot page-keys-back-after-menus
+
+# A board made from the New menu takes the typing as the first card of its first
+# column, below its heading, and Ctrl+S saves it there.
+click "${new_button[@]}"
+xdotool key Home Down Down Return
+titled "$win" "Untitled Board"
+xdotool type --delay 50 "First card"
+xdotool key ctrl+s
+holds "$notes/Untitled Board.md" "- First card"
+grep -A2 '^## To do$' "$notes/Untitled Board.md" | grep -q '^- First card$' || fail "the card is not in the first column: $(cat "$notes/Untitled Board.md")"
+shot new-board-typed
 
 # A quick note opens in a window of its own and takes typing below its heading at once.
 xdotool key ctrl+shift+n

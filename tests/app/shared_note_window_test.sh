@@ -3,8 +3,10 @@
 # the note is typed into, Ctrl+E opens it again beside itself, and from then on what is
 # typed in either pane shows in both, both titles carry the unsaved dot, Ctrl+S in one
 # pane writes the file once (no "Trip 2.md") and takes the dot from both, a later start
-# with the note's path brings its window forward, and after the second pane closes the
-# first takes typing and unsaved.json keeps one record of the note. Screenshots are
+# with the note's path brings its window forward, a new window's palette opens the note
+# with its unsaved text, and after the second pane closes the first takes typing;
+# unsaved.json keeps one record of the note, and after a kill and a restart the words
+# come back once. Screenshots are
 # left in $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/../support/window_harness.sh"
@@ -66,21 +68,68 @@ dot_in_title right-saved no
 click_pane $left_pane
 dot_in_title left-saved no
 
-# A later start with the note's path brings this window forward: no other opens.
+# Typed again: a later start with the note's path brings this window forward, with the
+# unsaved text; no other opens.
+pane_shows $left_pane "# Trip"$'\n\n'"Pack the tent and stove and map" "the first pane after the save"
+xdotool type --delay 60 " and rope"
 "$tovra" "$note" & second=$!
 ends_with "$second" 0
 sleep 1
 [[ $(xdotool search --name '^Trip$' 2>/dev/null | wc -l) == 1 ]] || fail "a later start opened another window of the note"
+pane_shows $left_pane "# Trip"$'\n\n'"Pack the tent and stove and map and rope" "the window a later start brought forward"
+
+# Opened from the palette of a new window (Ctrl+Alt+N): that window shows the unsaved
+# text with the dot, and what is typed there shows in the first.
+xdotool key ctrl+alt+n
+sleep 1.5
+other="$(xdotool getactivewindow)"
+[[ $other != "$win" ]] || fail "Ctrl+Alt+N opened no window"
+xdotool key ctrl+p
+sleep 1
+xdotool type --delay 60 "trip"
+sleep 0.5
+xdotool key Return
+titled "$other" Trip
+sleep 1
+shown="$(page_text "$other")"
+[[ $shown == "# Trip"$'\n\n'"Pack the tent and stove and map and rope" ]] || fail "the other window shows \"$shown\", not the unsaved text"
+eval "$(xdotool getwindowgeometry --shell "$other")"
+left=$X top=$Y
+dot_in_title other-window yes
+xdotool type --delay 60 " and lamp"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+left=$X top=$Y
+pane_shows $left_pane "# Trip"$'\n\n'"Pack the tent and stove and map and rope and lamp" "the first window after the other typed"
+# The other window closes with Ctrl+W and no question: the first holds the note.
+focus "$other"
+sleep 0.3
+xdotool key ctrl+w
+sleep 1
+[[ -z "$(xdotool search --name '^Unsaved changes$' 2>/dev/null || true)" ]] || fail "closing the other window asked about the note"
+[[ $(xdotool search --name '^Trip$' 2>/dev/null | wc -l) == 1 ]] || fail "the other window did not close"
+focus "$win"
+typed="Pack the tent and stove and map and rope and lamp"
 
 # The second pane closes without a question; the first one takes the typing.
 click_pane $right_pane
 xdotool key ctrl+w
 sleep 1
 [[ -z "$(xdotool search --name '^Unsaved changes$' 2>/dev/null || true)" ]] || fail "closing one of the two panes asked about the note"
-pane_shows $left_pane "# Trip"$'\n\n'"Pack the tent and stove and map" "the pane left"
+pane_shows $left_pane "# Trip"$'\n\n'"$typed" "the pane left"
 xdotool type --delay 60 " again"
-holds "$store" "Pack the tent and stove and map again"
+holds "$store" "$typed again"
 kill -9 "$run"
-records="$(python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))["notes"]))' "$store")"
-[[ $records == 1 ]] || fail "unsaved.json holds $records records of notes: $(cat "$store")"
+records() { python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))["notes"]))' "$store"; }
+[[ $(records) == 1 ]] || fail "unsaved.json holds $(records) records of notes: $(cat "$store")"
+
+# Started again, the note comes back once with the words typed, beside no copy.
+"$tovra" & pids+=($!)
+win="$(window_named Trip)"
+sleep 1.5
+shown="$(page_text "$win")"
+[[ $shown == "# Trip"$'\n\n'"$typed again" ]] || fail "after the restart the page shows \"$shown\""
+[[ $(xdotool search --name '^Trip$' 2>/dev/null | wc -l) == 1 ]] || fail "after the restart the note shows in more than one window"
+[[ $(records) == 1 ]] || fail "after the restart unsaved.json holds $(records) records of notes: $(cat "$store")"
+lines_are "$note" "# Trip" "" "Pack the tent and stove and map"
+[[ ! -e "$notes/Trip 2.md" ]] || fail "a copy was written beside the note: $(cat "$notes/Trip 2.md")"
 echo "shared note window test: ok, screenshots in $shots"

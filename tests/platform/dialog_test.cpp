@@ -190,11 +190,12 @@ void press(QPointer<QMessageBox> const& box, Qt::Key key, QString const& text)
     QApplication::processEvents();
 }
 
-// A dialog the program raises on its own may come up while the user types: the typing
-// that goes on goes to the window behind it, and neither it nor Enter answers it;
-// once the typing has paused, Enter does. Raised while nobody types, or as the answer
-// to what the user did, it answers at once. A row per road.
-TEST(DialogsRaisedWhileTyping, LeaveTheTypingToThePageUntilItPauses)
+// A dialog the program raises on its own may come up while the user types: what is
+// typed, Space and Enter too, goes to the window behind it, also after a pause of any
+// length, until the user turns to the dialog (Tab, an arrow, Escape or a click); then
+// its keys are its own. Raised while nobody types, or as the answer to what the user
+// did, it answers at once. A row per road.
+TEST(DialogsRaisedWhileTyping, LeaveTheTypingToThePageUntilTheUserTurnsToThem)
 {
     auto const app = platform::dialog::start_application();
     using kit::core::AnyMessage;
@@ -210,15 +211,17 @@ TEST(DialogsRaisedWhileTyping, LeaveTheTypingToThePageUntilItPauses)
         std::function<void()> raise;
         bool typing; // the user types into the page as it comes up
         bool guarded;
+        Qt::Key turn; // how the user turns to a guarded dialog before Enter answers it
     };
     std::vector<Case> const cases {
-        { "error of work under way, while typing", notice, true, true },
-        { "question of another thread, while typing", update, true, true },
-        { "error of work under way, while nobody types", notice, false, false },
-        { "error answering the user", report, true, false },
-        { "question the user asked", confirm, true, false },
+        { "error of work under way, while typing, turned to by Tab", notice, true, true, Qt::Key_Tab },
+        { "error of work under way, while typing, turned to by an arrow", notice, true, true, Qt::Key_Right },
+        { "question of another thread, while typing, turned to by Tab", update, true, true, Qt::Key_Tab },
+        { "error of work under way, while nobody types", notice, false, false, Qt::Key_unknown },
+        { "error answering the user", report, true, false, Qt::Key_unknown },
+        { "question the user asked", confirm, true, false, Qt::Key_unknown },
     };
-    auto const pause = platform::dialog::NOTICE_READ_FIRST + std::chrono::milliseconds(100);
+    auto const pause = std::chrono::milliseconds(1500);
     for (auto const& c : cases) {
         SCOPED_TRACE(c.road);
         pass(c.typing ? pause : std::chrono::duration_cast<std::chrono::milliseconds>(platform::dialog::TYPED_BEFORE_NOTICE) + pause);
@@ -251,27 +254,29 @@ TEST(DialogsRaisedWhileTyping, LeaveTheTypingToThePageUntilItPauses)
         press(shown, Qt::Key_H, "H");
         press(shown, Qt::Key_Space, " ");
         press(shown, Qt::Key_Return, "\r");
-        EXPECT_EQ(page.typed, before + "H ");
-        ASSERT_TRUE(shown && shown->isVisible()) << "answered by the typing that went on";
-        // Typing that goes on past the first second still goes to the page.
-        auto const part = platform::dialog::NOTICE_READ_FIRST * 7 / 10;
-        pass(part);
-        press(shown, Qt::Key_I, "i");
-        pass(part);
-        press(shown, Qt::Key_Return, "\r");
-        EXPECT_EQ(page.typed, before + "H i");
-        ASSERT_TRUE(shown && shown->isVisible()) << "answered while the typing went on";
-        // Once the typing has paused, the notice's keys are its own.
+        EXPECT_EQ(page.typed, before + "H \r");
+        ASSERT_TRUE(shown && shown->isVisible()) << "answered by the typing";
+        // A pause in the typing does not make the next keys the dialog's: the first
+        // letter after it, a Space between words and Enter still reach the page.
         pass(pause);
+        press(shown, Qt::Key_I, "i");
+        pass(pause);
+        press(shown, Qt::Key_Space, " ");
+        press(shown, Qt::Key_Return, "\r");
+        EXPECT_EQ(page.typed, before + "H \ri \r");
+        ASSERT_TRUE(shown && shown->isVisible()) << "answered by the typing after a pause";
+        // Once the user turns to it, its keys are its own.
+        press(shown, c.turn, "");
         press(shown, Qt::Key_Return, "\r");
         pass(std::chrono::milliseconds(50));
-        EXPECT_TRUE(!shown || !shown->isVisible()) << "Enter did not answer once the typing paused";
-        EXPECT_EQ(page.typed, before + "H i");
+        EXPECT_TRUE(!shown || !shown->isVisible()) << "Enter did not answer once the user turned to it";
+        EXPECT_EQ(page.typed, before + "H \ri \r");
     }
     for (auto& answer : asked) {
         while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
             QApplication::processEvents();
-        EXPECT_EQ(answer.get(), std::optional<std::size_t>(0));
+        // Tab went from "Install" to "Later", which Enter then pressed.
+        EXPECT_EQ(answer.get(), std::optional<std::size_t>(1));
     }
 }
 

@@ -846,17 +846,20 @@ TEST(SettingsRender, ValueThatCannotBeWrittenIsLeftOutAndTheRestWritten)
                 s.theme = 3;
             },
             [&](Settings& s) {
-                // A recent path keeps its bytes; only the entry of a time before 1970 goes.
+                // Every path keeps its bytes; only the entry of a time before 1970 and
+                // the texts that are not UTF-8 go.
+                s.notebook = broken;
                 s.recent = { { "/n/a.md", at(3) }, { broken, at(4) } };
-                s.favorites = { "/n/a.md" };
-                s.notebooks = { { "Notes", "/n" } };
+                s.favorites = { broken, "/n/a.md" };
+                s.folded = { broken };
+                s.notebooks = { { "Notes", "/n" }, { "Broken", broken } };
+                s.journals = { broken, broken };
                 s.theme = 3;
             } },
         { "nothing left in any list or text",
             [&](Settings& s) {
                 s.recent = { { "/n/a.md", at(-4) } };
-                s.favorites = { broken };
-                s.notebooks = { { "Broken", broken } };
+                s.notebooks = { { "caf\xE9", "/m" } };
                 s.reminded_on = "caf\xE9";
                 s.last_version = "\xFF";
             },
@@ -873,47 +876,98 @@ TEST(SettingsRender, ValueThatCannotBeWrittenIsLeftOutAndTheRestWritten)
     }
 }
 
-// Every recent path reaches the file and comes back byte for byte: a name that is not
-// UTF-8 keeps its bytes in "path_bytes" beside the path as it shows, which is all an
-// older reader takes (it then names no file, and the notebook read drops the entry).
-TEST(SettingsRender, RecentPathsOfAnyBytesReadBack)
+// Every path the file keeps reaches it and comes back byte for byte, a row per key
+// that keeps paths: a name that is not UTF-8 keeps its bytes in "path_bytes" beside the
+// path as it shows, which is all an older reader takes from a table (it then names no
+// file). A bare string stays the form of every path that is UTF-8.
+TEST(SettingsRender, EveryPathOfAnyBytesReadsBack)
 {
-    struct Case {
+    struct Shape {
         char const* name;
         fs::path path;
         char const* shown;
         char const* bytes; // none: the path is UTF-8
     };
-    Case const cases[] {
+    Shape const shapes[] {
         { "UTF-8", "/n/Caf\u00e9.md", "/n/Caf\u00e9.md", nullptr },
+        { "UTF-8 with a percent sign and a newline", "/n/100% a\nb.md", "/n/100% a\nb.md", nullptr },
         { "Latin-1", "/n/Caf\xE9.md", "/n/Caf\uFFFD.md", "/n/Caf%E9.md" },
         { "a percent sign beside it", "/n/100% \xFF.md", "/n/100% \uFFFD.md", "/n/100%25 %FF.md" },
         { "a folder not UTF-8", "/n/\xC3(/a.md", "/n/\uFFFD(/a.md", "/n/%C3(/a.md" },
         { "a newline and a tab", "/n/a\nb\tc\xE9.md", "/n/a\nb\tc\uFFFD.md", "/n/a\nb\tc%E9.md" },
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        Settings given;
-        given.recent = { { c.path, at(5) }, { "/n/b.md", at(4) } };
-        auto const text = render(given);
-        auto back = read(text);
-        ASSERT_TRUE(back) << text;
-        EXPECT_TRUE(back->set_aside.empty()) << text;
-        ASSERT_EQ(back->settings.recent.size(), 2u) << text;
-        EXPECT_EQ(back->settings.recent[0].path.native(), c.path.native()) << text;
-        EXPECT_EQ(back->settings.recent[0], given.recent[0]);
-        EXPECT_EQ(back->settings.recent[1], given.recent[1]);
-        auto const table = toml::parse(text);
-        auto const& entry = *table["recent"].as_array()->get(0)->as_table();
-        EXPECT_EQ(entry["path"].value<std::string>(), std::string(c.shown));
-        EXPECT_EQ(entry["path_bytes"].value<std::string>(), c.bytes ? std::optional<std::string>(c.bytes) : std::nullopt);
-    }
-    // Bytes that name no path (a NUL) set the entry aside, and the others are read.
-    auto const faulty = read("[[recent]]\npath = \"/a\"\npath_bytes = \"/a%00\"\nopened = [1, 0]\n"
-                             "[[recent]]\npath = \"/b.md\"\nopened = [2, 0]\n");
+    using Node = toml::node const*;
+    auto first = [](toml::table const& t, char const* key) -> Node {
+        auto const* list = t[key].as_array();
+        return list && !list->empty() ? list->get(0) : nullptr;
+    };
+    struct Road {
+        char const* name;
+        std::function<void(Settings&, fs::path const&)> put;
+        std::function<std::optional<fs::path>(Settings const&)> got;
+        // Where the file keeps the path: a string, or a table with "path".
+        std::function<Node(toml::table const&)> kept;
+    };
+    Road const roads[] {
+        { "recent",
+            [](Settings& s, fs::path const& p) { s.recent = { { p, at(5) }, { "/n/b.md", at(4) } }; },
+            [](Settings const& s) { return s.recent.size() == 2 && s.recent[1].path == "/n/b.md" ? std::optional(s.recent[0].path) : std::nullopt; },
+            [&](toml::table const& t) { return first(t, "recent"); } },
+        { "notebooks",
+            [](Settings& s, fs::path const& p) { s.notebooks = { { "Notes", p } }; },
+            [](Settings const& s) { return s.notebooks.size() == 1 ? std::optional(s.notebooks[0].path) : std::nullopt; },
+            [&](toml::table const& t) { return first(t, "notebooks"); } },
+        { "notebook",
+            [](Settings& s, fs::path const& p) { s.notebook = p; },
+            [](Settings const& s) { return s.notebook; },
+            [](toml::table const& t) { return t.get("notebook"); } },
+        { "favorites",
+            [](Settings& s, fs::path const& p) { s.favorites = { p, "/n/b.md" }; },
+            [](Settings const& s) { return s.favorites.size() == 2 && s.favorites[1] == "/n/b.md" ? std::optional(s.favorites[0]) : std::nullopt; },
+            [&](toml::table const& t) { return first(t, "favorites"); } },
+        { "folded",
+            [](Settings& s, fs::path const& p) { s.folded = { p }; },
+            [](Settings const& s) { return s.folded.size() == 1 ? std::optional(*s.folded.begin()) : std::nullopt; },
+            [&](toml::table const& t) { return first(t, "folded"); } },
+        { "journals",
+            [](Settings& s, fs::path const& p) { s.journals = { p }; },
+            [](Settings const& s) { return s.journals.size() == 1 ? std::optional(s.journals[0]) : std::nullopt; },
+            [&](toml::table const& t) { return first(t, "journals"); } },
+    };
+    for (auto const& road : roads)
+        for (auto const& c : shapes) {
+            SCOPED_TRACE(fmt::format("{}, {}", road.name, c.name));
+            Settings given;
+            road.put(given, c.path);
+            auto const text = render(given);
+            auto back = read(text);
+            ASSERT_TRUE(back) << text;
+            EXPECT_TRUE(back->set_aside.empty()) << text;
+            auto const path = road.got(back->settings);
+            ASSERT_TRUE(path) << text;
+            EXPECT_EQ(path->native(), c.path.native()) << text;
+            EXPECT_EQ(back->settings, given);
+            auto const table = toml::parse(text);
+            Node kept = road.kept(table);
+            ASSERT_TRUE(kept) << text;
+            auto const* entry = kept->as_table();
+            EXPECT_EQ(entry ? (*entry)["path"].value<std::string>() : kept->value<std::string>(), std::string(c.shown)) << text;
+            EXPECT_EQ(entry ? (*entry)["path_bytes"].value<std::string>() : std::nullopt,
+                c.bytes ? std::optional<std::string>(c.bytes) : std::nullopt)
+                << text;
+        }
+    // Bytes that name no path (a NUL), or a table with more than a path, set the entry
+    // aside, and the others are read.
+    auto const faulty = read("favorites = [{ path = \"/a\", path_bytes = \"/a%00\" }, { path = \"/c\", open = true }, \"/b.md\"]\n"
+                             "[[recent]]\npath = \"/a\"\npath_bytes = \"/a%00\"\nopened = [1, 0]\n"
+                             "[[recent]]\npath = \"/b.md\"\nopened = [2, 0]\n"
+                             "[[notebooks]]\nname = \"A\"\npath = \"/a\"\npath_bytes = \"/a%00\"\n"
+                             "[[notebooks]]\nname = \"B\"\npath = \"/b\"\n");
     ASSERT_TRUE(faulty);
-    ASSERT_EQ(faulty->set_aside.size(), 1u);
+    EXPECT_EQ(faulty->set_aside.size(), 4u);
+    EXPECT_EQ(faulty->settings.favorites, (std::vector<fs::path> { "/b.md" }));
     EXPECT_EQ(faulty->settings.recent, (std::vector<Recent> { { "/b.md", at(2) } }));
+    EXPECT_EQ(faulty->settings.notebooks, (std::vector<Notebook> { { "B", "/b" } }));
 }
 
 // ---- The file ----

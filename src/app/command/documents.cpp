@@ -18,6 +18,7 @@
 #include "platform/dialog.hpp"
 #include "library/file_names.hpp"
 #include "library/new_files.hpp"
+#include "note/board/edits.hpp"
 
 #include <functional>
 
@@ -128,6 +129,13 @@ Task save_note(App& app, note::doc::Doc& note)
     return document::save_note_task(note);
 }
 
+// A card or column title being typed on a board is part of what is saved; the typing
+// goes on in it.
+Task settle_typed_title(Pane& pane, PaneAddress address)
+{
+    return split::note_stream_task(note::board::settle_title_edit(*pane.note, pane.note.view()), address);
+}
+
 Task save_map(App& app, mindmap::editor::MapEditor& map)
 {
     if (map.saving) {
@@ -147,12 +155,13 @@ Task save(App& app, PaneAddress target, SaveMode mode)
         return Task::none();
     if (pane->note) {
         auto const note_path = pane->note->path;
+        Task typing = settle_typed_title(*pane, target);
         // A draft gets its place from the user before it is written anywhere else.
         if (save_as || library::is_draft(note_path))
-            return Task::from_node(platform::dialog::pick_note_save_path(library::shown_title(note_path), std::nullopt, std::bind_front(library::chosen_on_disk, note_path), [target, note_path](std::optional<Path> chosen) {
+            return Task::batch(std::move(typing), Task::from_node(platform::dialog::pick_note_save_path(library::shown_title(note_path), std::nullopt, std::bind_front(library::chosen_on_disk, note_path), [target, note_path](std::optional<Path> chosen) {
                 return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { false, target, std::move(chosen), note_path }));
-            }));
-        return save_note(app, *pane->note);
+            })));
+        return Task::batch(std::move(typing), save_note(app, *pane->note));
     }
     if (!shows_own_map(*pane))
         return Task::none();
@@ -164,9 +173,11 @@ Task save(App& app, PaneAddress target, SaveMode mode)
 Task save_all(App& app)
 {
     std::vector<Task> saves;
-    app.for_each_pane([&](PaneAddress, Pane& pane) {
-        if (pane.note && pane.note->revision != pane.note->saved_revision)
+    app.for_each_pane([&](PaneAddress address, Pane& pane) {
+        if (pane.note && pane.note->has_unsaved_changes()) {
+            saves.push_back(settle_typed_title(pane, address));
             saves.push_back(save_note(app, *pane.note));
+        }
         // Untitled maps would need a dialog each: save-all leaves them.
         if (pane.map.path && pane.map.has_unsaved_changes())
             saves.push_back(save_map(app, pane.map));

@@ -8,6 +8,7 @@
 #include "app/node_links/node_links.hpp"
 #include "app/todos/update.hpp"
 #include "app/split/split.hpp"
+#include "app/document/document.hpp"
 #include "platform/dialog.hpp"
 #include "note/attach.hpp"
 #include "note/doc/editable.hpp"
@@ -123,8 +124,7 @@ Task answer(App& app, PaneAddress address, note::doc::DocRequest const& request)
     case Kind::OpenExternally:
         return open_externally(request.text);
     case Kind::Notice:
-        if (auto* pane = app.pane(address); pane && pane->note)
-            pane->tell_about_note(request.text);
+        document::tell_about_note(app, address, request.text);
         return Task::none();
     default:
         // Delivered answers and the menus' candidates come back as note messages.

@@ -14,6 +14,7 @@
 #include "app/split/split.hpp"
 #include "app/todos/update.hpp"
 #include "app/document/open.hpp"
+#include "app/document/document.hpp"
 #include "app/dispatch/sidebar.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/message.hpp"
@@ -31,7 +32,7 @@ Task App::apply_map_message(PaneAddress address, mindmap::editor::MapMessage mes
     // The close button of the note's notice closes that notice, not the map's below.
     if (std::holds_alternative<mindmap::editor::MapMessage::DismissNotice>(message.value) && target->note_notice
         && target->shown_notice() && !target->shows_map_notice()) {
-        target->note_notice.reset();
+        document::dismiss_note_notice(*this, address);
         return Task::none();
     }
     if (auto task = graph::route_graph_pane_message(*this, address, message))

@@ -77,6 +77,11 @@ Task share_note(App& app, PaneAddress into, PaneAddress shown);
 // matches and menus.
 void begin_acting_on_notes(App& app);
 Task follow_shared_notes(App& app);
+// What the user is told about the note the pane shows (where its text went, a revert
+// not made) shows in every pane that shows that note, and its close button closes it
+// in all of them: it is about the one document, wherever the user looks at it.
+void tell_about_note(App& app, PaneAddress address, std::string const& text);
+void dismiss_note_notice(App& app, PaneAddress address);
 // The save result as a message of the note, for `Doc::update`.
 note::NoteMessage saved_message(NoteSaveOutcome const& outcome);
 

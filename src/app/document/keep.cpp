@@ -84,8 +84,10 @@ namespace document {
 
 void keep_note(App& app, note::doc::Doc note)
 {
-    // A title being typed on the board is part of the note's changes.
-    note::board::commit_title_edit(note, note.view);
+    // A title being typed on the board is part of the note's changes. A kept note is
+    // shown nowhere: no view of it is left to follow.
+    note::doc::DocView unshown;
+    note::board::commit_title_edit(note, unshown);
     if (!note.has_unsaved_changes()) {
         app.side_tasks.push_back(remove_draft(note.path));
         return;

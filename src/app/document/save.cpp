@@ -144,11 +144,11 @@ namespace {
 // its own: under a note card in the map's notice, else in the note's. It takes no keys
 // from the typing that goes on.
 // Told once the save is applied, so that it outlives the save it tells about.
-void report_saved_beside(Pane& shown, Path const& old_path, NoteSaveOutcome const& outcome)
+void report_saved_beside(App& app, PaneAddress shown, Path const& old_path, NoteSaveOutcome const& outcome)
 {
     if (!outcome.saved || !outcome.saved->new_path)
         return;
-    shown.tell_about_note(mindmap::editor::two_texts(old_path, *outcome.saved->new_path));
+    document::tell_about_note(app, shown, mindmap::editor::two_texts(old_path, *outcome.saved->new_path));
 }
 
 }
@@ -200,7 +200,7 @@ Task save_note_result(App& app, std::uint64_t document, NoteSaveOutcome const& o
             shown->map.notice = "Could not save the note: " + *outcome.error;
         auto applied = split::apply_note_message(app, *found, saved_message(outcome));
         if (auto* still = app.pane(*found); still && still->note && still->note->doc_id == document)
-            report_saved_beside(*still, old_path, outcome);
+            report_saved_beside(app, *found, old_path, outcome);
         return Task::batch(std::move(applied), std::move(report));
     }
     auto kept = std::find_if(app.saving.kept_notes.begin(), app.saving.kept_notes.end(), [&](note::doc::Doc const& n) { return n.doc_id == document; });
@@ -208,7 +208,8 @@ Task save_note_result(App& app, std::uint64_t document, NoteSaveOutcome const& o
         return Task::none();
     // The note's own follow-up work needs its pane; a kept note has none. A merge left
     // undone keeps what the save was handed as its saved text, so the next save merges.
-    (void)kept->update(kept->view, saved_message(outcome));
+    note::doc::DocView unshown;
+    (void)kept->update(unshown, saved_message(outcome));
     if (!kept->has_unsaved_changes()) {
         auto index = static_cast<std::size_t>(kept - app.saving.kept_notes.begin());
         if (index + 1 != app.saving.kept_notes.size())

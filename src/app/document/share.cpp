@@ -17,6 +17,20 @@ bool has_keys(App const& app, PaneAddress address)
     return app.focused_window == address.window && app.focused_pane(address.window) == address;
 }
 
+// Every pane that shows the note the pane at `address` shows, that pane among them.
+template <typename Visit>
+void for_each_pane_of_note(App& app, PaneAddress address, Visit visit)
+{
+    auto const* asked = app.pane(address);
+    if (!asked || !asked->note)
+        return;
+    auto const* document = &*asked->note;
+    app.for_each_pane([&](PaneAddress, Pane& pane) {
+        if (pane.note && &*pane.note == document)
+            visit(pane);
+    });
+}
+
 }
 
 namespace document {
@@ -35,6 +49,16 @@ void begin_acting_on_notes(App& app)
         if (pane.note)
             pane.note.end_update();
     });
+}
+
+void tell_about_note(App& app, PaneAddress address, std::string const& text)
+{
+    for_each_pane_of_note(app, address, [&](Pane& pane) { pane.tell_about_note(text); });
+}
+
+void dismiss_note_notice(App& app, PaneAddress address)
+{
+    for_each_pane_of_note(app, address, [](Pane& pane) { pane.note_notice.reset(); });
 }
 
 Task follow_shared_notes(App& app)

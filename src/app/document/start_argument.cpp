@@ -7,6 +7,7 @@
 #include "base/paths.hpp"
 #include "import/import.hpp"
 #include "mindmap/file.hpp"
+#include "settings/settings.hpp"
 #include "unicode/percent.hpp"
 #include "unicode/chars.hpp"
 #include "unicode/utf8.hpp"
@@ -82,6 +83,17 @@ Task document::restore_windows(App& app, std::optional<PaneAddress> first, std::
         tasks.push_back(app.open_path(address, std::move(paths[i])));
     }
     return Task::batch(std::move(tasks));
+}
+
+Task document::open_at_start(App& app, PaneAddress main, std::optional<std::string> const& argument, std::vector<Path> restored)
+{
+    if (!argument)
+        return restore_windows(app, main, std::move(restored));
+    // The document the argument names takes the main window; a restored window that
+    // showed it is that window, so no second one waits for it and stays a start page.
+    Path const named = base::paths::normal(start_argument_path(*argument));
+    std::erase_if(restored, [&](Path const& path) { return settings::same_path(base::paths::normal(path), named); });
+    return Task::batch(open_argument(app, main, *argument), restore_windows(app, std::nullopt, std::move(restored)));
 }
 
 }

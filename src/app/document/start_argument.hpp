@@ -36,7 +36,12 @@ std::optional<std::string> folder_argument_text(std::filesystem::path const& pat
 
 // A start argument or a second start's request: a path or a file:// link.
 Task open_argument(App& app, std::optional<PaneAddress> address, std::string const& argument);
-// Reopens the documents the windows of the previous run showed.
+// Reopens the documents the windows of the previous run showed, each in a window of
+// its own, the first in `first` when there is one.
 Task restore_windows(App& app, std::optional<PaneAddress> first, std::vector<Path> paths);
+// The documents of a start: the argument's in the main window, and each document the
+// windows of the previous run showed in a window of its own (the first in the main
+// window when there is no argument); the argument's document opens once.
+Task open_at_start(App& app, PaneAddress main, std::optional<std::string> const& argument, std::vector<Path> restored);
 
 }

@@ -176,8 +176,8 @@ Task recheck_open_documents(App& app)
         if (opening::map_is_rereadable(pane.map) && listed_entry(library, *pane.map.path))
             maps.push_back(opening::map_reread_task(address, pane.map.document_id, *pane.map.path));
     });
-    app.for_each_pane([&](PaneAddress address, Pane const& pane) {
-        if (!pane.note || !opening::note_is_rereadable(*pane.note))
+    app.for_each_note([&](PaneAddress address, Pane const& pane) {
+        if (!opening::note_is_rereadable(*pane.note))
             return;
         auto const* entry = listed_entry(library, pane.note->path);
         if (!entry)

@@ -66,7 +66,9 @@ Task opening::reload_changed(App& app, std::vector<Path> const& changed)
     app.for_each_pane([&](PaneAddress address, Pane const& pane) {
         if (map_is_rereadable(pane.map) && is_among(*pane.map.path, changed))
             maps.push_back(map_reread_task(address, pane.map.document_id, *pane.map.path));
-        if (pane.note && note_is_rereadable(*pane.note) && is_among(pane.note->path, changed))
+    });
+    app.for_each_note([&](PaneAddress address, Pane const& pane) {
+        if (note_is_rereadable(*pane.note) && is_among(pane.note->path, changed))
             notes.push_back(note_reread_task(address, pane.note->path));
     });
     std::move(notes.begin(), notes.end(), std::back_inserter(maps));
@@ -82,7 +84,9 @@ Task opening::check_open_paths(App& app, std::shared_ptr<std::vector<Path> const
     app.for_each_pane([&](PaneAddress, Pane const& pane) {
         if (pane.map.path && pane.map.known && concerned(*pane.map.path))
             items.push_back({ *pane.map.path, pane.map.known->value });
-        if (pane.note && concerned(pane.note->path))
+    });
+    app.for_each_note([&](PaneAddress, Pane const& pane) {
+        if (concerned(pane.note->path))
             items.push_back({ pane.note->path, pane.note->disk_stamp.hash });
     });
     if (items.empty())

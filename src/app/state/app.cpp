@@ -2,6 +2,8 @@
 
 #include "app/base/msg/window_opened.hpp"
 
+#include <algorithm>
+
 namespace app {
 
 std::size_t PathHash::operator()(Path const& path) const
@@ -54,6 +56,17 @@ void App::for_each_pane(std::function<void(PaneAddress, Pane const&)> const& vis
 {
     for (auto const& [id, w] : windows)
         w.for_each_pane([&](Tab const& tab, PaneId pane_id, Pane const& pane) { visit({ id, tab.id, pane_id }, pane); });
+}
+
+void App::for_each_note(std::function<void(PaneAddress, Pane const&)> const& visit) const
+{
+    std::vector<note::doc::Doc const*> visited;
+    for_each_pane([&](PaneAddress address, Pane const& pane) {
+        if (!pane.note || std::ranges::find(visited, &*pane.note) != visited.end())
+            return;
+        visited.push_back(&*pane.note);
+        visit(address, pane);
+    });
 }
 
 std::pair<PaneAddress, Task> App::open_window(Pane pane, WindowPlacement placement, kit::core::Size size)

@@ -144,6 +144,9 @@ struct App {
     // Every pane of every window: windows by id, tabs in tab-bar order, panes by id.
     void for_each_pane(std::function<void(PaneAddress, Pane&)> const& visit);
     void for_each_pane(std::function<void(PaneAddress, Pane const&)> const& visit) const;
+    // Every note shown in a pane, once, with the first pane that shows it: a note in
+    // several panes is one document, read again, stored or checked once.
+    void for_each_note(std::function<void(PaneAddress, Pane const&)> const& visit) const;
     // Opens a window around the pane, 1280 x 820 unless told; the first one is centred.
     std::pair<PaneAddress, Task> open_window(Pane pane, WindowPlacement placement, kit::core::Size size = { 1280, 820 });
 

@@ -14,10 +14,9 @@ class PaneNote {
 public:
     PaneNote() = default;
     PaneNote(std::nullopt_t) { }
-    // A note out of a pane carries the view it was last shown with.
+    // A note comes into a pane with its caret at the start.
     PaneNote(note::doc::Doc doc)
-        : view_(std::move(doc.view))
-        , doc_(std::make_shared<note::doc::Doc>(std::move(doc)))
+        : doc_(std::make_shared<note::doc::Doc>(std::move(doc)))
     {
     }
     PaneNote(std::optional<note::doc::Doc> doc)
@@ -84,7 +83,6 @@ public:
             return std::nullopt;
         }
         auto taken = std::move(*doc_);
-        taken.view = std::move(view_);
         doc_.reset();
         return taken;
     }

@@ -58,12 +58,14 @@ bool check_in_open_note(App& app, Path const& path, std::size_t index, std::stri
         handled = library::todos::set_checked_in_doc(note.model.blocks, note.mode.is_source(), index, text, checked,
             [&](std::size_t block) { note.toggle_todo_at(view, block); });
     };
+    // Only a pane of that note acts on it: the others follow the change.
     app.for_each_pane([&](PaneAddress, Pane& pane) {
-        if (pane.note)
+        if (!handled && pane.note && base::paths::same(pane.note->path, path))
             try_note(*pane.note, pane.note.view());
     });
+    note::doc::DocView unshown;
     for (auto& note : app.saving.kept_notes)
-        try_note(note, note.view);
+        try_note(note, unshown);
     return handled;
 }
 

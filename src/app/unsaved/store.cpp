@@ -99,13 +99,9 @@ void add_map(Collected& collected, Pane const& pane)
 Collected collect(App const& app)
 {
     Collected collected;
-    // A note shown in several panes is one document: one record.
-    std::vector<note::doc::Doc const*> added;
-    app.for_each_pane([&](PaneAddress, Pane const& pane) {
-        if (!pane.note_has_unsaved_changes() || std::ranges::find(added, &*pane.note) != added.end())
-            return;
-        added.push_back(&*pane.note);
-        add_note(collected, *pane.note);
+    app.for_each_note([&](PaneAddress, Pane const& pane) {
+        if (pane.note_has_unsaved_changes())
+            add_note(collected, *pane.note);
     });
     for (auto const& note : app.saving.kept_notes)
         add_note(collected, note);

@@ -408,7 +408,7 @@ DocTask submit_title_edit(Doc& doc, DocView& view)
     if (!doc.board || !doc.board->title_edit)
         return {};
     auto const& edit = *doc.board->title_edit;
-    bool const named_new_card = edit.is_new && !unicode::chars::trim(edit.text).empty() && card_index(*doc.board, edit.id);
+    bool const named_new_card = (edit.is_new || edit.was_new_card) && !unicode::chars::trim(edit.text).empty() && card_index(*doc.board, edit.id);
     auto const card = edit.id;
     commit_title_edit(doc, view);
     if (!named_new_card || !doc.board)
@@ -426,6 +426,20 @@ bool title_edit_changes(Doc const& doc)
     auto const& edit = *doc.board->title_edit;
     auto const trimmed = unicode::chars::trim(edit.text);
     return !trimmed.empty() && trimmed != edit.initial_text;
+}
+
+DocTask settle_title_edit(Doc& doc, DocView& view)
+{
+    if (!title_edit_changes(doc))
+        return {};
+    auto const& edit = *doc.board->title_edit;
+    auto const block = edit.id;
+    bool const new_card = (edit.is_new || edit.was_new_card) && card_index(*doc.board, block);
+    commit_title_edit(doc, view);
+    auto open = begin_card_edit(doc, view, block, false);
+    if (doc.board && doc.board->title_edit)
+        doc.board->title_edit->was_new_card = new_card;
+    return open;
 }
 
 std::optional<std::uint64_t> target_column(std::optional<std::uint64_t> column, Board const& board)

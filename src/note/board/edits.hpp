@@ -40,6 +40,9 @@ void commit_title_edit(doc::Doc& doc, doc::DocView& view);
 [[nodiscard]] doc::DocTask submit_title_edit(doc::Doc& doc, doc::DocView& view);
 // Committing the open title edit would change the note.
 bool title_edit_changes(doc::Doc const& doc);
+// A save takes the title being typed: it goes into its block, and the editor opens on
+// it again, so that typing goes on.
+[[nodiscard]] doc::DocTask settle_title_edit(doc::Doc& doc, doc::DocView& view);
 // The given column, else the column of the last selected card.
 std::optional<std::uint64_t> target_column(std::optional<std::uint64_t> column, Board const& board);
 

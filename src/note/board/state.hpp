@@ -83,6 +83,8 @@ struct TitleEdit {
     // The undo entry of that insertion: only while it is the newest may a cancel
     // take it back; after another edit the block is removed by id instead.
     std::optional<std::uint64_t> inserted_entry;
+    // A new card's title, saved while it was typed, still opens the next card on Enter.
+    bool was_new_card { false };
 };
 
 enum class CardPanelMode : std::uint8_t {

@@ -76,10 +76,38 @@ Doc Doc::create(LoadedNote loaded)
     return doc;
 }
 
+namespace {
+
+// The block of a card or column added for a title still being typed.
+std::optional<std::size_t> waiting_block(Doc const& doc)
+{
+    if (!doc.board || !doc.board->title_edit || !doc.board->title_edit->is_new)
+        return std::nullopt;
+    return board::block_index(doc.model, doc.board->title_edit->id);
+}
+
+// The note's model with its text's blocks only.
+DocModel content_model(Doc const& doc)
+{
+    DocModel written = doc.model;
+    written.blocks = doc.content_blocks();
+    return written;
+}
+
+}
+
+std::vector<SharedBlock> Doc::content_blocks() const
+{
+    auto blocks = model.blocks;
+    if (auto waiting = waiting_block(*this))
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(*waiting));
+    return blocks;
+}
+
 std::string Doc::current_text() const
 {
     if (!mode.is_source())
-        return markdown::write(model);
+        return markdown::write(waiting_block(*this) ? content_model(*this) : model);
     std::string text = mode.source->text();
     // Text typed on the empty line after the last line break takes that break away; the
     // file keeps the final line break it had.
@@ -91,7 +119,8 @@ std::string Doc::current_text() const
 
 ContentSnapshot Doc::content() const
 {
-    if (mode.is_source())
+    // A waiting card is rare and its board small: the text is written now.
+    if (mode.is_source() || waiting_block(*this))
         return { std::nullopt, model.line_ending, model.byte_order_mark, current_text() };
     return { snapshot({}), model.line_ending, model.byte_order_mark, {} };
 }
@@ -121,7 +150,7 @@ void Doc::keep_saved_blocks()
 {
     // In source mode the model is not the content; the saved text is compared there.
     if (revision == saved_revision && !mode.is_source())
-        saved_blocks = model.blocks;
+        saved_blocks = content_blocks();
     else
         saved_blocks.clear();
 }
@@ -173,7 +202,7 @@ void Doc::content_changed()
         return;
     bool const back = mode.is_source()
         ? source_is(*mode.source, saved_text.view()) && current_text() == saved_text.view()
-        : !saved_blocks.empty() && same_blocks(model.blocks, saved_blocks);
+        : !saved_blocks.empty() && same_blocks(content_blocks(), saved_blocks);
     if (back)
         saved_revision = revision;
 }

@@ -148,8 +148,6 @@ inline constexpr std::size_t UNDO_LIMIT = 500;
 
 struct Doc {
     DocMode mode;
-    // How the pane shows it.
-    DocView view;
     std::optional<std::uint64_t> empty_todo;
     DocModel model;
     std::filesystem::path path;
@@ -209,6 +207,9 @@ struct Doc {
     std::string current_text() const;
     // What `current_text` is written from, taken now.
     ContentSnapshot content() const;
+    // The blocks the note's text is written from: a card or column added for a title
+    // still being typed is no part of it until the title is committed.
+    std::vector<SharedBlock> content_blocks() const;
     // A title being typed on the board counts: it is committed before the note is put away.
     bool has_unsaved_changes() const;
     // The note is as its file is now: its content at this revision is the saved one.

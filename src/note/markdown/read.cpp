@@ -1,6 +1,7 @@
 #include "note/markdown.hpp"
 
 #include "note/lines.hpp"
+#include "note/markdown/block_arena.hpp"
 #include "note/markdown/inline.hpp"
 #include "note/markdown/line_syntax.hpp"
 #include "note/markdown/splice.hpp"
@@ -232,13 +233,6 @@ std::optional<std::vector<BlockOf<D>>> quotes(std::vector<TopContent> const& ele
     return blocks;
 }
 
-// The fence line's text after its run of three or more backticks or tildes.
-doc::SharedText code_info(std::string_view source)
-{
-    std::string_view const info = parse::fence_info(source);
-    return info.empty() ? nullptr : doc::share(std::string(info));
-}
-
 char list_marker(std::string_view source)
 {
     std::string_view const line = unicode::chars::trim_start(source);
@@ -332,7 +326,7 @@ private:
     void add(BlockOf<D>&& block)
     {
         if constexpr (D == Detail::Model)
-            m_blocks.push_back(doc::share(std::move(block)));
+            m_blocks.push_back(m_arena.share(std::move(block)));
         else
             m_blocks.push_back(std::move(block));
     }
@@ -362,6 +356,8 @@ private:
     doc::SharedText m_whole;
     std::string_view m_text;
     bool m_top_level;
+    // Made on the first block, so the text alone never makes one.
+    ArenaBlocks m_arena;
     std::vector<ItemOf<D>> m_blocks;
     std::uint64_t m_previous_end { 0 };
     bool m_emitted { false };
@@ -635,8 +631,10 @@ void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source, std::stri
             return fallback(source, lines);
         auto code = code_block<D>(entry.content.front().pieces);
         // Indented code has no info string, whatever its first line holds.
-        if constexpr (D == Detail::Model)
-            code.info = entry.content.front().info.empty() ? nullptr : code_info(source);
+        if constexpr (D == Detail::Model) {
+            std::string_view const info = entry.content.front().info.empty() ? std::string_view() : parse::fence_info(source);
+            code.info = info.empty() ? nullptr : m_whole ? part(info) : doc::share(std::string(info));
+        }
         return add(std::move(code));
     }
     case EntryKind::Rule:

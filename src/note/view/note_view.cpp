@@ -165,11 +165,15 @@ std::optional<kit::Element> caret_menu(doc::DocView const& view)
     return std::nullopt;
 }
 
+// What no widget of the page or the source took is a press on the space below its text.
+kit::Element below(kit::Element content)
+{
+    return mouse_area(std::move(content)).on_press(message(NoteMessage::of(Tag::PressedBelowPage)));
+}
+
 kit::Element page_view(doc::Doc const& doc, doc::DocView const& view, NoteViewArgs const& args)
 {
     kit::Element page = kit::Element(page::CaretPopup(page_for(doc, view, args.font, args.show_minimap), caret_menu(view))).map<page::PageMessage>(from_page);
-    // What no widget of the page took is a press on the space below its blocks.
-    auto below = [](kit::Element content) { return mouse_area(std::move(content)).on_press(message(NoteMessage::of(Tag::PressedBelowPage))); };
     if (args.backlinks.empty())
         return below(scroller(view, std::move(page)));
     return below(scroller(view, column(std::move(page), backlinks_section(args.backlinks)).width(kit::Fill)));
@@ -209,7 +213,7 @@ kit::Element source_view(doc::Doc const& doc, doc::DocView const& view, NoteView
                       });
     // The column's width is fixed by the pane, never by lines not yet shaped.
     auto column_box = container(std::move(editor)).width(kit::Fill).max_width(COLUMN_WIDTH).padding({ 32, 40, 240, 40 });
-    return scroller(view, container(std::move(column_box)).center_x());
+    return below(scroller(view, container(std::move(column_box)).center_x()));
 }
 
 // Takes a press outside the popups, so it closes them rather than reaching the page.

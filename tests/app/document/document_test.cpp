@@ -7,6 +7,7 @@
 #include "app/document/document.hpp"
 #include "app/base/msg/conflict_copy_failed.hpp"
 #include "app/base/msg/close_map_answered.hpp"
+#include "app/base/msg/command.hpp"
 #include "app/base/msg/close_note_answered.hpp"
 #include "app/base/msg/note_created.hpp"
 #include "app/base/msg/note_loaded_for_new_window.hpp"
@@ -26,6 +27,7 @@
 #include "app/dispatch/sidebar.hpp"
 #include "app/document/keep.hpp"
 #include "app/document/close.hpp"
+#include "app/opening/opening.hpp"
 #include "app/command_palette/update.hpp"
 #include "app/base/msg/pane.hpp"
 #include "note/message.hpp"
@@ -84,13 +86,22 @@ struct DocumentFixture : testing::Test {
     static note::doc::Doc edited_trip(app::Path path, std::string text)
     {
         auto note = note::doc::Doc::create({ std::move(path), "# Trip\n", std::nullopt });
-        auto before = note.begin_edit(note.view);
-        note.set_selection(note.view, note::doc::DocSelection::at({ 0, 4 }));
-        (void)note.type_over_selection(note.view, text, {});
+        note::doc::DocView view;
+        auto before = note.begin_edit(view);
+        note.set_selection(view, note::doc::DocSelection::at({ 0, 4 }));
+        (void)note.type_over_selection(view, text, {});
         (void)note.finish_edit(before);
         return note;
     }
     app::Pane& pane() { return *app.pane(first); }
+    // Typed at the end of the note's last block through the pane, as keys are.
+    void type_in(PaneAddress address, char const* text)
+    {
+        auto& shown = app.pane(address)->note;
+        auto const last = shown->model.blocks.size() - 1;
+        shown->set_selection(shown.view(), note::doc::DocSelection::at({ last, shown->model.blocks[last]->text.size() }));
+        (void)test::send(app, app::msg::Pane { address, {}, std::make_shared<note::NoteMessage>(note::NoteMessage::of_edit(note::edit::EditAction::insert(text))) });
+    }
     // A window again after the last one closed, as the next start has.
     void reopen_after_exit()
     {
@@ -208,7 +219,10 @@ TEST_F(DocumentFixture, NoteSavesMergeAndShowInEveryPaneOfTheNote)
 
 // A note is one document wherever it is asked for: every road to a note another pane
 // shows gives the new place that pane's document, with the text typed there, and makes
-// no second copy; a later start brings the pane that shows it forward instead.
+// no second copy; a later start brings the pane that shows it forward instead. What is
+// typed then in the place asked for shows with the unsaved dot in every place, one save
+// there writes it for all, and closing every window keeps the one note once, beside no
+// numbered copy.
 TEST_F(DocumentFixture, ANoteAskedForAgainIsSharedWithThePaneThatShowsIt)
 {
     auto const path = dir / "Trip.md";
@@ -232,12 +246,15 @@ TEST_F(DocumentFixture, ANoteAskedForAgainIsSharedWithThePaneThatShowsIt)
         { "Open in Split in the same window", [&](PaneAddress) { return run(app::document::open_in_split(app, first.window, kit::core::SplitAxis::Vertical, path)); }, false, 3 },
         { "a read answered after the note came to show",
             [&](PaneAddress other) { return test::send(app, app::msg::NoteOpened { other, app::document::read_note_file(path), path }); }, false, 2 },
+        { "a map node's linked note, as a card over the map",
+            [&](PaneAddress other) { return run(app::document::open_in_focused_pane(app, app::OpensIn::Pane, other, path)); }, false, 2 },
         { "a later start", [&](PaneAddress) { return run(app::document::open_requested(app, path.string())); }, true, 2 },
         { "a read for a new window answered after it",
             [&](PaneAddress) { return test::send(app, app::msg::NoteLoadedForNewWindow { app::document::read_note_file(path) }); }, true, 2 },
     };
     for (auto const& road : roads) {
         SCOPED_TRACE(road.name);
+        test::write_file(path, "# Trip\n");
         app.windows.clear();
         app.saving.kept_notes.clear();
         auto [shown, open_first] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
@@ -261,13 +278,43 @@ TEST_F(DocumentFixture, ANoteAskedForAgainIsSharedWithThePaneThatShowsIt)
         EXPECT_EQ(showing.size(), road.raised ? 1u : 2u);
         EXPECT_EQ(pane().note->current_text(), "# Trip x\n");
         EXPECT_TRUE(pane().note->has_unsaved_changes());
+        auto const asked = showing.back() == first ? showing.front() : showing.back();
         if (road.raised) {
             EXPECT_EQ(app.focused_pane(first.window), first);
             EXPECT_NE(std::ranges::find(effects.raised, first.window), effects.raised.end()) << "its window comes to the front";
         } else {
-            auto const asked = showing.back() == first ? showing.front() : showing.back();
             EXPECT_EQ(app.focused_pane(asked.window), asked) << "the pane it was asked for in has it";
         }
+        // The title's dot; a card's note over a map, whose name the title keeps.
+        auto const unsaved = [&](PaneAddress address) {
+            auto const& place = *app.pane(address);
+            return place.note_panel ? place.note_has_unsaved_changes() : place.shown_document_unsaved();
+        };
+        type_in(asked, " y");
+        for (auto const address : showing) {
+            EXPECT_EQ(app.pane(address)->note->current_text(), "# Trip x y\n");
+            EXPECT_TRUE(unsaved(address)) << "the dot in every place";
+        }
+        EXPECT_EQ(run(app::command::save(app, asked, app::SaveMode::Save)).dialogs, 0u);
+        EXPECT_EQ(test::read_file(path), "# Trip x y\n");
+        for (auto const address : showing)
+            EXPECT_FALSE(unsaved(address)) << "saved in every place";
+        type_in(showing.front(), " z");
+        // Every window closed, each as its close button does, the last ending the program.
+        while (!app.windows.empty()) {
+            auto closed = test::send(app, app::msg::WindowCloseRequested { app.windows.begin()->first }).closed;
+            ASSERT_FALSE(closed.empty()) << "a window closes without a question";
+            for (std::size_t i = 0; i < closed.size(); ++i)
+                std::ranges::copy(test::send(app, app::msg::WindowClosed { closed[i] }).closed, std::back_inserter(closed));
+        }
+        std::vector<std::string> notes;
+        for (auto const& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().extension() == ".md")
+                notes.push_back(entry.path().filename().string());
+        EXPECT_EQ(notes, std::vector<std::string> { "Trip.md" }) << "no numbered copy";
+        ASSERT_EQ(app.saving.kept_notes.size(), 1u);
+        EXPECT_EQ(app.saving.kept_notes[0].current_text(), "# Trip x y z\n");
+        EXPECT_EQ(test::read_file(path), "# Trip x y\n");
     }
 }
 
@@ -282,12 +329,6 @@ TEST_F(DocumentFixture, ANoteInTwoPanesIsOneDocument)
     (void)run(app::document::open_in_split(app, first.window, kit::core::SplitAxis::Vertical, path));
     auto const second = *app.focused_pane(first.window);
     ASSERT_NE(second, first);
-    auto type = [&](PaneAddress address, char const* text) {
-        auto& shown = app.pane(address)->note;
-        auto const last = shown->model.blocks.size() - 1;
-        shown->set_selection(shown.view(), note::doc::DocSelection::at({ last, shown->model.blocks[last]->text.size() }));
-        (void)test::send(app, app::msg::Pane { address, {}, std::make_shared<note::NoteMessage>(note::NoteMessage::of_edit(note::edit::EditAction::insert(text))) });
-    };
     // Each pane has carets and widgets of its own; a caret moves with its text when the
     // other pane types before it.
     EXPECT_NE(pane().note.view().page_id, app.pane(second)->note.view().page_id);
@@ -299,11 +340,11 @@ TEST_F(DocumentFixture, ANoteInTwoPanesIsOneDocument)
     (void)test::send(app, app::msg::Pane { second, {}, std::make_shared<note::NoteMessage>(note::NoteMessage::of_edit(note::edit::EditAction::backspace())) });
     (void)test::send(app, app::msg::Pane { second, {}, std::make_shared<note::NoteMessage>(note::NoteMessage::of_edit(note::edit::EditAction::backspace())) });
     ASSERT_EQ(pane().note->current_text(), "# Trip\n\nPack\n");
-    type(second, " the tent");
+    type_in(second, " the tent");
     EXPECT_EQ(pane().note->current_text(), "# Trip\n\nPack the tent\n");
     EXPECT_TRUE(pane().shown_document_unsaved());
     EXPECT_TRUE(app.pane(second)->shown_document_unsaved());
-    type(first, " and stove");
+    type_in(first, " and stove");
     EXPECT_EQ(app.pane(second)->note->current_text(), "# Trip\n\nPack the tent and stove\n");
     auto const backup = app::unsaved::collect_backup(app);
     ASSERT_EQ(backup.notes.size(), 1u) << "one record for the one note";
@@ -314,17 +355,89 @@ TEST_F(DocumentFixture, ANoteInTwoPanesIsOneDocument)
     EXPECT_FALSE(app.pane(second)->shown_document_unsaved());
     EXPECT_FALSE(std::filesystem::exists(dir / "Trip 2.md"));
     // Closing one of the two panes asks nothing and keeps nothing: the other holds it.
-    type(second, " again");
+    type_in(second, " again");
     auto const closed = run(app::document::close_pane_document(app, second));
     EXPECT_EQ(closed.dialogs, 0u);
     EXPECT_FALSE(app.pane(second));
     EXPECT_TRUE(app.saving.kept_notes.empty());
-    type(first, "!");
+    type_in(first, "!");
     EXPECT_EQ(pane().note->current_text(), "# Trip\n\nPack the tent and stove again!\n");
     // The last pane that shows it keeps it as any note that leaves its pane.
     app::document::reset_pane(app, first);
     ASSERT_EQ(app.saving.kept_notes.size(), 1u);
     EXPECT_EQ(app.saving.kept_notes[0].current_text(), "# Trip\n\nPack the tent and stove again!\n");
+}
+
+// A note in two panes changed in one of them by more than typing on its page: the
+// other shows the same text and the same unsaved state, and its caret, left at the end
+// of a line that became shorter, stays in the text, so typing there lands in the note.
+TEST_F(DocumentFixture, EveryChangeOfANoteShowsInTheOtherPaneThatShowsIt)
+{
+    auto const path = dir / "Trip.md";
+    using note::NoteMessage;
+    auto note_message = [&](PaneAddress address, NoteMessage message) {
+        return run(app.update(app::Message(app::msg::Pane { address, {}, std::make_shared<NoteMessage>(std::move(message)) })));
+    };
+    auto source_typed = [](char const* text) {
+        NoteMessage m { NoteMessage::Tag::SourceAction };
+        m.action = kit::core::editor::Action::insert(text);
+        return m;
+    };
+    struct Change {
+        char const* name;
+        // Made through the pane given, after the other typed " the tent".
+        std::function<void(PaneAddress)> make;
+        char const* text;
+        bool unsaved;
+    };
+    std::vector<Change> const changes {
+        { "typed in the source, then the page again", [&](PaneAddress address) {
+             (void)note_message(address, NoteMessage::show_as(note::doc::NoteView::Source));
+             (void)note_message(address, source_typed("Go\n\n"));
+             EXPECT_TRUE(app.pane(first)->shown_document_unsaved());
+             EXPECT_EQ(pane().note->current_text(), "Go\n\n# Trip\n\nPack the tent\n");
+             (void)note_message(address, NoteMessage::show_as(note::doc::NoteView::Page));
+         }, "Go\n\n# Trip\n\nPack the tent\n", true },
+        { "undone", [&](PaneAddress address) {
+             app.last_focused_window = address.window;
+             (void)test::send(app, app::msg::Command { ::command::Command::of(::command::Kind::Undo) });
+         }, "# Trip\n\nPack\n", false },
+        { "reverted to its file changed on disk", [&](PaneAddress address) {
+             test::write_file(path, "# Trip\n\nPlan\n");
+             (void)test::send(app, app::msg::NoteReverted { address, app::document::read_note_file(path) });
+         }, "# Trip\n\nPlan\n", false },
+        { "saved, then its file changed on disk and read again", [&](PaneAddress address) {
+             (void)run(app::command::save(app, address, app::SaveMode::Save));
+             test::write_file(path, "# Trip\n\nPlan\n");
+             auto reread = test::TaskProbe(app::opening::reload_changed(app, { path })).messages();
+             EXPECT_EQ(reread.size(), 1u) << "read once, not once for each pane";
+             for (auto& message : reread)
+                 (void)test::send(app, std::move(message));
+         }, "# Trip\n\nPlan\n", false },
+    };
+    for (auto const& change : changes) {
+        SCOPED_TRACE(change.name);
+        app.windows.clear();
+        app.saving.kept_notes.clear();
+        auto [shown, opened] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
+        (void)std::move(opened);
+        first = shown;
+        test::write_file(path, "# Trip\n\nPack\n");
+        (void)run(app.open_path(first, path));
+        (void)run(app::document::open_in_split(app, first.window, kit::core::SplitAxis::Vertical, path));
+        auto const second = *app.focused_pane(first.window);
+        ASSERT_NE(second, first);
+        type_in(first, " the tent");
+        change.make(second);
+        EXPECT_EQ(pane().note->current_text(), change.text);
+        EXPECT_EQ(pane().shown_document_unsaved(), change.unsaved);
+        EXPECT_EQ(app.pane(second)->shown_document_unsaved(), change.unsaved);
+        auto const caret = pane().note.view().selection;
+        EXPECT_EQ(note::doc::clamp(pane().note->model, caret), caret) << "the caret of the other pane is in the text";
+        (void)note_message(first, NoteMessage::of_edit(note::edit::EditAction::insert("!")));
+        EXPECT_NE(app.pane(second)->note->current_text().find('!'), std::string::npos);
+        EXPECT_TRUE(app.pane(second)->shown_document_unsaved());
+    }
 }
 
 TEST_F(DocumentFixture, AMapsSaveNoticeGoesWithTheNextGoodSaveAndStaysOffOtherDocuments)
@@ -378,13 +491,16 @@ TEST_F(DocumentFixture, AFailedNoteSaveIsReportedAndACardAlsoShowsItOverItsMap)
 }
 
 // The same line changed in the pane and on disk: the text goes beside the file, and
-// the pane says where.
+// the pane says where; so does every other pane that shows the note, saved in either.
 TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
 {
     auto path = dir / "Handwritten.md";
     test::write_file(path, "# Trip\n");
     (void)run(app.open_path(first, path));
     ASSERT_TRUE(pane().note);
+    auto [other, opened] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
+    (void)std::move(opened);
+    (void)run(app.open_path(other, path));
     auto& note = *pane().note;
     auto& view = pane().note.view();
     auto before = note.begin_edit(view);
@@ -392,15 +508,18 @@ TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
     (void)note.type_over_selection(view, " plans", {});
     (void)note.finish_edit(before);
     test::write_file(path, "# Trip elsewhere\n");
-    auto const saved = run(app::command::save(app, first, app::SaveMode::Save));
+    auto const saved = run(app::command::save(app, other, app::SaveMode::Save));
     EXPECT_EQ(test::read_file(dir / "Handwritten 2.md"), "# Trip plans\n");
     EXPECT_EQ(saved.dialogs, 0u) << "no box takes the keys from the typing";
-    EXPECT_EQ(pane().shown_notice(), "“Handwritten” was changed elsewhere, so your changes were saved to “Handwritten 2” beside it")
-        << "the note's pane says it";
-    EXPECT_FALSE(pane().shows_map_notice()) << "the map's notice stays the map's";
+    for (auto const address : { first, other }) {
+        EXPECT_EQ(app.pane(address)->shown_notice(), "“Handwritten” was changed elsewhere, so your changes were saved to “Handwritten 2” beside it")
+            << "the note's panes say it";
+        EXPECT_FALSE(app.pane(address)->shows_map_notice()) << "the map's notice stays the map's";
+    }
     using mindmap::editor::MapMessage;
-    (void)run(app.apply_map_message(first, MapMessage { MapMessage::DismissNotice {} }));
-    EXPECT_FALSE(pane().shown_notice()) << "its close button closes it";
+    (void)run(app.apply_map_message(other, MapMessage { MapMessage::DismissNotice {} }));
+    EXPECT_FALSE(pane().shown_notice()) << "its close button closes it in both";
+    EXPECT_FALSE(app.pane(other)->shown_notice());
 
     app::NoteSaveOutcome beside;
     beside.revision = pane().note->revision;
@@ -779,8 +898,9 @@ TEST_F(DocumentFixture, ClosingTheLastWindowWritesTheKeptWork)
     auto path = dir / "trip.md";
     test::write_file(path, "# Trip\n");
     auto note = note::doc::Doc::create({ path, "# Trip\n", std::nullopt });
-    auto before = note.begin_edit(note.view);
-    (void)note.type_over_selection(note.view, "x", {});
+    note::doc::DocView view;
+    auto before = note.begin_edit(view);
+    (void)note.type_over_selection(view, "x", {});
     (void)note.finish_edit(before);
     app::document::keep_note(app, std::move(note));
     auto closed = test::send(app, app::msg::WindowClosed { first.window });
@@ -1035,8 +1155,9 @@ TEST_F(DocumentFixture, AKeptNoteIsComparedWithItsFileByteForByte)
         auto const path = dir / "Kept.md";
         test::write_file(path, c.file);
         auto note = note::doc::Doc::create({ path, c.file, std::nullopt });
+        note::doc::DocView view;
         if (c.text) {
-            note.reload_text(note.view, c.text);
+            note.reload_text(view, c.text);
             note.revision = note.saved_revision + 1;
         }
         app::document::keep_note(app, std::move(note));
@@ -1120,9 +1241,10 @@ std::string long_paragraph()
 // Replaces the text from `offset` to `end` of the note's first block as one edit.
 void type_at(note::doc::Doc& note, std::size_t offset, std::size_t end, std::string_view text)
 {
-    auto before = note.begin_edit(note.view);
-    note.set_selection(note.view, note::doc::DocSelection { { 0, offset }, { 0, end } });
-    (void)note.type_over_selection(note.view, text, {});
+    note::doc::DocView view;
+    auto before = note.begin_edit(view);
+    note.set_selection(view, note::doc::DocSelection { { 0, offset }, { 0, end } });
+    (void)note.type_over_selection(view, text, {});
     (void)note.finish_edit(before);
 }
 

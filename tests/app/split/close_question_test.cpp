@@ -45,9 +45,10 @@ TEST(CloseQuestion, NamesAChangedDraftByItsPath)
     ASSERT_TRUE(drafts);
     auto const draft = *drafts / "Untitled.md";
     auto note = note::doc::Doc::create({ draft, "# Untitled\n", std::nullopt });
-    auto before = note.begin_edit(note.view);
-    note.set_selection(note.view, note::doc::DocSelection::at({ 0, 8 }));
-    (void)note.type_over_selection(note.view, " plans", {});
+    note::doc::DocView view;
+    auto before = note.begin_edit(view);
+    note.set_selection(view, note::doc::DocSelection::at({ 0, 8 }));
+    (void)note.type_over_selection(view, " plans", {});
     (void)note.finish_edit(before);
     app.pane(address)->note = std::move(note);
 

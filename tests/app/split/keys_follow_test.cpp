@@ -6,6 +6,9 @@
 #include "app/base/msg/pane.hpp"
 #include "app/sidebar/model/message.hpp"
 #include "app/document/open.hpp"
+#include "app/base/msg/menu_action_chosen.hpp"
+#include "app/context_menu/menus.hpp"
+#include "library/new_files.hpp"
 #include "command/command.hpp"
 #include "mindmap/editor/message.hpp"
 #include "theme/theme.hpp"
@@ -141,25 +144,68 @@ app::Message sidebar_for(PaneAddress address, app::sidebar::SidebarMessage m)
     return app::msg::Pane::of(address, { app::PaneEvent::Sidebar { std::move(shared) } });
 }
 
-// Every way of making a note in a notebook: what is typed at once goes below its
-// heading, while its name waits open in the sidebar for a click.
+// What a new note of that name holds once the lines are typed into it at once, Enter
+// between them: paragraphs below its heading; in a board, the first cards of its first
+// column.
+using Lines = std::vector<std::string>;
+std::string note_typed(std::string const& title, Lines const& lines)
+{
+    auto text = library::new_note_text(title);
+    for (auto const& line : lines)
+        text += "\n" + line + "\n";
+    return text;
+}
+std::string board_typed(std::string const& title, Lines const& lines)
+{
+    std::string cards = "\n";
+    for (auto const& line : lines)
+        cards += "- " + line + "\n";
+    auto text = library::new_board_text(title);
+    std::string const first_column = "## To do\n";
+    return text.insert(text.find(first_column) + first_column.size(), cards);
+}
+
+// Every way of making a note or a board in a notebook: what is typed at once goes
+// below its heading and is saved by Ctrl+S, while its name waits open in the sidebar
+// for a click.
 TEST_F(KeysFollow, ANewNoteTakesTheTypingAtOnceEveryWayItIsMade)
 {
     using app::sidebar::SidebarMessage;
+    using Action = app::context_menu::ContextMenuAction;
     struct Case {
         char const* name;
         std::function<void()> make;
+        std::string (*typed)(std::string const& title, Lines const& lines);
+    };
+    auto const folder = dir / "Plans";
+    std::filesystem::create_directory(folder);
+    auto folder_menu = [&](Action action) {
+        app::ContextMenuTarget target;
+        target.kind = app::ContextMenuTarget::Kind::Folder;
+        target.path = folder;
+        run(app::context_menu::open(app, focused(), std::move(target)));
+        run(app.update(app::Message(app::msg::MenuActionChosen { action })));
     };
     std::vector<Case> const cases {
-        { "the start page's New Note or the palette's row", [&] { run(app.update(command_for(focused(), ::command::Kind::NewNote))); } },
+        { "the start page's New Note or the palette's row", [&] { run(app.update(command_for(focused(), ::command::Kind::NewNote))); }, note_typed },
         { "Ctrl+T, then New Note", [&] {
              keys({ "ctrl-t" });
              run(app.update(command_for(focused(), ::command::Kind::NewNote)));
-         } },
+         },
+            note_typed },
         { "the sidebar's New menu", [&] {
              run(app.update(sidebar_for(focused(), SidebarMessage { SidebarMessage::ToggleNewMenu {} })));
              run(app.update(sidebar_for(focused(), SidebarMessage { SidebarMessage::NewDocument { 1 } })));
-         } },
+         },
+            note_typed },
+        { "a folder's New Markdown Note", [&] { folder_menu(Action::NewMarkdownNote); }, note_typed },
+        { "the start page's New Board or the palette's row", [&] { run(app.update(command_for(focused(), ::command::Kind::NewBoard))); }, board_typed },
+        { "the sidebar's New menu, Board", [&] {
+             run(app.update(sidebar_for(focused(), SidebarMessage { SidebarMessage::ToggleNewMenu {} })));
+             run(app.update(sidebar_for(focused(), SidebarMessage { SidebarMessage::NewBoard {} })));
+         },
+            board_typed },
+        { "a folder's New Board", [&] { folder_menu(Action::NewBoard); }, board_typed },
     };
     app.settings.notebooks.push_back({ "Notes", dir.path() });
     app.settings.notebook = dir.path();
@@ -170,14 +216,47 @@ TEST_F(KeysFollow, ANewNoteTakesTheTypingAtOnceEveryWayItIsMade)
         auto const made = focused();
         ASSERT_TRUE(app.pane(made)->note);
         auto const path = app.pane(made)->note->path;
-        ASSERT_EQ(path.parent_path(), dir.path());
+        ASSERT_TRUE(path.parent_path() == dir.path() || path.parent_path() == folder) << path;
         type("Hello");
-        EXPECT_EQ(app.pane(made)->note->current_text(), "# " + path.stem().string() + "\n\nHello\n");
+        keys({ "ctrl-s" });
+        EXPECT_EQ(test::read_file(path), c.typed(path.stem().string(), { "Hello" }));
+        EXPECT_FALSE(app.pane(made)->note->has_unsaved_changes());
+        // The save leaves the typing where it was, and Enter goes on to the next line.
+        type(" again");
+        keys({ "enter" });
+        type("Next");
+        keys({ "ctrl-s" });
+        EXPECT_EQ(test::read_file(path), c.typed(path.stem().string(), { "Hello again", "Next" }));
         auto const& rename = window().sidebar.rename;
         ASSERT_TRUE(rename) << "the name waits in the sidebar";
         EXPECT_EQ(rename->text, path.stem().string()) << "and takes no key";
         window().sidebar.rename.reset();
     }
+}
+
+// The card a new board waits in for typing is no change of the board: saved before
+// anything is typed, the file keeps its text; Escape takes the card away, and the
+// board still reads as its file.
+TEST_F(KeysFollow, ANewBoardLeftUntouchedReadsAsItsFile)
+{
+    app.settings.notebooks.push_back({ "Notes", dir.path() });
+    app.settings.notebook = dir.path();
+    run(app.load_notebooks());
+    run(app.update(command_for(focused(), ::command::Kind::NewBoard)));
+    auto const made = focused();
+    auto& board = *app.pane(made)->note;
+    ASSERT_TRUE(board.board && board.board->title_edit);
+    auto const path = board.path;
+    EXPECT_FALSE(board.has_unsaved_changes());
+    EXPECT_EQ(board.current_text(), library::new_board_text(path.stem().string()));
+    keys({ "ctrl-s" });
+    EXPECT_EQ(test::read_file(path), library::new_board_text(path.stem().string())) << "the empty card was written";
+    EXPECT_FALSE(board.has_unsaved_changes());
+    window().sidebar.rename.reset();
+    keys({ "escape" });
+    EXPECT_FALSE(board.board->title_edit);
+    EXPECT_TRUE(board.board->cards.empty());
+    EXPECT_FALSE(board.has_unsaved_changes()) << "taking the empty card away is no change";
 }
 
 }

@@ -40,16 +40,17 @@ TEST(UnsavedWrite, TheTextAsWritten)
     auto back = app::unsaved::read_backup(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(back.value().notes, escaped.notes);
-    // A path that is not UTF-8 keeps its bytes beside the name as it shows; a window
-    // path, which brings no work back, is left out.
-    Backup bad { { { "/\xff.md", "a", "b" }, { "/ok.md", "a", "b" } }, {}, { "/\xff.md" } };
+    // A path that is not UTF-8 keeps its bytes beside the name as it shows, in a record
+    // and in the windows, where only such a path is more than a string.
+    Backup bad { { { "/\xff.md", "a", "b" }, { "/ok.md", "a", "b" } }, {}, { "/\xff.md", "/ok.md" } };
     EXPECT_EQ(app::unsaved::write_text(bad),
         "{\"notes\":[{\"path\":\"/\uFFFD.md\",\"path_bytes\":\"/%FF.md\",\"base\":\"a\",\"text\":\"b\"},"
-        "{\"path\":\"/ok.md\",\"base\":\"a\",\"text\":\"b\"}],\"maps\":[],\"windows\":[]}");
+        "{\"path\":\"/ok.md\",\"base\":\"a\",\"text\":\"b\"}],\"maps\":[],"
+        "\"windows\":[{\"path\":\"/\uFFFD.md\",\"path_bytes\":\"/%FF.md\"},\"/ok.md\"]}");
 }
 
 // Every name a file may have comes back from the file as the bytes it was kept under,
-// for a note and for a map, and what an older reader takes as the path is UTF-8.
+// for a note, a map and a window, and what an older reader takes as the path is UTF-8.
 TEST(UnsavedWrite, EveryPathComesBackAsItsBytes)
 {
     struct Case {
@@ -70,7 +71,7 @@ TEST(UnsavedWrite, EveryPathComesBackAsItsBytes)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        Backup const backup { { { c.path, "base", "text" } }, { { c.path + ".tovra", 3, "{}" } }, {} };
+        Backup const backup { { { c.path, "base", "text" } }, { { c.path + ".tovra", 3, "{}" } }, { c.path, c.path + ".tovra" } };
         auto const text = app::unsaved::write_text(backup);
         EXPECT_EQ(text.find("path_bytes") != std::string::npos, c.kept_as_bytes) << text;
         EXPECT_TRUE(unicode::is_valid_utf8(text)) << text;
@@ -78,6 +79,7 @@ TEST(UnsavedWrite, EveryPathComesBackAsItsBytes)
         ASSERT_TRUE(back) << back.error();
         EXPECT_EQ(back.value().notes, backup.notes);
         EXPECT_EQ(back.value().maps, backup.maps);
+        EXPECT_EQ(back.value().windows, backup.windows);
         // Written again, it is the same file.
         EXPECT_EQ(app::unsaved::write_text(back.value()), text);
     }

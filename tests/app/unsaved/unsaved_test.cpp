@@ -60,6 +60,10 @@ TEST(UnsavedRead, AnyFaultFailsTheWholeFile)
              R"({"notes":[{"path":"/n.md","path_bytes":5,"base":"b","text":"t"}]})",
              R"({"maps":[{"path":"/m","path_bytes":"/m%00","map":""}]})",
              R"({"notes":[{"path_bytes":"/n.md","base":"b","text":"t"}]})",
+             R"({"windows":[{"path_bytes":"/w.md"}]})",
+             R"({"windows":[{"path":"/w","path_bytes":"/w%00"}]})",
+             R"({"windows":[{"path":"/w","path_bytes":"/w%E9","shown":true}]})",
+             R"({"windows":[{"path":5}]})",
          })
         EXPECT_FALSE(read_backup(text)) << text;
     EXPECT_EQ(read_backup(R"({"notes":[],"later":1})").error(), "unknown field `later`, expected one of `notes`, `maps`, `windows`");

@@ -220,14 +220,22 @@ TEST_F(NoteView, APressBelowTheLastBlockPutsTheCaretAtItsEnd)
         char const* name;
         char const* note;
         char const* after; // the note once "X" is typed
+        bool source;
     };
     Case const cases[] = {
-        { "after a paragraph", "# Plan\n\nlast words\n", "# Plan\n\nlast wordsX\n" },
-        { "after a table, in a paragraph below it", "| a |\n|---|\n", "| a |\n|---|\n\nX\n" },
+        { "after a paragraph", "# Plan\n\nlast words\n", "# Plan\n\nlast wordsX\n", false },
+        { "after a table, in a paragraph below it", "| a |\n|---|\n", "| a |\n|---|\n\nX\n", false },
+        // The source's keys went nowhere after a press below its text.
+        { "in the source, at the end of its text", "# Plan\n\nlast words", "# Plan\n\nlast wordsX", true },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Pane pane(c.note);
+        if (c.source) {
+            pane.press_mode_button(Mode::Source);
+            pane.pump();
+            ASSERT_TRUE(pane.doc.mode.is_source());
+        }
         pane.focus_page();
         pane.doc.set_selection(pane.view, note::doc::DocSelection::at({ 0, 0 }));
         pane.sim.click({ 350, 420 });

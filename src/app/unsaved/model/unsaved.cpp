@@ -6,7 +6,6 @@
 #include "storage/storage.hpp"
 #include "storage/text_faults.hpp"
 #include "unicode/percent.hpp"
-#include "unicode/utf8.hpp"
 
 #include <algorithm>
 #include <array>
@@ -148,6 +147,8 @@ base::Result<std::vector<KeptMap>, std::string> read_maps(Value& value)
     return maps;
 }
 
+// A window's path: a string, or, for a path that is not UTF-8, an object with the
+// record's "path" and "path_bytes".
 base::Result<std::vector<std::filesystem::path>, std::string> read_windows(Value& value)
 {
     auto* array = value.as_array();
@@ -155,10 +156,19 @@ base::Result<std::vector<std::filesystem::path>, std::string> read_windows(Value
         return Fail { "invalid type: " + value.describe() + ", expected a sequence" };
     std::vector<std::filesystem::path> windows;
     for (auto& item : *array) {
-        auto path = take_string(item);
+        Value* shown = &item;
+        std::array<Value*, 2> f {};
+        if (auto* object = item.as_object()) {
+            if (auto named = named_members<2>(*object, { "path", PATH_BYTES }, f); !named)
+                return Fail { std::move(named).error() };
+            if (!f[0])
+                return Fail { "missing field `path`" };
+            shown = f[0];
+        }
+        auto path = record_path(*shown, f[1]);
         if (!path)
-            return Fail { "invalid type: " + item.describe() + ", expected a string" };
-        windows.emplace_back(*path);
+            return Fail { std::move(path).error() };
+        windows.push_back(std::move(path).value());
     }
     return windows;
 }
@@ -225,18 +235,30 @@ namespace app::unsaved {
 
 namespace {
 
-bool is_utf8(std::filesystem::path const& path) { return unicode::is_valid_utf8(path.native()); }
-
-// "path", and after it the exact bytes when they are not UTF-8.
-void write_path(std::filesystem::path const& path, std::string& out)
+// "{" and "path", and after it the exact bytes when they are not UTF-8.
+void write_path(unicode::PathTexts const& texts, std::string& out)
 {
-    auto const texts = unicode::path_texts(path);
     out += "{\"path\":";
     json::write_string(texts.shown, out);
     if (!texts.exact)
         return;
     out += fmt::format(",\"{}\":", PATH_BYTES);
     json::write_string(*texts.exact, out);
+}
+
+void write_path(std::filesystem::path const& path, std::string& out) { write_path(unicode::path_texts(path), out); }
+
+// A window as a bare string, as every reader takes it, unless its path is not UTF-8:
+// then as a record's path alone.
+void write_window(std::filesystem::path const& path, std::string& out)
+{
+    auto const texts = unicode::path_texts(path);
+    if (!texts.exact) {
+        json::write_string(texts.shown, out);
+        return;
+    }
+    write_path(texts, out);
+    out += "}";
 }
 
 }
@@ -271,14 +293,11 @@ std::string write_text(Backup const& backup)
     }
     out += "],\"windows\":[";
     first = true;
-    // A window brings no work back: one whose path JSON cannot hold is left out.
     for (auto const& path : backup.windows) {
-        if (!is_utf8(path))
-            continue;
         if (!first)
             out += ",";
         first = false;
-        json::write_string(path.native(), out);
+        write_window(path, out);
     }
     out += "]}";
     return out;

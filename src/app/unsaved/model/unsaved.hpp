@@ -63,9 +63,8 @@ base::Result<std::filesystem::path, base::IoError> move_aside(std::filesystem::p
 
 namespace app::unsaved {
 
-// The backup in the object form the reader takes. A record whose path is not valid
-// UTF-8 keeps its exact bytes beside a "path" as the name shows; a window whose path
-// is not is left out.
+// The backup in the object form the reader takes. A record or a window whose path is
+// not valid UTF-8 keeps its exact bytes beside a "path" as the name shows.
 std::string write_text(Backup const& backup);
 // Some note or map of the backup can be written.
 bool holds_work(Backup const& backup);
