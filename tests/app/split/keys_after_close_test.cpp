@@ -216,7 +216,7 @@ TEST_F(KeysAfterClose, TheWindowInFrontAfterAnotherLeavesTypesIntoItsPage)
     auto answered = [close_button](Desk& d, PaneAddress other, Answer answer) {
         close_button(d, other);
         ASSERT_EQ(d.questions, 1u) << "the map's question";
-        d.run(d.app.update(app::msg::CloseMapAnswered { static_cast<std::uint8_t>(answer), other, d.app.pane(other)->map.document_id }));
+        d.run(d.app.update(app::msg::CloseMapAnswered { answer, other, d.app.pane(other)->map.document_id }));
     };
     std::vector<Road> const roads {
         { "its close button", close_button },
