@@ -391,18 +391,22 @@ TEST_F(KeysFollow, TheViewSwitchLeavesTheKeysWithTheViewItShows)
     struct Case {
         char const* name;
         std::vector<Mode> presses;
+        // Typed in the source, after the first press.
+        std::vector<std::string_view> in_source;
         char const* typed;
         // What the note reads after "X" is typed; for a board, a card selected by Down.
         char const* expected;
     } const cases[] = {
-        { "Page, on the page", { Mode::Page }, "X", "# Gamma\n\n## To do\n\n- oneX\n" },
-        { "Source, from the page", { Mode::Source }, "X", "X# Gamma\n\n## To do\n\n- one\n" },
-        { "Source, on the source", { Mode::Source, Mode::Source }, "X", "X# Gamma\n\n## To do\n\n- one\n" },
-        { "Page, from the source", { Mode::Source, Mode::Page }, "X", "# Gamma\n\n## To do\n\n- oneX\n" },
-        { "Board, from the page", { Mode::Board }, nullptr, nullptr },
-        { "Board, on the board", { Mode::Board, Mode::Board }, nullptr, nullptr },
-        { "Board, from the source", { Mode::Source, Mode::Board }, nullptr, nullptr },
-        { "Page, from the board", { Mode::Board, Mode::Page }, "X", "# Gamma\n\n## To do\n\n- oneX\n" },
+        { "Page, on the page", { Mode::Page }, {}, "X", "# Gamma\n\n## To do\n\n- oneX\n" },
+        { "Source, from the page", { Mode::Source }, {}, "X", "X# Gamma\n\n## To do\n\n- one\n" },
+        { "Source, on the source", { Mode::Source, Mode::Source }, {}, "X", "X# Gamma\n\n## To do\n\n- one\n" },
+        { "Page, from the source", { Mode::Source, Mode::Page }, {}, "X", "# Gamma\n\n## To do\n\n- oneX\n" },
+        { "Board, from the page", { Mode::Board }, {}, nullptr, nullptr },
+        { "Board, on the board", { Mode::Board, Mode::Board }, {}, nullptr, nullptr },
+        { "Board, from the source", { Mode::Source, Mode::Board }, {}, nullptr, nullptr },
+        { "Page, from the board", { Mode::Board, Mode::Page }, {}, "X", "# Gamma\n\n## To do\n\n- oneX\n" },
+        { "Page, from the source edited above the page's caret", { Mode::Source, Mode::Page }, { "I", "n", "t", "r", "o", "enter", "enter" }, "X",
+            "Intro\n\n# Gamma\n\n## To do\n\n- oneX\n" },
     };
     deliver(kit::core::window_event::Resized { { 1200, 800 } });
     for (auto const& c : cases) {
@@ -416,7 +420,11 @@ TEST_F(KeysFollow, TheViewSwitchLeavesTheKeysWithTheViewItShows)
         kit::core::Rectangle const content { 0, 0, w.size.width - left, w.size.height - w.top_bar_height() };
         auto const r = w.active_tab().grid.regions(content, app::PANE_SPACING, app::PANE_MIN_SIZE).at(address.pane);
         keys({ "ctrl-end" });
-        for (Mode m : c.presses) {
+        for (std::size_t n = 0; n < c.presses.size(); ++n) {
+            Mode const m = c.presses[n];
+            if (n == 1)
+                for (auto key : c.in_source)
+                    keys({ key });
             // The buttons stand in the order of the views, about the pane's middle; the
             // switch shows once the pointer has come near and its fade has run.
             kit::Point const at { left + r.x + 42, w.top_bar_height() + r.y + r.height / 2 + 30.0f * (static_cast<float>(m) - 1) };
