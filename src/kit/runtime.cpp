@@ -365,17 +365,21 @@ void Runtime::sleep_until(Instant deadline, Done done)
     QTimer::singleShot(std::min(left, LONGEST_TIMER), Qt::PreciseTimer, &m_context, [this, deadline, done = std::move(done)] { sleep_until(deadline, done); });
 }
 
-void Runtime::run_operation(std::shared_ptr<Operation> op, Output out)
+void Runtime::run_operation(std::shared_ptr<Operation> op, std::optional<WindowId> only, Output out)
 {
+    auto const visited = [&](WindowId id) { return !only || *only == id; };
     // Each pass may ask for another over the same trees (collect, then act).
     operation::run(
         *op,
-        [this](Operation& pass) {
+        [&](Operation& pass) {
             for (auto& [id, w] : m_windows)
-                w->ui().operate(pass);
+                if (visited(id))
+                    w->ui().operate(pass);
         },
         out);
     for (auto& [id, w] : m_windows) {
+        if (!visited(id))
+            continue;
         w->remember_focus();
         w->invalidate();
     }
@@ -530,8 +534,8 @@ void Runtime::perform(task::Exit, Output, Done)
 void Runtime::perform(task::Operate action, Output out, Done done)
 {
     // After the update that asked, once the views show its state.
-    m_queue->post([this, op = action.operation, out, done] {
-        run_operation(op, out);
+    m_queue->post([this, op = action.operation, window = action.window, out, done] {
+        run_operation(op, window, out);
         done();
     });
 }

@@ -166,7 +166,7 @@ private:
     static void post_result(std::shared_ptr<MainQueue> const&, std::optional<AnyMessage>, Output, Done);
     // Runs `act` on the main thread if the window is still open; a closed one ignores it.
     void on_window(WindowId, Done, std::function<void(Window&)> act);
-    void run_operation(std::shared_ptr<Operation>, Output out);
+    void run_operation(std::shared_ptr<Operation>, std::optional<WindowId> only, Output out);
     Window* window(WindowId);
     void open_window(WindowId, WindowSettings const&);
     void close_window(WindowId);

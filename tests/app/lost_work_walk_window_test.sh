@@ -133,6 +133,7 @@ expected="Some text"
 close_roads=(
   "the other window's close button|button"
   "Ctrl+W twice in the other window|ctrl+w"
+  "a map made there from the New menu, its close button and Don't Save|map"
 )
 for row in "${close_roads[@]}"; do
   row_fields "$row" road how
@@ -148,13 +149,32 @@ for row in "${close_roads[@]}"; do
   done
   [[ -n $quick ]] || fail "road \"$road\": no quick note window"
   sleep 1.2
-  if [[ $how == button ]]; then
-    eval "$(xdotool getwindowgeometry --shell "$quick")"
-    xdotool mousemove --window "$quick" $((WIDTH - 36)) 26 click 1
-  else
+  eval "$(xdotool getwindowgeometry --shell "$quick")"
+  if [[ $how == map ]]; then
+    # The New button at the bottom of the sidebar, its menu's Mind Map row above it.
+    xdotool mousemove --window "$quick" 45 $((HEIGHT - 19)) click 1
+    sleep 0.5
+    xdotool mousemove --window "$quick" 70 $((HEIGHT - 138)) click 1
+    titled "$quick" Start
+    sleep 0.5
+    xdotool key Tab
+    xdotool type --delay 40 "child"
+    xdotool key Return
+    sleep 0.5
+  fi
+  if [[ $how == ctrl+w ]]; then
     xdotool key ctrl+w
     sleep 0.8
     xdotool key ctrl+w
+  else
+    xdotool mousemove --window "$quick" $((WIDTH - 36)) 26 click 1
+  fi
+  if [[ $how == map ]]; then
+    # From "Save", the next button is "Don't Save".
+    focus "$(window_named "Unsaved changes")"
+    sleep 0.3
+    xdotool key Tab space
+    gone "Unsaved changes"
   fi
   eventually "! xdotool getwindowname $quick >/dev/null 2>&1" "road \"$road\": the quick note window stayed"
   sleep 1

@@ -369,14 +369,17 @@ TEST(KitRuntime, OperationsJoinedInOneTaskRunInOrder)
         return std::pair { 0, T::batch(std::move(open).map([](kit::core::WindowId w) -> OpMessage { return w; }),
                                   T(kit::core::sleep(std::chrono::seconds(10))).chain(kit::core::exit())) };
     };
-    app.update = [&log](int& answers, OpMessage m) -> T {
-        if (std::holds_alternative<kit::core::WindowId>(m))
+    std::optional<kit::core::WindowId> window;
+    app.update = [&log, &window](int& answers, OpMessage m) -> T {
+        if (std::holds_alternative<kit::core::WindowId>(m)) {
+            window = std::get<kit::core::WindowId>(m);
             return T::batch(T(kit::core::focus(kit::core::Id("b"))), T(kit::core::select_all(kit::core::Id("b"))),
                 T(kit::core::scroll_into_view(kit::core::Id("b"), {})), kit::core::operate_for<OpMessage>(std::make_unique<WhereIsB>()),
                 answer_focus("b"), answer_focus("a"), answer_focus("c"));
+        }
         log.push_back(std::get<Answer>(m).text);
         if (++answers == 4)
-            return T(kit::core::unfocus()).chain(answer_focus("b"));
+            return T(kit::core::unfocus(*window)).chain(answer_focus("b"));
         if (answers == 5)
             return kit::core::exit();
         return T::none();

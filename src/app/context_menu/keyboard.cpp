@@ -9,7 +9,8 @@ namespace app {
 
 namespace {
 
-// Notes the widget that holds the keyboard and takes it away from every widget.
+// Notes the widget of the window that holds the keyboard and takes it away from every
+// widget of that window; the other windows keep theirs.
 struct TakeKeys final : kit::core::Operation {
     WindowId window {};
     bool palette { false };
@@ -32,7 +33,7 @@ Task take_keys(WindowId window, KeysTakenBy taker)
     auto take = std::make_unique<TakeKeys>();
     take->window = window;
     take->palette = taker == KeysTakenBy::Palette;
-    return kit::core::operate_for<Message>(std::move(take));
+    return kit::core::operate_for<Message>(window, std::move(take));
 }
 
 Task give_back_keys(App& app, WindowId window)

@@ -159,13 +159,13 @@ std::optional<library::search::NoteRange> take_pending_open(App& app, PaneAddres
 
 // Every note that shows in a pane holds the keyboard, as an editor does with a file it
 // opens: the page, or the Markdown source editor. A board takes its keys through the
-// window, so no field (the chooser's it was picked in) keeps them.
-note::doc::DocTask take_keyboard(PaneNote& shown)
+// window, so no field of that window (the chooser's it was picked in) keeps them.
+note::doc::DocTask take_keyboard(PaneNote& shown, WindowId window)
 {
     auto& note = *shown;
     auto& view = shown.view();
     if (note.is_board_note())
-        return note::doc::DocTask(kit::core::unfocus());
+        return note::doc::DocTask(kit::core::unfocus(window));
     if (note.mode.is_source())
         return kit::core::focus(view.source_id);
     return note.focus(view).chain(note.scroll_to_caret(view));
@@ -174,11 +174,11 @@ note::doc::DocTask take_keyboard(PaneNote& shown)
 // A board just made takes typing as its first card: a card added to its first column,
 // below the board's heading, with its title open. Until a title is typed and
 // committed the card is no part of the board's text, so the board reads as its file.
-note::doc::DocTask first_card_waits(PaneNote& shown)
+note::doc::DocTask first_card_waits(PaneNote& shown, WindowId window)
 {
     auto& note = *shown;
     if (note.board->columns.empty())
-        return take_keyboard(shown);
+        return take_keyboard(shown, window);
     bool const was_saved = !note.has_unsaved_changes();
     using note::board::BoardAction;
     auto open = note::board::apply_action(note, shown.view(), BoardAction::of(BoardAction::Kind::AddCard, note.board->columns.front().id));
@@ -188,13 +188,13 @@ note::doc::DocTask first_card_waits(PaneNote& shown)
 }
 
 // A note just made takes typing at its end; after a heading, in a new block below it.
-note::doc::DocTask caret_at_end(PaneNote& shown)
+note::doc::DocTask caret_at_end(PaneNote& shown, WindowId window)
 {
     auto& note = *shown;
     if (note.board)
-        return first_card_waits(shown);
+        return first_card_waits(shown, window);
     if (note.is_board_note() || note.mode.is_source())
-        return take_keyboard(shown);
+        return take_keyboard(shown, window);
     auto const last = note.model.blocks.size() - 1;
     note.set_selection(shown.view(), note::doc::DocSelection::at({ last, note.model.blocks[last]->text.size() }));
     note::doc::DocTask enter;
@@ -205,7 +205,7 @@ note::doc::DocTask caret_at_end(PaneNote& shown)
         if (was_saved)
             note.mark_saved();
     }
-    return std::move(enter).chain(take_keyboard(shown));
+    return std::move(enter).chain(take_keyboard(shown, window));
 }
 
 bool take_pending(std::optional<std::pair<PaneAddress, Path>>& pending, PaneAddress address, Path const& path)
@@ -400,11 +400,11 @@ Task show_loaded_note(App& app, PaneAddress address, PaneNote note)
     std::vector<Task> tasks;
     tasks.push_back(std::move(save));
     if (made)
-        tasks.push_back(split::note_stream_task(caret_at_end(target->note), address));
+        tasks.push_back(split::note_stream_task(caret_at_end(target->note, address.window), address));
     else if (place)
         tasks.push_back(split::note_stream_task(shown.select_matching(target->note.view(), place->line, place->start, place->end, *place->matched), address));
     else
-        tasks.push_back(split::note_stream_task(take_keyboard(target->note), address));
+        tasks.push_back(split::note_stream_task(take_keyboard(target->note, address.window), address));
     if (before)
         document::keep_note(app, std::move(*before));
     return Task::batch(std::move(tasks));

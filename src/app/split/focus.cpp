@@ -58,7 +58,7 @@ Task keyboard_follows_focus(App const& app, std::vector<PaneAddress> const& befo
         else if (front && front->note)
             tasks.push_back(keyboard_to_note(app, now));
         else
-            tasks.push_back(Task(kit::core::unfocus()));
+            tasks.push_back(Task(kit::core::unfocus(now->window)));
     }
     return Task::batch(std::move(tasks));
 }

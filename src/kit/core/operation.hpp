@@ -72,7 +72,7 @@ struct Band {
 namespace operation {
 
 std::unique_ptr<Operation> focus(Id id);
-// Every focusable loses the focus (a focus on an id nobody carries).
+// Every focusable of the trees it visits loses the focus.
 std::unique_ptr<Operation> unfocus();
 // The widget with this id loses the focus; every other keeps what it has.
 std::unique_ptr<Operation> blur(Id id);

@@ -80,14 +80,19 @@ Effect operate(std::unique_ptr<Operation> operation)
     return { { task::Operate { std::shared_ptr<Operation>(std::move(operation)) } } };
 }
 
+Effect operate_in(WindowId window, std::unique_ptr<Operation> operation)
+{
+    return { { task::Operate { std::shared_ptr<Operation>(std::move(operation)), window } } };
+}
+
 Effect focus(Id id)
 {
     return operate(operation::focus(std::move(id)));
 }
 
-Effect unfocus()
+Effect unfocus(WindowId window)
 {
-    return operate(operation::unfocus());
+    return operate_in(window, operation::unfocus());
 }
 
 Effect blur(Id id)

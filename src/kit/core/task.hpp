@@ -106,6 +106,9 @@ struct Exit {
 };
 struct Operate {
     std::shared_ptr<Operation> operation {};
+    // Only this window's tree, when named: what moves the keyboard in one window leaves
+    // every other window's where it was.
+    std::optional<WindowId> window {};
 };
 // Work whose messages wait behind input's: the runtime handles them only when no message
 // of an input is waiting, in slices between frames, and an input event does not wait
@@ -310,11 +313,19 @@ Effect sleep(std::chrono::duration<double> duration);
 Effect exit();
 // Runs an operation over the widget trees of every open window.
 Effect operate(std::unique_ptr<Operation> operation);
+// Runs it over the tree of that one window.
+Effect operate_in(WindowId window, std::unique_ptr<Operation> operation);
 
 template<typename M>
 Task<M> operate_for(std::unique_ptr<Operation> operation)
 {
     return Task<M>::from_node(operate(std::move(operation)).node);
+}
+
+template<typename M>
+Task<M> operate_for(WindowId window, std::unique_ptr<Operation> operation)
+{
+    return Task<M>::from_node(operate_in(window, std::move(operation)).node);
 }
 
 // One task feeding many messages through one unbounded channel.
@@ -325,7 +336,8 @@ Task<T> stream(Receiver receiver)
 }
 
 Effect focus(Id id);
-Effect unfocus();
+// No widget of that window holds the keyboard; the other windows keep theirs.
+Effect unfocus(WindowId window);
 Effect blur(Id id);
 Effect select_all(Id id);
 Effect move_cursor_to_end(Id id);
