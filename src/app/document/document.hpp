@@ -24,6 +24,11 @@ class PaneNote;
 
 namespace document {
 
+// The keys of the window go to what the note's pane shows: its page at its caret, its
+// source editor, or (a board) the window itself. Every road that changes what a pane
+// shows ends here.
+note::doc::DocTask take_keyboard(PaneNote& shown, WindowId window);
+
 // A map or note file read for a pane, or the error that says why it could not be.
 MapResult read_map_file(Path const& path);
 NoteResult read_note_file(Path const& path);

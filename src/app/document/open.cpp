@@ -157,6 +157,10 @@ std::optional<library::search::NoteRange> take_pending_open(App& app, PaneAddres
     return place;
 }
 
+}
+
+namespace document {
+
 // Every note that shows in a pane holds the keyboard, as an editor does with a file it
 // opens: the page, or the Markdown source editor. A board takes its keys through the
 // window, so no field of that window (the chooser's it was picked in) keeps them.
@@ -171,6 +175,10 @@ note::doc::DocTask take_keyboard(PaneNote& shown, WindowId window)
     return note.focus(view).chain(note.scroll_to_caret(view));
 }
 
+}
+
+namespace {
+
 // A board just made takes typing as its first card: a card added to its first column,
 // below the board's heading, with its title open. Until a title is typed and
 // committed the card is no part of the board's text, so the board reads as its file.
@@ -178,7 +186,7 @@ note::doc::DocTask first_card_waits(PaneNote& shown, WindowId window)
 {
     auto& note = *shown;
     if (note.board->columns.empty())
-        return take_keyboard(shown, window);
+        return document::take_keyboard(shown, window);
     bool const was_saved = !note.has_unsaved_changes();
     using note::board::BoardAction;
     auto open = note::board::apply_action(note, shown.view(), BoardAction::of(BoardAction::Kind::AddCard, note.board->columns.front().id));
@@ -194,7 +202,7 @@ note::doc::DocTask caret_at_end(PaneNote& shown, WindowId window)
     if (note.board)
         return first_card_waits(shown, window);
     if (note.is_board_note() || note.mode.is_source())
-        return take_keyboard(shown, window);
+        return document::take_keyboard(shown, window);
     auto const last = note.model.blocks.size() - 1;
     note.set_selection(shown.view(), note::doc::DocSelection::at({ last, note.model.blocks[last]->text.size() }));
     note::doc::DocTask enter;
@@ -205,7 +213,7 @@ note::doc::DocTask caret_at_end(PaneNote& shown, WindowId window)
         if (was_saved)
             note.mark_saved();
     }
-    return std::move(enter).chain(take_keyboard(shown, window));
+    return std::move(enter).chain(document::take_keyboard(shown, window));
 }
 
 bool take_pending(std::optional<std::pair<PaneAddress, Path>>& pending, PaneAddress address, Path const& path)

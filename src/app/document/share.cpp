@@ -82,7 +82,12 @@ Task follow_shared_notes(App& app)
         auto& doc = *note;
         auto& view = note.view();
         if (by_another || std::ranges::find(changed, &*note) == changed.end()) {
-            if (note::doc::follow_change(doc, note.seen(), view) && has_keys(app, address))
+            bool const replaced = note.shows_other_view();
+            bool const closed = note::doc::follow_change(doc, note.seen(), view);
+            // What held its window's keys (the page, the source) may be gone from it.
+            if (replaced && app.focused_pane(address.window) == address)
+                tasks.push_back(split::note_stream_task(document::take_keyboard(note, address.window), address));
+            else if (closed && has_keys(app, address))
                 tasks.push_back(split::note_stream_task(doc.focus(view), address));
         } else {
             doc.clamp_selection(view);

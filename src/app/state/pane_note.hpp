@@ -47,13 +47,17 @@ public:
 
     // Whether the note changed since this pane last took its changes (only kept while
     // another pane shows it too), and whether it acted in this update.
-    bool changed_since_seen() const { return doc_ && seen_ != doc_->model.blocks; }
+    bool changed_since_seen() const { return doc_ && (seen_ != doc_->model.blocks || shows_other_view()); }
+    // Whether the pane shows another view of the note (page, source, board) than when
+    // it last took its changes: a switch made through another pane replaced it.
+    bool shows_other_view() const { return doc_ && seen_view_ != shown_view(); }
     bool acted() const { return acting_; }
     // The blocks as this pane last knew them, and that it knows them as they are now.
     std::vector<note::doc::SharedBlock> const& seen() const { return seen_; }
     void mark_seen()
     {
         seen_ = doc_->model.blocks;
+        seen_view_ = shown_view();
         acting_ = false;
     }
     void end_update() { acting_ = false; }
@@ -65,7 +69,9 @@ public:
         PaneNote shared;
         shared.doc_ = doc_;
         seen_ = doc_->model.blocks;
+        seen_view_ = shown_view();
         shared.seen_ = seen_;
+        shared.seen_view_ = seen_view_;
         return shared;
     }
     // Another pane shows the same document.
@@ -88,9 +94,17 @@ public:
     }
 
 private:
+    note::doc::NoteView shown_view() const
+    {
+        if (doc_->board)
+            return note::doc::NoteView::Board;
+        return doc_->mode.is_source() ? note::doc::NoteView::Source : note::doc::NoteView::Page;
+    }
+
     note::doc::DocView view_;
     std::shared_ptr<note::doc::Doc> doc_;
     std::vector<note::doc::SharedBlock> seen_;
+    note::doc::NoteView seen_view_ { note::doc::NoteView::Page };
     bool acting_ { false };
 };
 

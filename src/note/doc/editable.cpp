@@ -4,6 +4,7 @@
 #include "note/board/edits.hpp"
 #include "note/board/model.hpp"
 #include "note/doc/caret_scroll.hpp"
+#include "note/doc/follow.hpp"
 #include "note/doc/replace.hpp"
 #include "note/front_matter.hpp"
 #include "note/markdown.hpp"
@@ -335,11 +336,14 @@ DocTask Doc::toggle_source(DocView& view)
         return kit::core::focus(view.source_id);
     }
     std::string const text = mode.source->text();
+    std::vector<SharedBlock> const before = model.blocks;
     if (text != markdown::write(model))
         model = markdown::parse(text);
-    clamp_selection(view);
     view.page_focused = true;
     mode = DocMode::page();
+    // The page's caret stays with its text, wherever the source moved it, as it does
+    // in every other pane of the note.
+    (void)follow_change(*this, before, view);
     // A note saved in the source comes back as blocks to compare with.
     if (revision == saved_revision)
         keep_saved_blocks();

@@ -87,26 +87,26 @@ void sort_todo_runs(DocModel const& model, std::size_t a, std::size_t n, bool re
 
 DocTask Doc::set_view(DocView& view, NoteView shown)
 {
-    if (mode.is_source()) {
-        if (shown == NoteView::Source)
-            return {};
+    if (mode.is_source() && shown != NoteView::Source)
         (void)toggle_source(view);
-    }
     switch (shown) {
     case NoteView::Page:
         if (is_board_note())
-            return set_board_view(view, false);
-        return focus(view);
+            (void)set_board_view(view, false);
+        break;
     case NoteView::Board:
-        if (is_board_note())
-            refresh(view);
-        else
+        if (!is_board_note())
             front_matter::set_key(*this, view, "view", "board");
-        return {};
+        break;
     case NoteView::Source:
-        return toggle_source(view);
+        if (!mode.is_source())
+            (void)toggle_source(view);
+        break;
     }
-    return {};
+    // Whichever view the switch shows, even the one shown already, takes the keys the
+    // press on the switch took from it, as after any toolbar button.
+    refresh(view);
+    return focus(view);
 }
 
 void Doc::perform_source_action(DocView& view, kit::core::editor::Action const& action, Instant now)

@@ -76,10 +76,8 @@ kit::Element mode_button(NoteView view, bool selected)
         }
         return s;
     };
-    std::optional<kit::AnyMessage> press;
-    if (!selected)
-        press = message(NoteMessage::show_as(view));
-    auto control = button(ui::icons::note_mode_icon(icon_of(view), selected)).padding({ 5, 10 }).style(look).on_press_maybe(std::move(press));
+    // The view shown already is asked for too: the press took the keys from it.
+    auto control = button(ui::icons::note_mode_icon(icon_of(view), selected)).padding({ 5, 10 }).style(look).on_press(message(NoteMessage::show_as(view)));
     return with_tip(std::move(control), MODE_TIPS[static_cast<std::size_t>(view)], Tooltip::Position::Right, 8);
 }
 

@@ -15,6 +15,7 @@
 #include "kit/simulator.hpp"
 #include "kit/text_keys.hpp"
 #include "kit/user_interface.hpp"
+#include "note/message.hpp"
 #include "../app_driver.hpp"
 #include "../../support/temp_dir.hpp"
 
@@ -263,6 +264,45 @@ TEST_F(KeysAfterClose, TheWindowInFrontAfterAnotherLeavesTypesIntoItsPage)
         d.type(first.window, " five");
         auto const text = d.text_of(first);
         EXPECT_NE(text.find("one five"), std::string::npos) << text;
+    }
+}
+
+
+// One note in two windows: a switch of its view made in one window replaces what the
+// other shows too, and what held that window's keys (its page, its source) went with
+// it. Back in that window, typing goes to the view it shows now.
+TEST_F(KeysAfterClose, AViewSwitchInAnotherWindowLeavesThisWindowTypingIntoTheViewItShows)
+{
+    using Mode = note::doc::NoteView;
+    struct Road {
+        char const* name;
+        std::vector<Mode> switches;
+        // Where " five" went, once typed in the first window.
+        bool in_source;
+    };
+    std::vector<Road> const roads {
+        { "to the source", { Mode::Source }, true },
+        { "to the source and back to the page", { Mode::Source, Mode::Page }, false },
+        { "to the board and back to the page", { Mode::Board, Mode::Page }, false },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        Desk d;
+        d.start();
+        auto const first = d.quick_note();
+        d.type(first.window, "one");
+        auto const path = d.app.pane(first)->note->path;
+        auto const other = d.quick_note();
+        d.run(d.app.open_path(other, path));
+        ASSERT_TRUE(d.app.pane(other)->note.same_document(d.app.pane(first)->note)) << "one note in both windows";
+        for (Mode m : road.switches)
+            d.run(d.app.update(app::msg::Pane { other, {}, std::make_shared<note::NoteMessage>(note::NoteMessage::show_as(m)) }));
+        d.front(first.window);
+        d.type(first.window, " five");
+        auto const& doc = *d.app.pane(first)->note;
+        ASSERT_EQ(doc.mode.is_source(), road.in_source);
+        auto const text = road.in_source ? doc.mode.source->text() : doc.current_text();
+        EXPECT_NE(text.find(road.in_source ? " five" : "one five"), std::string::npos) << text;
     }
 }
 

@@ -381,3 +381,68 @@ TEST_F(KeysFollow, CtrlZInANameFieldTakesTheRenameBack)
         EXPECT_EQ(kids(pane(address.pane)), c.kids);
     }
 }
+
+// The view switch at the pane's left edge: a press on any of its buttons, the one of
+// the view shown too, leaves the keys with the view shown after it: the page at its
+// caret, the source at its caret, or the board, which takes its keys from the window.
+TEST_F(KeysFollow, TheViewSwitchLeavesTheKeysWithTheViewItShows)
+{
+    using Mode = note::doc::NoteView;
+    struct Case {
+        char const* name;
+        std::vector<Mode> presses;
+        // Typed in the source, after the first press.
+        std::vector<std::string_view> in_source;
+        char const* typed;
+        // What the note reads after "X" is typed; for a board, a card selected by Down.
+        char const* expected;
+    } const cases[] = {
+        { "Page, on the page", { Mode::Page }, {}, "X", "# Gamma\n\n## To do\n\n- oneX\n" },
+        { "Source, from the page", { Mode::Source }, {}, "X", "X# Gamma\n\n## To do\n\n- one\n" },
+        { "Source, on the source", { Mode::Source, Mode::Source }, {}, "X", "X# Gamma\n\n## To do\n\n- one\n" },
+        { "Page, from the source", { Mode::Source, Mode::Page }, {}, "X", "# Gamma\n\n## To do\n\n- oneX\n" },
+        { "Board, from the page", { Mode::Board }, {}, nullptr, nullptr },
+        { "Board, on the board", { Mode::Board, Mode::Board }, {}, nullptr, nullptr },
+        { "Board, from the source", { Mode::Source, Mode::Board }, {}, nullptr, nullptr },
+        { "Page, from the board", { Mode::Board, Mode::Page }, {}, "X", "# Gamma\n\n## To do\n\n- oneX\n" },
+        { "Page, from the source edited above the page's caret", { Mode::Source, Mode::Page }, { "I", "n", "t", "r", "o", "enter", "enter" }, "X",
+            "Intro\n\n# Gamma\n\n## To do\n\n- oneX\n" },
+    };
+    deliver(kit::core::window_event::Resized { { 1200, 800 } });
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const path = dir / (std::string(c.name) + ".md");
+        test::write_file(path, "# Gamma\n\n## To do\n\n- one\n");
+        run(app.open_path(first, path));
+        auto const address = focused();
+        auto& w = window();
+        float const left = (app.settings.shown_sidebar_width() + 1) * app::sidebar::reveal(app.shared_sidebar, app.settings.sidebar_hidden);
+        kit::core::Rectangle const content { 0, 0, w.size.width - left, w.size.height - w.top_bar_height() };
+        auto const r = w.active_tab().grid.regions(content, app::PANE_SPACING, app::PANE_MIN_SIZE).at(address.pane);
+        keys({ "ctrl-end" });
+        for (std::size_t n = 0; n < c.presses.size(); ++n) {
+            Mode const m = c.presses[n];
+            if (n == 1)
+                for (auto key : c.in_source)
+                    keys({ key });
+            // The buttons stand in the order of the views, about the pane's middle; the
+            // switch shows once the pointer has come near and its fade has run.
+            kit::Point const at { left + r.x + 42, w.top_bar_height() + r.y + r.height / 2 + 30.0f * (static_cast<float>(m) - 1) };
+            deliver(kit::core::mouse::CursorMoved { at });
+            for (int i = 0; i < 4; ++i) {
+                sim->advance(std::chrono::milliseconds(100));
+                sim->frame();
+            }
+            click(at);
+        }
+        auto& doc = *pane(address.pane).note;
+        if (c.typed) {
+            type(c.typed);
+            EXPECT_EQ(doc.mode.is_source() ? doc.mode.source->text() : doc.current_text(), c.expected);
+        } else {
+            ASSERT_TRUE(doc.board) << "the board shows";
+            keys({ "down" });
+            EXPECT_EQ(doc.board->selection.size(), 1u) << "Down selects the card";
+        }
+    }
+}

@@ -92,7 +92,11 @@ TEST(NoteViews, SetViewSwitchesPageBoardAndSource)
     EXPECT_EQ(doc.undo_stack.size(), 1u);
     (void)doc.set_view(view, NoteView::Source);
     EXPECT_TRUE(doc.mode.is_source());
-    EXPECT_TRUE(doc.set_view(view, NoteView::Source).is_none());
+    // The source asked for again stays as it is (and takes the keys back).
+    std::uint64_t const in_source = doc.revision;
+    (void)doc.set_view(view, NoteView::Source);
+    EXPECT_TRUE(doc.mode.is_source());
+    EXPECT_EQ(doc.revision, in_source);
     (void)doc.set_view(view, NoteView::Page);
     EXPECT_FALSE(doc.mode.is_source());
     EXPECT_FALSE(doc.board);

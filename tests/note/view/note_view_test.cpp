@@ -109,29 +109,20 @@ TEST_F(NoteView, TypingIntoThePageWritesMarkdown)
     EXPECT_EQ(pane.doc.current_text(), "# Plan\n\n- milk\n- eggs\n- [ ] call Ada\n");
 }
 
-TEST_F(NoteView, ViewSwitchSendsTheOtherModes)
+// Each button asks for its view, the one shown too: the press took the keys from it.
+TEST_F(NoteView, ViewSwitchSendsItsModes)
 {
-    struct Case {
-        char const* name;
-        Mode button;
-        std::optional<Mode> sent;
-    };
-    for (Case c : { Case { "page", Mode::Page, std::nullopt }, Case { "board", Mode::Board, Mode::Board },
-             Case { "source", Mode::Source, Mode::Source } }) {
-        SCOPED_TRACE(c.name);
+    for (Mode button : { Mode::Page, Mode::Board, Mode::Source }) {
+        SCOPED_TRACE(static_cast<int>(button));
         Pane pane("Hello\n");
-        pane.press_mode_button(c.button);
+        pane.press_mode_button(button);
         std::vector<NoteMessage> shown;
         for (NoteMessage const& m : pane.sim.take<NoteMessage>()) {
             if (m.tag == Tag::ShowAs)
                 shown.push_back(m);
         }
-        if (!c.sent) {
-            EXPECT_TRUE(shown.empty());
-        } else {
-            ASSERT_EQ(shown.size(), 1u);
-            EXPECT_EQ(shown[0].view, *c.sent);
-        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].view, button);
     }
 }
 
