@@ -125,10 +125,11 @@ public:
 };
 
 // A notice that comes up while the user types was not seen yet, and a pause in the
-// typing does not say it was: until the user turns to it (a click on it, or Tab, an
-// arrow or Escape), what is typed, Space and Enter too, reaches the window it stands
-// above, where it was meant to go, so no key of the page's answers the notice or is
-// lost to it. All the keys of one that came up while nobody typed are its own.
+// typing does not say it was: until the user turns to it (a click on it, Tab or
+// Escape), every key (text, Space, Enter, arrows, Backspace, Ctrl+S) reaches the
+// window it stands above, where it was meant to go, so no key of the page's answers
+// the notice or is lost to it. All the keys of one that came up while nobody typed are
+// its own.
 class TypingPassesOn : public QObject {
 public:
     TypingPassesOn(QDialog* dialog, QWindow* page)
@@ -150,7 +151,7 @@ public:
         if (press && turns_to_dialog(key))
             m_turned_to = true;
         // A release goes where its press went.
-        bool const passed_on = press ? !m_turned_to && page_key(key) : m_passed.remove(key.key());
+        bool const passed_on = press ? !m_turned_to : m_passed.remove(key.key());
         if (!passed_on)
             return false;
         if (press)
@@ -164,24 +165,11 @@ public:
     }
 
 private:
-    static bool is_enter(QKeyEvent const& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
-    // Text and Enter: what typing into the page presses.
-    static bool page_key(QKeyEvent const& key) { return types_text(key) || (is_enter(key) && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))); }
-    // The keys that move within a dialog or close it: a user who presses one has seen it.
+    // The keys that move to a dialog's buttons or close it, which typing in a page does
+    // not press: a user who presses one has seen it.
     static bool turns_to_dialog(QKeyEvent const& key)
     {
-        switch (key.key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Escape:
-            return true;
-        default:
-            return false;
-        }
+        return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Escape;
     }
 
     QPointer<QWindow> m_page;

@@ -36,9 +36,9 @@ struct Filter {
 // A dialog the program raises on its own (the error of work under way, a question of
 // another thread) may come up while the user types, unseen: when text was typed in the
 // TYPED_BEFORE_NOTICE before it came up (a store of unsaved work, for one, starts a
-// second or two after the typing paused), what is typed, Space and Enter too, reaches
-// the window it stands above until the user turns to the dialog (a click on it, Tab,
-// an arrow or Escape), however long the typing pauses.
+// second or two after the typing paused), every key (text, Space, Enter, arrows,
+// Backspace, shortcuts) reaches the window it stands above until the user turns to the
+// dialog (a click on it, Tab or Escape), however long the typing pauses.
 inline constexpr std::chrono::seconds TYPED_BEFORE_NOTICE { 3 };
 
 // The error report: the caption, the error's text, one "OK"; no answer.

@@ -188,8 +188,9 @@ done
 # Case 2: a row per way the typing meets a notice the program raises on its own. The
 # unsaved work cannot be kept on the full disk: the notice comes up while the user
 # types, the typing that goes on after a pause (at a person's speed, past the notice's
-# first second) lands in the note whole, and neither a space nor a letter answers the
-# notice, which is still there to be read; Escape, the user turning to it, closes it.
+# first second) lands in the note whole, an arrow, Backspace and Ctrl+S act on the
+# note, and no key answers the notice, which is still there to be read; Escape, the
+# user turning to it, closes it.
 data="$home/data/Tovra"
 if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=64k tmpfs "$data" 2>/dev/null; then
   at_exit 'umount -l "$data" 2>/dev/null'
@@ -205,7 +206,11 @@ if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=64k tmpfs "$data" 2>/dev/null; 
     xdotool type --delay 80 " abc"
     window_named "$notice" >/dev/null
     sleep 1.5
-    xdotool type --delay 80 "Hello world again"
+    xdotool type --delay 80 "Hello world agaim"
+    xdotool key --delay 80 Left Right BackSpace
+    xdotool type --delay 80 "n"
+    xdotool key ctrl+s
+    lines_are "$file" "$heading" "" "$before abcHello world again"
     shot "notice-${road// /-}"
     window_named "$notice" >/dev/null || fail "road \"$road\": the typing answered the notice"
     focus "$(window_named "$notice")"

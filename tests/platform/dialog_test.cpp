@@ -158,12 +158,15 @@ TEST(MessageBoxes, ShowMarkupAsText)
 class Page : public QWindow {
 public:
     QString typed;
+    QList<int> pressed;
 
 protected:
     bool event(QEvent* e) override
     {
-        if (e->type() == QEvent::KeyPress)
+        if (e->type() == QEvent::KeyPress) {
             typed += static_cast<QKeyEvent*>(e)->text();
+            pressed.append(static_cast<QKeyEvent*>(e)->key());
+        }
         return QWindow::event(e);
     }
 };
@@ -190,10 +193,10 @@ void press(QPointer<QMessageBox> const& box, Qt::Key key, QString const& text)
     QApplication::processEvents();
 }
 
-// A dialog the program raises on its own may come up while the user types: what is
-// typed, Space and Enter too, goes to the window behind it, also after a pause of any
-// length, until the user turns to the dialog (Tab, an arrow, Escape or a click); then
-// its keys are its own. Raised while nobody types, or as the answer to what the user
+// A dialog the program raises on its own may come up while the user types: every key
+// (text, Space, Enter, arrows, Backspace) goes to the window behind it, also after a
+// pause of any length, until the user turns to the dialog (Tab, Escape or a click);
+// then its keys are its own. Raised while nobody types, or as the answer to what the user
 // did, it answers at once. A row per road.
 TEST(DialogsRaisedWhileTyping, LeaveTheTypingToThePageUntilTheUserTurnsToThem)
 {
@@ -215,7 +218,7 @@ TEST(DialogsRaisedWhileTyping, LeaveTheTypingToThePageUntilTheUserTurnsToThem)
     };
     std::vector<Case> const cases {
         { "error of work under way, while typing, turned to by Tab", notice, true, true, Qt::Key_Tab },
-        { "error of work under way, while typing, turned to by an arrow", notice, true, true, Qt::Key_Right },
+        { "error of work under way, while typing, turned to by Escape", notice, true, true, Qt::Key_Escape },
         { "question of another thread, while typing, turned to by Tab", update, true, true, Qt::Key_Tab },
         { "error of work under way, while nobody types", notice, false, false, Qt::Key_unknown },
         { "error answering the user", report, true, false, Qt::Key_unknown },
@@ -265,12 +268,21 @@ TEST(DialogsRaisedWhileTyping, LeaveTheTypingToThePageUntilTheUserTurnsToThem)
         press(shown, Qt::Key_Return, "\r");
         EXPECT_EQ(page.typed, before + "H \ri \r");
         ASSERT_TRUE(shown && shown->isVisible()) << "answered by the typing after a pause";
+        // Keys that move or delete in the page are the page's too, and the typing after
+        // them still is.
+        press(shown, Qt::Key_Left, "");
+        press(shown, Qt::Key_Backspace, "");
+        press(shown, Qt::Key_J, "j");
+        press(shown, Qt::Key_Space, " ");
+        EXPECT_EQ(page.pressed.mid(page.pressed.size() - 4), (QList<int> { Qt::Key_Left, Qt::Key_Backspace, Qt::Key_J, Qt::Key_Space }));
+        EXPECT_EQ(page.typed, before + "H \ri \rj ");
+        ASSERT_TRUE(shown && shown->isVisible()) << "answered by the typing after an arrow";
         // Once the user turns to it, its keys are its own.
         press(shown, c.turn, "");
         press(shown, Qt::Key_Return, "\r");
         pass(std::chrono::milliseconds(50));
         EXPECT_TRUE(!shown || !shown->isVisible()) << "Enter did not answer once the user turned to it";
-        EXPECT_EQ(page.typed, before + "H \ri \r");
+        EXPECT_EQ(page.typed, before + "H \ri \rj ");
     }
     for (auto& answer : asked) {
         while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
