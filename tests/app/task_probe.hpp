@@ -19,6 +19,18 @@ struct Leaf {
     std::vector<kit::core::MessageMap> maps;
 };
 
+// The application message a leaf's output is once every map above it has run; none
+// when it ends in none or in a message of another kind.
+inline std::optional<app::Message> delivered(Leaf const& leaf, std::optional<kit::core::AnyMessage> m)
+{
+    for (auto const& map : leaf.maps)
+        if (m && map)
+            m = map(std::move(*m));
+    if (!m || m->type() != typeid(app::Message))
+        return std::nullopt;
+    return kit::core::take_message<app::Message>(std::move(*m));
+}
+
 inline void collect(kit::core::task::Node const& node, std::vector<kit::core::MessageMap> maps, std::vector<Leaf>& out)
 {
     using namespace kit::core::task;
@@ -84,13 +96,8 @@ public:
                 m = blocking->job();
             else if (auto const* done = std::get_if<Done>(leaf.action))
                 m = done->message;
-            if (!m)
-                continue;
-            for (auto const& map : leaf.maps)
-                if (map)
-                    m = map(std::move(*m));
-            if (m->type() == typeid(app::Message))
-                out.push_back(kit::core::take_message<app::Message>(std::move(*m)));
+            if (auto message = delivered(leaf, std::move(m)))
+                out.push_back(std::move(*message));
         }
         return out;
     }

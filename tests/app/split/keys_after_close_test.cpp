@@ -172,15 +172,9 @@ private:
         } else if (auto const* done = std::get_if<Done>(leaf.action)) {
             found.push_back(done->message);
         }
-        for (auto& m : found) {
-            if (!m)
-                continue;
-            for (auto const& map : leaf.maps)
-                if (map)
-                    m = map(std::move(*m));
-            if (m && m->type() == typeid(app::Message))
-                out.push_back(kit::core::take_message<app::Message>(std::move(*m)));
-        }
+        for (auto& m : found)
+            if (auto message = delivered(leaf, std::move(m)))
+                out.push_back(std::move(*message));
         return out;
     }
 };

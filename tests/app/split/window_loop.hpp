@@ -114,15 +114,9 @@ private:
             found.push_back(done->message);
         }
         std::vector<app::Message> out;
-        for (auto& m : found) {
-            if (!m)
-                continue;
-            for (auto const& map : leaf.maps)
-                if (map)
-                    m = map(std::move(*m));
-            if (m && m->type() == typeid(app::Message))
-                out.push_back(kit::core::take_message<app::Message>(std::move(*m)));
-        }
+        for (auto& m : found)
+            if (auto message = delivered(leaf, std::move(m)))
+                out.push_back(std::move(*message));
         return out;
     }
 };
