@@ -3,6 +3,7 @@
 
 #include "app/state/app.hpp"
 #include "app/base/msg/notebook_read.hpp"
+#include "app/opening/model/read_outcome.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/sidebar_still.hpp"
 #include "app/sidebar/model/message.hpp"
