@@ -11,6 +11,11 @@ struct Action;
 namespace app {
 
 struct NoteSaveOutcome;
+
+}
+
+namespace app::opening {
+
 struct NotebookReadOutcome;
 
 }

@@ -33,6 +33,7 @@ namespace app {
 namespace {
 
 using library::TreeEntry;
+using opening::NotebookReadOutcome;
 
 // The tree's entry at the path, searching only into the folders that hold it.
 TreeEntry const* entry_at(std::vector<TreeEntry> const& entries, Path const& path)
@@ -289,20 +290,15 @@ Task App::load_notebook(Path const& folder)
     // (the indexes' steps, the scans, the summaries) are background work, which keys
     // typed meanwhile never wait for; what the merge would make of the tree (its sort,
     // the palette's lists) is made by the read's own job.
-    return library::list_tree(folder)
-        .then([ahead = read_ahead(*this, folder)](library::TreeRead read) mutable {
-            auto outcome = std::make_shared<NotebookReadOutcome>(NotebookReadOutcome { std::move(read) });
-            return kit::core::blocking<bool>([outcome, ahead = std::move(ahead)] {
-                make_ahead(*outcome, ahead);
-                return true;
-            }).map([outcome](std::variant<bool, kit::core::Incomplete> made) {
-                // A job that did not finish may have left the tree half made: the read
-                // answers as one whose listing did not finish.
-                auto folder = outcome->read.folder;
-                if (std::holds_alternative<kit::core::Incomplete>(made))
-                    *outcome = { { folder, base::Err { base::share(base::IoError::other("the notebook listing did not finish")) } } };
-                return Message(msg::NotebookRead { outcome, std::move(folder) });
-            });
+    return kit::core::blocking<std::shared_ptr<NotebookReadOutcome>>([folder, ahead = read_ahead(*this, folder)] {
+        auto outcome = std::make_shared<NotebookReadOutcome>(NotebookReadOutcome { library::read_notebook_folder(folder) });
+        make_ahead(*outcome, ahead);
+        return outcome;
+    })
+        .map([folder](std::variant<std::shared_ptr<NotebookReadOutcome>, kit::core::Incomplete> read) {
+            auto* made = std::get_if<std::shared_ptr<NotebookReadOutcome>>(&read);
+            auto outcome = made ? std::move(*made) : std::make_shared<NotebookReadOutcome>(NotebookReadOutcome { library::unfinished_read(folder) });
+            return Message(msg::NotebookRead { std::move(outcome), folder });
         })
         .in_background();
 }

@@ -75,7 +75,7 @@ struct HeldReads : testing::Test {
         more.push_back(file("/n/Second.md", second));
         more.push_back(file("/n/Budget.md", budget));
         library::TreeRead tree { "/n", std::move(more) };
-        send(app::Message(app::msg::NotebookRead { std::make_shared<app::NotebookReadOutcome>(app::NotebookReadOutcome { std::move(tree) }), "/n" }));
+        send(app::Message(app::msg::NotebookRead { std::make_shared<app::opening::NotebookReadOutcome>(app::opening::NotebookReadOutcome { std::move(tree) }), "/n" }));
     }
     void sidebar(SidebarMessage m)
     {

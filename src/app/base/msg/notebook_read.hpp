@@ -12,7 +12,7 @@ namespace app::msg {
 struct NotebookRead {
     static constexpr MessageKind KIND = MessageKind::NotebookRead;
 
-    std::shared_ptr<NotebookReadOutcome> outcome {}; // app/opening/model/read_outcome.hpp
+    std::shared_ptr<opening::NotebookReadOutcome> outcome {}; // app/opening/model/read_outcome.hpp
     Path folder {};
 };
 

@@ -3,7 +3,6 @@
 #include "app/sidebar/model/lookups.hpp"
 #include "app/sidebar/model/model.hpp"
 #include "base/paths.hpp"
-#include "base/shared_names.hpp"
 #include "library/file_names.hpp"
 #include "unicode/case.hpp"
 
@@ -111,9 +110,18 @@ bool nested(std::vector<indexes::SharedNotebook> const& notebooks)
     return false;
 }
 
+TitleCounts title_counts(std::vector<PaletteEntry> const& entries)
+{
+    TitleCounts counts(entries.size());
+    for (auto const& entry : entries)
+        ++counts[entry.title];
+    return counts;
+}
+
 // The notebook's entries replaced, with their look-ups.
 void set_entries(NotebookEntries& list, PaletteEntries::List entries)
 {
+    list.titles = title_counts(*entries);
     list.by_path.clear();
     list.tops.clear();
     list.by_path.reserve(entries->size());
@@ -183,23 +191,29 @@ std::string top_detail(std::vector<indexes::SharedNotebook> const& notebooks, Pa
 // lists made are shared from here on.
 void tell_shared_names_apart(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<Pending>& lists, std::vector<PaletteEntry>& outside)
 {
-    std::vector<std::string_view> names;
+    // Only the rows at a notebook's top ask whether another row has their name: each
+    // list's titles are counted once, when it is made.
+    std::vector<TitleCounts> made;
+    made.reserve(lists.size() + 1);
+    std::vector<TitleCounts const*> counts;
     for (auto const& list : lists)
-        for (auto const& entry : list.entries())
-            names.push_back(entry.title);
-    for (auto const& entry : outside)
-        names.push_back(entry.title);
-    auto const shared = base::shared_names(names);
+        counts.push_back(list.made ? &made.emplace_back(title_counts(*list.made)) : &list.list.titles);
+    counts.push_back(&made.emplace_back(title_counts(outside)));
+    auto const shared = [&](std::string_view title) {
+        std::size_t count = 0;
+        for (auto const* list : counts)
+            if (auto found = list->find(title); found != list->end())
+                count += found->second;
+        return count >= 2;
+    };
     auto const at_top = [&](PaletteEntry const& entry) {
         return entry.detail_key.empty() && indexes::notebook_for_path(notebooks, std::get<OpenDocument>(entry.action).path);
     };
-    std::size_t start = 0;
     for (auto& pending : lists) {
-        auto const count = pending.entries().size();
         if (pending.made) {
-            for (std::size_t i = 0; i < count; ++i)
-                if (auto& entry = (*pending.made)[i]; at_top(entry))
-                    entry.detail = top_detail(notebooks, entry, shared[start + i]);
+            for (auto& entry : *pending.made)
+                if (at_top(entry))
+                    entry.detail = top_detail(notebooks, entry, shared(entry.title));
             set_entries(pending.list, std::make_shared<std::vector<PaletteEntry> const>(std::move(*pending.made)));
             pending.made.reset();
         } else {
@@ -208,7 +222,7 @@ void tell_shared_names_apart(std::vector<indexes::SharedNotebook> const& noteboo
                 auto const& entry = (*pending.list.entries)[i];
                 if (!at_top(entry))
                     continue;
-                auto detail = top_detail(notebooks, entry, shared[start + i]);
+                auto detail = top_detail(notebooks, entry, shared(entry.title));
                 if (detail == entry.detail)
                     continue;
                 if (!changed)
@@ -218,11 +232,10 @@ void tell_shared_names_apart(std::vector<indexes::SharedNotebook> const& noteboo
             if (changed)
                 set_entries(pending.list, std::move(changed));
         }
-        start += count;
     }
-    for (std::size_t i = 0; i < outside.size(); ++i)
-        if (auto& entry = outside[i]; at_top(entry))
-            entry.detail = top_detail(notebooks, entry, shared[start + i]);
+    for (auto& entry : outside)
+        if (at_top(entry))
+            entry.detail = top_detail(notebooks, entry, shared(entry.title));
 }
 
 // The list made ahead for the notebook from the same details and boards, taken out.

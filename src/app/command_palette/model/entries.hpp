@@ -9,6 +9,7 @@
 #include "app/indexes/library_model.hpp"
 #include "settings/settings.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,8 @@ using BoardLookup = std::function<bool(library::Path const&)>;
 PaletteEntry document_entry(std::vector<indexes::SharedNotebook> const& notebooks, BoardLookup const& is_board,
     library::Path const& path, library::DocumentKind kind, std::string_view title);
 
+using TitleCounts = std::unordered_map<std::string_view, std::uint32_t>;
+
 // The entries of one notebook's files, in the order of its tree, and what they were
 // made from.
 struct NotebookEntries {
@@ -40,6 +43,8 @@ struct NotebookEntries {
     // The entries at the notebook's top, whose detail depends on the names of every
     // notebook's files.
     std::vector<std::size_t> tops {};
+    // How many of its entries bear each title.
+    TitleCounts titles {};
 };
 
 // The entries of every document of the open notebooks, a list per notebook, then of the

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace app {
+namespace app::opening {
 
 struct NotebookReadOutcome {
     library::TreeRead read;
