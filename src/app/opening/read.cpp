@@ -320,15 +320,13 @@ indexes::SharedNotebook notebook_record(App const& app, Path const& folder, std:
 }
 
 // The record the read's task made while the settings still sort and name it so; else
-// one made here, the lists made from the task's dropped.
-indexes::SharedNotebook read_record(App const& app, Path const& folder, NotebookReadOutcome& outcome)
+// one made here.
+indexes::SharedNotebook read_record(App const& app, Path const& folder, NotebookReadOutcome const& outcome)
 {
-    if (outcome.notebook && made_as_settings_say(app, *outcome.notebook))
-        return outcome.notebook;
-    std::erase_if(outcome.entries, [&](auto const& list) { return list.notebook == outcome.notebook; });
-    if (outcome.notebook)
-        return notebook_record(app, folder, outcome.notebook->tree);
-    return notebook_record(app, folder, std::move(outcome.read.tree).value());
+    auto const& made = outcome.notebook;
+    if (made && made_as_settings_say(app, *made))
+        return made;
+    return notebook_record(app, folder, made ? made->tree : outcome.read.tree.value());
 }
 
 // Merges a read of a notebook's folder.
@@ -352,6 +350,8 @@ Task notebook_read(App& app, Path const& folder, NotebookReadOutcome& outcome)
     if (!listed(folder))
         return repeat;
     auto notebook = read_record(app, folder, outcome);
+    if (notebook != outcome.notebook)
+        std::erase_if(outcome.entries, [&](auto const& list) { return list.notebook == outcome.notebook; });
     bool settings_changed = prune_settings(app.settings, *notebook);
 
     std::vector<indexes::SharedNotebook> notebooks;
@@ -423,8 +423,7 @@ bool read_moves_rows(App const& app, Path const& folder, NotebookReadOutcome con
     auto const shown = std::find_if(notebooks.begin(), notebooks.end(), [&](auto const& n) { return base::paths::same(n->folder, folder); });
     if (shown == notebooks.end())
         return false;
-    auto const& made = outcome.notebook;
-    auto read = made && made_as_settings_say(app, *made) ? made : notebook_record(app, folder, made ? made->tree : outcome.read.tree.value());
+    auto read = read_record(app, folder, outcome);
     if (!same_order(file_paths((*shown)->tree), file_paths(read->tree)))
         return true;
     *shown = std::move(read);
