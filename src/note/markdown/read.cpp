@@ -535,7 +535,8 @@ void Reader<D>::remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t
     if (!m_whole)
         return;
     Block& first = *blocks.front();
-    ParseSource memo;
+    // Made in its place: a memo is as large as a third of its block.
+    ParseSource& memo = first.source.emplace();
     if (m_emitted)
         memo.prev_id = m_last_id;
     memo.gap = part(m_text.substr(m_previous_end, start - m_previous_end));
@@ -546,7 +547,6 @@ void Reader<D>::remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t
     memo.depth = first.depth;
     if (std::size_t const indent = source.find_first_not_of(" \t"); indent > 0 && indent != std::string_view::npos)
         memo.indent = part(source.substr(0, indent));
-    first.source = std::move(memo);
     if (blocks.size() == 1) {
         first.source_markdown = part(source);
     } else {
@@ -574,7 +574,7 @@ void Reader<D>::remember_entry_parts(std::span<ItemOf<D> const> blocks, std::str
         if (k == 0)
             continue;
         Block const& before = *blocks[k - 1];
-        ParseSource memo;
+        ParseSource& memo = block.source.emplace();
         memo.prev_id = before.id;
         memo.gap = part((*parts)[k].gap);
         memo.prev_kind = before.kind.code_number();
@@ -585,7 +585,6 @@ void Reader<D>::remember_entry_parts(std::span<ItemOf<D> const> blocks, std::str
         std::string_view const own = (*parts)[k].markdown;
         if (std::size_t const indent = own.find_first_not_of(" \t"); indent > 0 && indent != std::string_view::npos)
             memo.indent = part(own.substr(0, indent));
-        block.source = std::move(memo);
     }
 }
 
