@@ -12,22 +12,28 @@ std::atomic<std::uint64_t> s_counter { 1 };
 }
 
 SharedText::SharedText(std::string text)
-    : m_owner(std::make_shared<std::string const>(std::move(text)))
-    , m_view(*m_owner)
+    : m_size(text.size())
 {
+    auto owner = std::make_shared<std::string const>(std::move(text));
+    char const* const first = owner->data();
+    m_part = std::shared_ptr<char const>(std::move(owner), first);
 }
 
 SharedText::SharedText(SharedText const& whole, std::string_view part)
-    : m_owner(whole.m_owner)
-    , m_view(part)
 {
+    // A part of no text is none. An empty part may have no place of its own; it stands
+    // at the whole's.
+    if (!whole)
+        return;
+    m_part = std::shared_ptr<char const>(whole.m_part, part.data() ? part.data() : whole.m_part.get());
+    m_size = part.size();
 }
 
 bool SharedText::operator==(SharedText const& other) const
 {
-    if (!m_owner || !other.m_owner)
-        return !m_owner && !other.m_owner;
-    return m_view == other.m_view;
+    if (!m_part || !other.m_part)
+        return !m_part && !other.m_part;
+    return view() == other.view();
 }
 
 SharedText share(std::string text)

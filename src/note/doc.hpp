@@ -26,20 +26,23 @@ public:
     SharedText() = default;
     SharedText(std::nullptr_t) { }
     explicit SharedText(std::string text);
-    // `part` must lie inside the text `whole` holds.
+    // `part` must lie inside the text `whole` holds; a part of none is none.
     SharedText(SharedText const& whole, std::string_view part);
 
-    explicit operator bool() const { return m_owner != nullptr; }
-    std::string_view view() const { return m_view; }
-    std::string_view operator*() const { return m_view; }
+    explicit operator bool() const { return m_part != nullptr; }
+    std::string_view view() const { return { m_part.get(), m_size }; }
+    std::string_view operator*() const { return view(); }
     void reset() { *this = SharedText(); }
 
     // Both none, or both holding the same bytes.
     bool operator==(SharedText const& other) const;
 
 private:
-    std::shared_ptr<std::string const> m_owner;
-    std::string_view m_view;
+    // The first byte of the part, sharing the ownership of the string that holds it:
+    // a part costs a pointer and a count more than none, not a string_view, in each of
+    // a note's blocks and spans.
+    std::shared_ptr<char const> m_part;
+    std::size_t m_size { 0 };
 };
 
 SharedText share(std::string text);
