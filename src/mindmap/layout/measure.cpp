@@ -1,6 +1,5 @@
 #include "mindmap/layout/measure.hpp"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +30,15 @@ bool is_current(NodeMeasure const& entry, MeasureRequest const& request, std::ui
         && entry.has_note == request.has_note && entry.text == request.text;
 }
 
+}
+
+std::vector<LaidOutText> Measurer::node_texts(std::span<TextRequest const> requests)
+{
+    std::vector<LaidOutText> texts;
+    texts.reserve(requests.size());
+    for (auto const& request : requests)
+        texts.push_back(node_text(request.text, request.size, request.weight));
+    return texts;
 }
 
 std::string display_text(std::string_view text)
