@@ -1,6 +1,5 @@
 #include "mindmap/layout/measure.hpp"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +36,15 @@ std::uint64_t check_key(MeasureRequest const& request, std::uint32_t depth_class
     return request.stamp == 0 ? 0 : request.stamp << 3 | std::uint64_t(depth_class) << 1 | std::uint64_t(request.boxed);
 }
 
+}
+
+std::vector<LaidOutText> Measurer::node_texts(std::span<TextRequest const> requests)
+{
+    std::vector<LaidOutText> texts;
+    texts.reserve(requests.size());
+    for (auto const& request : requests)
+        texts.push_back(node_text(request.text, request.size, request.weight));
+    return texts;
 }
 
 std::string display_text(std::string_view text)

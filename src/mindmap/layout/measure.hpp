@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,12 +37,22 @@ struct LaidOutText {
     bool shaped { false };
 };
 
+// One node text for `Measurer::node_texts`, as `Measurer::node_text` takes it.
+struct TextRequest {
+    std::string text;
+    float size { 0 };
+    std::uint16_t weight { 0 };
+};
+
 class Measurer {
 public:
     virtual ~Measurer() = default;
     // A node text on one line, in Inter at `size` with `weight`, line height 1.3;
     // its size only, the paragraph left out.
     virtual LaidOutText node_text(std::string_view text, float size, std::uint16_t weight) = 0;
+    // Many node texts, each as `node_text` gives it, in the order asked; one after
+    // another unless a measurer can do better.
+    virtual std::vector<LaidOutText> node_texts(std::span<TextRequest const> requests);
     // The note icon of the icon font at `size`, line height 1.0.
     virtual LaidOutText note_marker(float size) = 0;
 };
