@@ -78,24 +78,32 @@ struct NodeMeasure {
     bool has_note { false };
 };
 
-struct MeasureCache {
-    std::vector<std::optional<NodeMeasure>> entries; // by NodeId
-    std::array<std::optional<LaidOutText>, 3> note_markers; // by depth class
-
-    NodeMeasure const* find(NodeId id) const;
-    // Hints that the entry, and later its text, will be read soon: a layout
-    // asks ahead of the node it measures, so that the cache misses overlap.
-    void prefetch(NodeId id) const;
-    void prefetch_text(NodeId id) const;
-    // Frees the entries of slots that are gone, except those listed in `keep`,
-    // and cuts trailing empty entries off.
-    void prune(Map const& map, std::vector<NodeId> const& keep = {});
-};
-
 struct Size {
     float width { 0 };
     float height { 0 };
     bool operator==(Size const&) const = default;
+};
+
+// What an entry was measured from that its node's slot does not hold (the slot's
+// stamp, its depth class, the map's shape) with the size it gave: a layout checks
+// these 16 bytes instead of reading the entry and comparing texts.
+struct MeasureCheck {
+    std::uint64_t key { 0 }; // 0: none
+    Size size;
+};
+
+struct MeasureCache {
+    std::vector<std::optional<NodeMeasure>> entries; // by NodeId
+    std::vector<MeasureCheck> checks; // by NodeId, as long as `entries`
+    std::array<std::optional<LaidOutText>, 3> note_markers; // by depth class
+
+    NodeMeasure const* find(NodeId id) const;
+    // Hints that the node's check will be read soon: a layout asks ahead of the
+    // node it measures, so that the cache misses overlap.
+    void prefetch(NodeId id) const;
+    // Frees the entries of slots that are gone, except those listed in `keep`,
+    // and cuts trailing empty entries off.
+    void prune(Map const& map, std::vector<NodeId> const& keep = {});
 };
 
 struct MeasureRequest {
@@ -105,9 +113,11 @@ struct MeasureRequest {
     bool bold { false };
     bool has_note { false };
     bool boxed { false };
+    std::uint64_t stamp { 0 }; // the slot's (`Map::stamp`); 0: unknown, the inputs are compared
 };
 
 // The node's box size; lays the text out again only when an input changed.
+// With the slot's stamp the entry is not read when the check matches.
 Size measure(MeasureCache&, Measurer&, MeasureRequest const&);
 
 // The font size, and the weight when not bold, of a depth class.
