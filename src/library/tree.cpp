@@ -168,18 +168,25 @@ DocumentKind kind_by_name(Path const& path)
     return document_kind(path) == DocumentKind::Note ? DocumentKind::Note : DocumentKind::Map;
 }
 
+TreeRead read_notebook_folder(Path const& folder)
+{
+    auto tree = read_tree(folder);
+    if (!tree)
+        return { folder, base::Err { base::share(std::move(tree).error()) } };
+    return { folder, std::move(tree).value() };
+}
+
+TreeRead unfinished_read(Path folder)
+{
+    return { std::move(folder), base::Err { base::share(base::IoError::other("the notebook listing did not finish")) } };
+}
+
 kit::core::Task<TreeRead> list_tree(Path folder)
 {
-    using Tree = base::Result<std::vector<TreeEntry>, base::SharedIoError>;
-    return kit::core::blocking<Tree>([folder]() -> Tree {
-        auto tree = read_tree(folder);
-        if (!tree)
-            return base::Err { base::share(std::move(tree).error()) };
-        return std::move(tree).value();
-    }).map([folder](std::variant<Tree, kit::core::Incomplete> outcome) {
-        if (auto* tree = std::get_if<Tree>(&outcome))
-            return TreeRead { folder, std::move(*tree) };
-        return TreeRead { folder, base::Err { base::share(base::IoError::other("the notebook listing did not finish")) } };
+    return kit::core::blocking<TreeRead>([folder] { return read_notebook_folder(folder); }).map([folder](std::variant<TreeRead, kit::core::Incomplete> outcome) {
+        if (auto* read = std::get_if<TreeRead>(&outcome))
+            return std::move(*read);
+        return unfinished_read(folder);
     });
 }
 

@@ -82,8 +82,12 @@ struct TreeRead {
     base::Result<std::vector<TreeEntry>, base::SharedIoError> tree;
 };
 
-// `read_tree` of a notebook folder as a task on the blocking pool; a job that throws
-// or never runs gives an error of the kind other.
+// `read_tree` of a notebook folder, its error shared.
+TreeRead read_notebook_folder(Path const& folder);
+// The answer of a listing job that threw or never ran: an error of the kind other.
+TreeRead unfinished_read(Path folder);
+// `read_notebook_folder` as a task on the blocking pool, `unfinished_read` when its job
+// does not finish.
 kit::core::Task<TreeRead> list_tree(Path folder);
 
 // The kind that a file name's extension gives, if it is a map or a note.

@@ -1,8 +1,8 @@
 #pragma once
 
 // Names of payload types, for headers that hold them behind pointers or references and
-// need no more: a text field's edit (kit), and two outcomes defined beside their
-// messages in app/base/msg/.
+// need no more: a text field's edit (kit), a note save's outcome defined beside its
+// message in app/base/msg/, and a notebook read's (app/opening/model/read_outcome.hpp).
 
 namespace kit::core::editor {
 struct Action;
@@ -11,6 +11,11 @@ struct Action;
 namespace app {
 
 struct NoteSaveOutcome;
+
+}
+
+namespace app::opening {
+
 struct NotebookReadOutcome;
 
 }

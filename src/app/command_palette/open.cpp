@@ -193,15 +193,24 @@ void refresh(App& app)
     // The choosers' entries are brought up to the library only when what they are built
     // from has changed, and then file by file; choosers made since were built from the same.
     auto const inputs = chooser_inputs(app);
-    if (std::exchange(app.chooser.inputs, inputs) == inputs)
-        return;
-    update_library_entries(app.chooser.entries, app.library ? &*app.library : nullptr, indexes::board_lookup(app.todo_index), app.settings, app.saving.unsaved_documents(),
-        app.board_changes);
-    auto const& fresh = app.chooser.entries;
-    app.for_each_pane([&](PaneAddress, Pane& pane) {
-        if (pane.chooser)
-            refresh_entries(*pane.chooser, fresh.entries, fresh.recents);
-    });
+    if (std::exchange(app.chooser.inputs, inputs) != inputs) {
+        update_library_entries(app.chooser.entries, app.library ? &*app.library : nullptr, indexes::board_lookup(app.todo_index), app.settings,
+            app.saving.unsaved_documents(), app.board_changes);
+        auto const& fresh = app.chooser.entries;
+        app.for_each_pane([&](PaneAddress, Pane& pane) {
+            if (pane.chooser)
+                refresh_entries(*pane.chooser, fresh.entries, fresh.recents);
+        });
+    }
+    // Made for a library that came about otherwise (a notebook merged alone where its
+    // read foresaw others beside it, or the other way round).
+    if (app.reads.loading.empty())
+        app.chooser.entries.ahead.clear();
+}
+
+void give_entries_ahead(App& app, std::vector<NotebookEntries> lists)
+{
+    std::move(lists.begin(), lists.end(), std::back_inserter(app.chooser.entries.ahead));
 }
 
 Task open_in_mode(App& app, WindowId id, PaletteMode mode)

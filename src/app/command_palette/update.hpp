@@ -43,8 +43,11 @@ CommandPalette* addressed_palette(App& app, PaneAddress address);
 Task update(App& app, PaneAddress address, PaletteMessage message);
 
 // Every start pane's chooser takes the library's entries afresh, keeping its query,
-// search hits and, where the rows allow, its selection.
+// search hits and, where the rows allow, its selection. Lists made ahead that no
+// refresh took over are dropped once no notebook read is under way.
 void refresh(App& app);
+// Lists of notebooks' entries made off the main thread, for the refreshes to take over.
+void give_entries_ahead(App& app, std::vector<NotebookEntries> lists);
 
 // Starts the notebook search for a palette's query; its hits come back for the pane's
 // address. Nothing starts for a blank query.

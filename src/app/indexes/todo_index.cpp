@@ -80,4 +80,13 @@ std::function<bool(library::Path const&)> board_lookup(TodoIndex const& index)
     return [&index](library::Path const& path) { return index.is_board(path); };
 }
 
+PathSet board_notes(TodoIndex const& index)
+{
+    PathSet boards;
+    for (auto const& [path, scan] : index.files)
+        if (scan.board)
+            boards.insert(path);
+    return boards;
+}
+
 }

@@ -212,5 +212,7 @@ std::uint64_t todo_check_key(library::Path const& note, std::size_t index);
 
 // A note is known as a board when its last scan found its front matter asking for one.
 std::function<bool(library::Path const&)> board_lookup(TodoIndex const& index);
+// The notes known as boards, for a lookup away from the index (another thread's).
+PathSet board_notes(TodoIndex const& index);
 
 }

@@ -11,6 +11,7 @@
 #include "app/base/msg/notebook_indexes_due.hpp"
 #include "app/base/msg/sidebar_still.hpp"
 #include "app/opening/opening.hpp"
+#include "app/opening/model/read_outcome.hpp"
 #include "app/opening/reread.hpp"
 #include "app/opening/tree_order.hpp"
 #include "app/command_palette/update.hpp"
@@ -32,6 +33,7 @@ namespace app {
 namespace {
 
 using library::TreeEntry;
+using opening::NotebookReadOutcome;
 
 // The tree's entry at the path, searching only into the folders that hold it.
 TreeEntry const* entry_at(std::vector<TreeEntry> const& entries, Path const& path)
@@ -223,6 +225,61 @@ Task App::load_notebooks()
     return Task::batch(std::move(reads));
 }
 
+namespace {
+
+// What a notebook read's task makes of the tree for the merge, as the application is
+// when the read begins: the record sorted and named as the settings say, and the
+// palette's lists the merge will ask for if nothing changes meanwhile.
+struct ReadAhead {
+    settings::SortOrder sort {};
+    std::string name {};
+    // The lists of the notebook to make: with its name, as beside other notebooks, and
+    // without, as alone.
+    bool beside_others { false };
+    bool alone { false };
+    // The one other notebook open, whose list names it once this one is open too.
+    indexes::SharedNotebook other {};
+    indexes::PathSet boards {};
+    std::size_t board_changes { 0 };
+};
+
+ReadAhead read_ahead(App const& app, Path const& folder)
+{
+    ReadAhead ahead { app.settings.sort, sidebar::notebook_name(app.settings, folder) };
+    std::vector<indexes::SharedNotebook> others;
+    if (app.library)
+        std::copy_if(app.library->notebooks.begin(), app.library->notebooks.end(), std::back_inserter(others),
+            [&](auto const& n) { return !base::paths::same(n->folder, folder); });
+    // The settings list the notebooks being read besides those open.
+    ahead.beside_others = !others.empty() || app.settings.notebooks.size() > 1;
+    ahead.alone = others.empty();
+    if (others.size() == 1 && app.library->notebooks.size() == 1)
+        ahead.other = others.front();
+    ahead.boards = indexes::board_notes(app.todo_index);
+    ahead.board_changes = app.board_changes;
+    return ahead;
+}
+
+// The read's own job, on the blocking pool: what the merge would make on the main thread.
+void make_ahead(NotebookReadOutcome& outcome, ReadAhead const& ahead)
+{
+    auto& tree = outcome.read.tree;
+    if (tree.has_error())
+        return;
+    opening::sort_tree(tree.value(), ahead.sort);
+    outcome.notebook = std::make_shared<library::NotebookIndex const>(
+        library::NotebookIndex { outcome.read.folder, std::move(tree).value(), static_cast<std::uint8_t>(ahead.sort), ahead.name });
+    auto const is_board = [&](Path const& path) { return ahead.boards.contains(path); };
+    if (ahead.beside_others)
+        outcome.entries.push_back(command_palette::entries_ahead(outcome.notebook, true, is_board, ahead.board_changes));
+    if (ahead.alone)
+        outcome.entries.push_back(command_palette::entries_ahead(outcome.notebook, false, is_board, ahead.board_changes));
+    if (ahead.other)
+        outcome.entries.push_back(command_palette::entries_ahead(ahead.other, true, is_board, ahead.board_changes));
+}
+
+}
+
 Task App::load_notebook(Path const& folder)
 {
     if (!reads.loading.insert(folder).second) {
@@ -231,23 +288,55 @@ Task App::load_notebook(Path const& folder)
     }
     // Every road that reads a notebook comes here: the read and the work it leads to
     // (the indexes' steps, the scans, the summaries) are background work, which keys
-    // typed meanwhile never wait for.
-    return library::list_tree(folder)
-        .map([](library::TreeRead read) {
-            auto folder = read.folder;
-            return Message(msg::NotebookRead { std::make_shared<NotebookReadOutcome>(NotebookReadOutcome { std::move(read) }), folder });
+    // typed meanwhile never wait for; what the merge would make of the tree (its sort,
+    // the palette's lists) is made by the read's own job.
+    return kit::core::blocking<std::shared_ptr<NotebookReadOutcome>>([folder, ahead = read_ahead(*this, folder)] {
+        auto outcome = std::make_shared<NotebookReadOutcome>(NotebookReadOutcome { library::read_notebook_folder(folder) });
+        make_ahead(*outcome, ahead);
+        return outcome;
+    })
+        .map([folder](std::variant<std::shared_ptr<NotebookReadOutcome>, kit::core::Incomplete> read) {
+            auto* made = std::get_if<std::shared_ptr<NotebookReadOutcome>>(&read);
+            auto outcome = made ? std::move(*made) : std::make_shared<NotebookReadOutcome>(NotebookReadOutcome { library::unfinished_read(folder) });
+            return Message(msg::NotebookRead { std::move(outcome), folder });
         })
         .in_background();
 }
 
 namespace {
 
+// Whether the record was made as the settings sort and name the notebook now.
+bool made_as_settings_say(App const& app, library::NotebookIndex const& notebook)
+{
+    return notebook.sort_order == static_cast<std::uint8_t>(app.settings.sort) && notebook.name == sidebar::notebook_name(app.settings, notebook.folder);
+}
+
+// The notebook's record for the tree, sorted and named as the settings say.
+indexes::SharedNotebook notebook_record(App const& app, Path const& folder, std::vector<TreeEntry> entries)
+{
+    opening::sort_tree(entries, app.settings.sort);
+    return std::make_shared<library::NotebookIndex const>(
+        library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(app.settings.sort), sidebar::notebook_name(app.settings, folder) });
+}
+
+// The record the read's task made while the settings still sort and name it so; else
+// one made here, the lists made from the task's dropped.
+indexes::SharedNotebook read_record(App const& app, Path const& folder, NotebookReadOutcome& outcome)
+{
+    if (outcome.notebook && made_as_settings_say(app, *outcome.notebook))
+        return outcome.notebook;
+    std::erase_if(outcome.entries, [&](auto const& list) { return list.notebook == outcome.notebook; });
+    if (outcome.notebook)
+        return notebook_record(app, folder, outcome.notebook->tree);
+    return notebook_record(app, folder, std::move(outcome.read.tree).value());
+}
+
 // Merges a read of a notebook's folder.
-Task notebook_read(App& app, Path const& folder, library::TreeRead read)
+Task notebook_read(App& app, Path const& folder, NotebookReadOutcome& outcome)
 {
     app.reads.loading.erase(folder);
     auto repeat = app.reads.repeats.erase(folder) ? app.load_notebook(folder) : Task::none();
-    auto& tree = read.tree;
+    auto& tree = outcome.read.tree;
     if (tree.has_error()) {
         auto error = library::access_error(*tree.error(), folder);
         // The same failure again, as a watched folder that is gone keeps giving, shows once.
@@ -262,9 +351,7 @@ Task notebook_read(App& app, Path const& folder, library::TreeRead read)
     };
     if (!listed(folder))
         return repeat;
-    auto entries = std::move(tree).value();
-    opening::sort_tree(entries, app.settings.sort);
-    auto notebook = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(app.settings.sort), sidebar::notebook_name(app.settings, folder) });
+    auto notebook = read_record(app, folder, outcome);
     bool settings_changed = prune_settings(app.settings, *notebook);
 
     std::vector<indexes::SharedNotebook> notebooks;
@@ -275,6 +362,7 @@ Task notebook_read(App& app, Path const& folder, library::TreeRead read)
     notebooks.push_back(std::move(notebook));
     app.library = indexes::LibraryModel::of(std::move(notebooks), app.own_writes);
     app.reads.last_error.reset();
+    command_palette::give_entries_ahead(app, std::move(outcome.entries));
     command_palette::refresh(app);
     settings_changed = prune_recent(app.settings, app.saving.unsaved) || settings_changed;
 
@@ -327,19 +415,19 @@ bool same_order(std::vector<Path> const& before, std::vector<Path> const& after)
 
 // Whether merging the read would re-sort rows the sidebar shows, in the notebook's
 // tree or in Recent.
-bool read_moves_rows(App const& app, Path const& folder, library::TreeRead const& read)
+bool read_moves_rows(App const& app, Path const& folder, NotebookReadOutcome const& outcome)
 {
-    if (!app.library || read.tree.has_error())
+    if (!app.library || outcome.read.tree.has_error())
         return false;
     auto notebooks = app.library->notebooks;
     auto const shown = std::find_if(notebooks.begin(), notebooks.end(), [&](auto const& n) { return base::paths::same(n->folder, folder); });
     if (shown == notebooks.end())
         return false;
-    auto entries = read.tree.value();
-    opening::sort_tree(entries, app.settings.sort);
-    if (!same_order(file_paths((*shown)->tree), file_paths(entries)))
+    auto const& made = outcome.notebook;
+    auto read = made && made_as_settings_say(app, *made) ? made : notebook_record(app, folder, made ? made->tree : outcome.read.tree.value());
+    if (!same_order(file_paths((*shown)->tree), file_paths(read->tree)))
         return true;
-    *shown = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(app.settings.sort), sidebar::notebook_name(app.settings, folder) });
+    *shown = std::move(read);
     return !same_order(recent_paths(*app.library), recent_paths(indexes::LibraryModel::of(std::move(notebooks), app.own_writes)));
 }
 
@@ -354,7 +442,7 @@ Task opening::release_held_reads(App& app)
 {
     std::vector<Task> merged;
     for (auto& [folder, outcome] : std::exchange(app.reads.held, {}))
-        merged.push_back(notebook_read(app, folder, std::move(outcome->read)));
+        merged.push_back(notebook_read(app, folder, *outcome));
     return Task::batch(std::move(merged));
 }
 
@@ -366,12 +454,12 @@ Task handle(App& app, msg::NotebookRead&& m)
         app.reads.loading.erase(m.folder);
         return Task::none();
     }
-    if (!app.reads.held.empty() || (pointer_over_a_sidebar(app) && read_moves_rows(app, m.folder, m.outcome->read))) {
+    if (!app.reads.held.empty() || (pointer_over_a_sidebar(app) && read_moves_rows(app, m.folder, *m.outcome))) {
         bool const first = app.reads.held.empty();
         app.reads.held.emplace_back(m.folder, std::move(m.outcome));
         return first ? wait_for_rest(app) : Task::none();
     }
-    return notebook_read(app, m.folder, std::move(m.outcome->read));
+    return notebook_read(app, m.folder, *m.outcome);
 }
 
 Task handle(App& app, msg::NotebookIndexesDue&& m)

@@ -203,22 +203,69 @@ TEST(PaletteDocumentEntries, UpdatedEntriesEqualFreshOnes)
         { "recent files in and outside the notebooks", { { { work({}) }, no_boards, {} }, { { work({}) }, no_boards, outside },
             { { renamed }, no_boards, outside } } },
     };
+    // Each case also with the lists a read's job makes ahead given before every step, both
+    // with the notebook named and alone: those taken over give the same entries.
+    for (bool const made_ahead : { false, true })
     for (auto const& c : cases) {
         LibraryEntries kept;
         for (auto const& step : c.steps) {
             app::indexes::LibraryModel library;
             library.notebooks = step.notebooks;
+            if (made_ahead)
+                for (auto const& notebook : step.notebooks)
+                    for (bool const several : { true, false })
+                        kept.ahead.push_back(entries_ahead(notebook, several, step.is_board, step.boards));
             update_library_entries(kept, &library, step.is_board, step.settings, {}, step.boards);
+            for (auto const& list : kept.ahead)
+                EXPECT_NE(std::find(step.notebooks.begin(), step.notebooks.end(), list.notebook), step.notebooks.end()) << c.name << ": kept for a closed notebook";
             auto fresh = from_library(&library, step.is_board, step.settings, MODE);
             ASSERT_EQ(kept.entries.size(), fresh.base_count) << c.name;
             for (std::size_t i = 0; i < kept.entries.size(); ++i) {
                 auto const& a = kept.entries[i];
                 auto const& b = fresh.entries[i];
-                EXPECT_EQ(std::get<OpenDocument>(a.action).path, std::get<OpenDocument>(b.action).path) << c.name << " " << i;
-                EXPECT_EQ(std::tie(a.title, a.key, a.detail, a.icon), std::tie(b.title, b.key, b.detail, b.icon)) << c.name << " " << i;
+                EXPECT_EQ(std::get<OpenDocument>(a.action).path, std::get<OpenDocument>(b.action).path) << c.name << " " << i << " " << made_ahead;
+                EXPECT_EQ(std::tie(a.title, a.key, a.detail, a.icon), std::tie(b.title, b.key, b.detail, b.icon)) << c.name << " " << i << " " << made_ahead;
             }
             EXPECT_EQ(kept.recents, fresh.recents) << c.name;
         }
+    }
+}
+
+TEST(PaletteDocumentEntries, ListsMadeAheadAreTakenOverWholeWhereTheyFit)
+{
+    auto const work = notebook("/nb/Work", { file("/nb/Work/todo.md", "todo") });
+    auto const home = notebook("/nb/Home", { file("/nb/Home/list.md", "list") });
+    auto const inner = notebook("/nb/Work/Inner", { file("/nb/Work/Inner/q1.md", "q1") });
+    struct Case {
+        char const* name;
+        std::vector<SharedNotebook> notebooks;
+        // The lists made ahead: a notebook, with the notebook named or not.
+        std::vector<std::pair<SharedNotebook, bool>> ahead;
+        // Of the library's notebooks, those whose list is one made ahead.
+        std::vector<bool> taken;
+        std::size_t left { 0 };
+    };
+    Case const cases[] = {
+        { "alone", { work }, { { work, false }, { work, true } }, { true }, 1 },
+        { "beside another", { work, home }, { { work, true }, { home, true }, { home, false } }, { true, true }, 1 },
+        { "made for another count of notebooks", { work, home }, { { work, false } }, { false, false }, 1 },
+        { "one in another's folder", { work, inner }, { { work, true }, { inner, true } }, { false, false }, 2 },
+        { "for a notebook not open", { work }, { { home, false } }, { false }, 0 },
+    };
+    for (auto const& c : cases) {
+        LibraryEntries entries;
+        std::vector<PaletteEntries::List> made;
+        for (auto const& [notebook, several] : c.ahead) {
+            entries.ahead.push_back(entries_ahead(notebook, several, no_boards, 0));
+            made.push_back(entries.ahead.back().entries);
+        }
+        LibraryModel library;
+        library.notebooks = c.notebooks;
+        update_library_entries(entries, &library, no_boards, {});
+        ASSERT_EQ(entries.notebooks.size(), c.taken.size()) << c.name;
+        for (std::size_t i = 0; i < c.taken.size(); ++i)
+            EXPECT_EQ(std::find(made.begin(), made.end(), entries.notebooks[i].entries) != made.end(), c.taken[i]) << c.name << " " << i;
+        EXPECT_EQ(entries.ahead.size(), c.left) << c.name;
     }
 }
 

@@ -385,6 +385,13 @@ TEST_F(FilesFixture, FoldersComeFirstAndFilesFollowTheChosenOrder)
     // A holder of the old record still sees it as it was.
     EXPECT_EQ(held->tree[1].file()->path.filename(), "b.md");
     EXPECT_EQ(config(), settings::render(app.settings));
+    // A read begun before the order changed (its job sorts by the order then) is merged
+    // in the order chosen since.
+    auto reading = app.load_notebook(a);
+    (void)send(Message(msg::SortChanged { SortOrder::Modified }));
+    (void)run(std::move(reading));
+    EXPECT_EQ(names(), (std::vector<std::string> { "Notes", "b.md", "A.md" }));
+    EXPECT_EQ(app.library->notebooks.front()->sort_order, static_cast<std::uint8_t>(SortOrder::Modified));
 }
 
 // ---- Window messages ----

@@ -3,6 +3,7 @@
 
 #include "app/state/app.hpp"
 #include "app/base/msg/notebook_read.hpp"
+#include "app/opening/model/read_outcome.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/sidebar_still.hpp"
 #include "app/sidebar/model/message.hpp"
@@ -74,7 +75,7 @@ struct HeldReads : testing::Test {
         more.push_back(file("/n/Second.md", second));
         more.push_back(file("/n/Budget.md", budget));
         library::TreeRead tree { "/n", std::move(more) };
-        send(app::Message(app::msg::NotebookRead { std::make_shared<app::NotebookReadOutcome>(app::NotebookReadOutcome { std::move(tree) }), "/n" }));
+        send(app::Message(app::msg::NotebookRead { std::make_shared<app::opening::NotebookReadOutcome>(app::opening::NotebookReadOutcome { std::move(tree) }), "/n" }));
     }
     void sidebar(SidebarMessage m)
     {

@@ -1,19 +1,10 @@
 #pragma once
 
+#include "app/base/later_types.hpp"
 #include "app/base/message.hpp"
 #include "app/base/pane_address.hpp"
-#include "library/tree.hpp"
 
 #include <memory>
-
-namespace app {
-
-// A read of a notebook's folder.
-struct NotebookReadOutcome {
-    library::TreeRead read;
-};
-
-}
 
 namespace app::msg {
 
@@ -21,7 +12,7 @@ namespace app::msg {
 struct NotebookRead {
     static constexpr MessageKind KIND = MessageKind::NotebookRead;
 
-    std::shared_ptr<NotebookReadOutcome> outcome {};
+    std::shared_ptr<opening::NotebookReadOutcome> outcome {}; // app/opening/model/read_outcome.hpp
     Path folder {};
 };
 

@@ -3,7 +3,6 @@
 #include "app/sidebar/model/lookups.hpp"
 #include "app/sidebar/model/model.hpp"
 #include "base/paths.hpp"
-#include "base/shared_names.hpp"
 #include "library/file_names.hpp"
 #include "unicode/case.hpp"
 
@@ -42,7 +41,8 @@ struct FolderDetail {
     std::string key {}; // the text lower-cased, matched after the title
 };
 
-FolderDetail folder_detail(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path)
+FolderDetail folder_detail(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path,
+    sidebar::NotebookName notebook_name = sidebar::NotebookName::WhenSeveral)
 {
     auto const* notebook = indexes::notebook_for_path(notebooks, path);
     if (!notebook) {
@@ -50,7 +50,7 @@ FolderDetail folder_detail(std::vector<indexes::SharedNotebook> const& notebooks
         auto key = unicode::to_lower(text);
         return { std::move(text), false, std::move(key) };
     }
-    auto label = sidebar::folder_label(notebooks, path, sidebar::NotebookName::WhenSeveral);
+    auto label = sidebar::folder_label(notebooks, path, notebook_name);
     bool const says_kind = label.empty();
     auto key = unicode::to_lower(label);
     return { std::move(label), says_kind, std::move(key) };
@@ -85,11 +85,17 @@ std::string_view file_title(library::TreeEntry::File const& file)
 
 // What the details of a notebook's files are made from: its folder, its name and
 // whether several notebooks are open.
+std::string notebook_details(library::NotebookIndex const& notebook, bool several)
+{
+    return notebook.folder.native() + '\0' + sidebar::notebook_label(notebook) + '\0' + (several ? '+' : '1');
+}
+
 std::vector<std::string> notebook_details(std::vector<indexes::SharedNotebook> const& notebooks)
 {
+    bool const several = sidebar::names_notebook(notebooks, sidebar::NotebookName::WhenSeveral);
     std::vector<std::string> details;
     for (auto const& notebook : notebooks)
-        details.push_back(notebook->folder.native() + '\0' + sidebar::notebook_label(*notebook) + '\0' + (sidebar::names_notebook(notebooks, sidebar::NotebookName::WhenSeveral) ? '+' : '1'));
+        details.push_back(notebook_details(*notebook, several));
     return details;
 }
 
@@ -104,9 +110,18 @@ bool nested(std::vector<indexes::SharedNotebook> const& notebooks)
     return false;
 }
 
+TitleCounts title_counts(std::vector<PaletteEntry> const& entries)
+{
+    TitleCounts counts(entries.size());
+    for (auto const& entry : entries)
+        ++counts[entry.title];
+    return counts;
+}
+
 // The notebook's entries replaced, with their look-ups.
 void set_entries(NotebookEntries& list, PaletteEntries::List entries)
 {
+    list.titles = title_counts(*entries);
     list.by_path.clear();
     list.tops.clear();
     list.by_path.reserve(entries->size());
@@ -121,9 +136,9 @@ void set_entries(NotebookEntries& list, PaletteEntries::List entries)
 
 // The entries of a notebook's files, in their order, taking over the earlier entry of a
 // file whose title, kind and board flag are unchanged; the details of one folder are
-// worked out once.
+// worked out once, naming the notebook as `notebook_name` says.
 std::vector<PaletteEntry> notebook_entries(std::vector<indexes::SharedNotebook> const& notebooks, std::size_t which, BoardLookup const& is_board,
-    NotebookEntries const* earlier)
+    NotebookEntries const* earlier, sidebar::NotebookName notebook_name = sidebar::NotebookName::WhenSeveral)
 {
     std::vector<library::TreeEntry::File const*> files;
     sidebar::collect_files(notebooks[which]->tree, files);
@@ -147,7 +162,7 @@ std::vector<PaletteEntry> notebook_entries(std::vector<indexes::SharedNotebook> 
         std::string_view const text = file->path.native();
         auto const parent = text.substr(0, std::min(text.size(), text.rfind('/')));
         if (!folder || *folder != parent) {
-            detail = folder_detail(notebooks, file->path);
+            detail = folder_detail(notebooks, file->path, notebook_name);
             folder = parent;
         }
         entries.push_back(entry_in_folder(detail, board, file->path, file->kind, title));
@@ -176,23 +191,29 @@ std::string top_detail(std::vector<indexes::SharedNotebook> const& notebooks, Pa
 // lists made are shared from here on.
 void tell_shared_names_apart(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<Pending>& lists, std::vector<PaletteEntry>& outside)
 {
-    std::vector<std::string_view> names;
+    // Only the rows at a notebook's top ask whether another row has their name: each
+    // list's titles are counted once, when it is made.
+    std::vector<TitleCounts> made;
+    made.reserve(lists.size() + 1);
+    std::vector<TitleCounts const*> counts;
     for (auto const& list : lists)
-        for (auto const& entry : list.entries())
-            names.push_back(entry.title);
-    for (auto const& entry : outside)
-        names.push_back(entry.title);
-    auto const shared = base::shared_names(names);
+        counts.push_back(list.made ? &made.emplace_back(title_counts(*list.made)) : &list.list.titles);
+    counts.push_back(&made.emplace_back(title_counts(outside)));
+    auto const shared = [&](std::string_view title) {
+        std::size_t count = 0;
+        for (auto const* list : counts)
+            if (auto found = list->find(title); found != list->end())
+                count += found->second;
+        return count >= 2;
+    };
     auto const at_top = [&](PaletteEntry const& entry) {
         return entry.detail_key.empty() && indexes::notebook_for_path(notebooks, std::get<OpenDocument>(entry.action).path);
     };
-    std::size_t start = 0;
     for (auto& pending : lists) {
-        auto const count = pending.entries().size();
         if (pending.made) {
-            for (std::size_t i = 0; i < count; ++i)
-                if (auto& entry = (*pending.made)[i]; at_top(entry))
-                    entry.detail = top_detail(notebooks, entry, shared[start + i]);
+            for (auto& entry : *pending.made)
+                if (at_top(entry))
+                    entry.detail = top_detail(notebooks, entry, shared(entry.title));
             set_entries(pending.list, std::make_shared<std::vector<PaletteEntry> const>(std::move(*pending.made)));
             pending.made.reset();
         } else {
@@ -201,7 +222,7 @@ void tell_shared_names_apart(std::vector<indexes::SharedNotebook> const& noteboo
                 auto const& entry = (*pending.list.entries)[i];
                 if (!at_top(entry))
                     continue;
-                auto detail = top_detail(notebooks, entry, shared[start + i]);
+                auto detail = top_detail(notebooks, entry, shared(entry.title));
                 if (detail == entry.detail)
                     continue;
                 if (!changed)
@@ -211,11 +232,24 @@ void tell_shared_names_apart(std::vector<indexes::SharedNotebook> const& noteboo
             if (changed)
                 set_entries(pending.list, std::move(changed));
         }
-        start += count;
     }
-    for (std::size_t i = 0; i < outside.size(); ++i)
-        if (auto& entry = outside[i]; at_top(entry))
-            entry.detail = top_detail(notebooks, entry, shared[start + i]);
+    for (auto& entry : outside)
+        if (at_top(entry))
+            entry.detail = top_detail(notebooks, entry, shared(entry.title));
+}
+
+// The list made ahead for the notebook from the same details and boards, taken out.
+std::optional<NotebookEntries> take_ahead(std::vector<NotebookEntries>& ahead, indexes::SharedNotebook const& notebook, std::string const& details,
+    std::size_t board_changes)
+{
+    auto const found = std::find_if(ahead.begin(), ahead.end(), [&](NotebookEntries const& list) {
+        return list.notebook == notebook && list.details == details && list.board_changes == board_changes;
+    });
+    if (found == ahead.end())
+        return std::nullopt;
+    auto list = std::move(*found);
+    ahead.erase(found);
+    return list;
 }
 
 // The notebook's list made before from the same details, if it may be kept.
@@ -234,6 +268,20 @@ NotebookEntries* earlier_list(LibraryEntries& before, std::string const& details
 
 }
 
+
+NotebookEntries entries_ahead(indexes::SharedNotebook const& notebook, bool several, BoardLookup const& is_board, std::size_t board_changes)
+{
+    // Alone in the library, a notebook's folder labels are those that the library gives
+    // it beside others when no notebook lies in another's folder, the name said or not.
+    std::vector<indexes::SharedNotebook> const alone { notebook };
+    auto const name = several ? sidebar::NotebookName::Shown : sidebar::NotebookName::WhenSeveral;
+    NotebookEntries list;
+    set_entries(list, std::make_shared<std::vector<PaletteEntry> const>(notebook_entries(alone, 0, is_board, nullptr, name)));
+    list.notebook = notebook;
+    list.details = notebook_details(*notebook, several);
+    list.board_changes = board_changes;
+    return list;
+}
 
 PaletteEntry document_entry(std::vector<indexes::SharedNotebook> const& notebooks, BoardLookup const& is_board, Path const& path,
     DocumentKind kind, std::string_view title)
@@ -257,11 +305,15 @@ void update_library_entries(LibraryEntries& library_entries, indexes::LibraryMod
         details_before.push_back(list.details);
     bool const same_set = details == details_before && nesting == before.nested;
     bool const may_keep = same_set || (!nesting && !before.nested);
+    auto ahead = std::move(before.ahead);
     std::vector<bool> used(before.notebooks.size(), false);
     std::vector<Pending> pending(notebooks.size());
     for (std::size_t i = 0; i < notebooks.size(); ++i) {
         auto* earlier = earlier_list(before, details[i], may_keep, used);
-        if (earlier && earlier->notebook == notebooks[i] && earlier->board_changes == board_changes)
+        auto made_ahead = nesting ? std::nullopt : take_ahead(ahead, notebooks[i], details[i], board_changes);
+        if (made_ahead)
+            pending[i].list = std::move(*made_ahead);
+        else if (earlier && earlier->notebook == notebooks[i] && earlier->board_changes == board_changes)
             pending[i].list = std::move(*earlier);
         else
             pending[i].made = notebook_entries(notebooks, i, is_board, earlier);
@@ -311,7 +363,8 @@ void update_library_entries(LibraryEntries& library_entries, indexes::LibraryMod
     for (auto const& list : lists)
         shared.push_back(list.entries);
     shared.push_back(std::make_shared<std::vector<PaletteEntry> const>(std::move(outside)));
-    library_entries = { PaletteEntries(std::move(shared)), std::move(recents), std::move(lists), nesting };
+    std::erase_if(ahead, [&](NotebookEntries const& list) { return std::find(notebooks.begin(), notebooks.end(), list.notebook) == notebooks.end(); });
+    library_entries = { PaletteEntries(std::move(shared)), std::move(recents), std::move(lists), nesting, std::move(ahead) };
 }
 
 CommandPalette from_library(indexes::LibraryModel const* library, BoardLookup const& is_board, settings::Settings const& settings,

@@ -9,6 +9,7 @@
 #include "app/indexes/library_model.hpp"
 #include "settings/settings.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,8 @@ using BoardLookup = std::function<bool(library::Path const&)>;
 PaletteEntry document_entry(std::vector<indexes::SharedNotebook> const& notebooks, BoardLookup const& is_board,
     library::Path const& path, library::DocumentKind kind, std::string_view title);
 
+using TitleCounts = std::unordered_map<std::string_view, std::uint32_t>;
+
 // The entries of one notebook's files, in the order of its tree, and what they were
 // made from.
 struct NotebookEntries {
@@ -40,6 +43,8 @@ struct NotebookEntries {
     // The entries at the notebook's top, whose detail depends on the names of every
     // notebook's files.
     std::vector<std::size_t> tops {};
+    // How many of its entries bear each title.
+    TitleCounts titles {};
 };
 
 // The entries of every document of the open notebooks, a list per notebook, then of the
@@ -51,6 +56,9 @@ struct LibraryEntries {
     std::vector<NotebookEntries> notebooks {};
     // Whether a notebook of those lay in another's folder.
     bool nested { false };
+    // Lists made off the main thread (`entries_ahead`), each taken over whole by the
+    // first update that asks for its notebook, details and board changes.
+    std::vector<NotebookEntries> ahead {};
 };
 
 // What the start panes' choosers were last refreshed from, and the entries they were
@@ -60,14 +68,20 @@ struct ChooserCache {
     LibraryEntries entries {};
 };
 
+// The list of one notebook's files as `update_library_entries` makes it for a library
+// where no notebook lies in another's folder and `several` notebooks are open or one
+// alone: made by a notebook read's own task, which reads only the notebook's record.
+NotebookEntries entries_ahead(indexes::SharedNotebook const& notebook, bool several, BoardLookup const& is_board, std::size_t board_changes);
+
 // Brings the entries up to the library, notebook by notebook: a notebook's list is
 // kept whole while its tree and the boards (`board_changes`, counted by the caller) are
 // the same, and its details were made from the same (its folder and name, and whether
 // several notebooks are open, with no notebook in another's folder); a notebook read
 // again keeps the entries of the files whose title, kind and board flag are unchanged,
-// and the others are made. Without a library there are none. The recent rows are the
-// sidebar's (`sidebar::build_model`): a document with unsaved changes (`unsaved`) has
-// its entry though no notebook lists it.
+// and the others are made; a list made ahead for the same is taken over whole, and
+// those made ahead for notebooks the library no longer holds are dropped. Without a
+// library there are none. The recent rows are the sidebar's (`sidebar::build_model`): a
+// document with unsaved changes (`unsaved`) has its entry though no notebook lists it.
 void update_library_entries(LibraryEntries& library_entries, indexes::LibraryModel const* library, BoardLookup const& is_board,
     settings::Settings const& settings, sidebar::UnsavedDocuments const& unsaved = {}, std::size_t board_changes = 0);
 
