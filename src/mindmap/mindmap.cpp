@@ -14,6 +14,21 @@ namespace {
 std::atomic<NodeShape> g_default_shape { NodeShape::Underline };
 std::atomic<LineStyle> g_default_lines { LineStyle::Curved };
 
+// Stamps are handed to each thread in blocks, so that a reader making many
+// slots does not meet the other threads on one counter for each.
+std::atomic<std::uint64_t> g_stamps { 1 };
+
+std::uint64_t next_stamp()
+{
+    constexpr std::uint64_t BLOCK = 1 << 16;
+    thread_local std::uint64_t next = 0, end = 0;
+    if (next == end) {
+        next = g_stamps.fetch_add(BLOCK, std::memory_order_relaxed);
+        end = next + BLOCK;
+    }
+    return next++;
+}
+
 // Broken preconditions are bugs of the caller, never of the input.
 [[noreturn]] void fatal(char const* message)
 {
@@ -48,6 +63,7 @@ NodeId Map::main_topic() const
 void Map::reserve(std::size_t slots)
 {
     m_nodes.reserve(slots);
+    m_stamps.reserve(slots);
     m_keys.reserve(slots);
 }
 
@@ -103,6 +119,7 @@ Map::RecordingLink& Map::RecordingLink::operator=(RecordingLink&& other) noexcep
 std::optional<Node>& Map::slot_for_change(NodeId id)
 {
     auto& slot = m_nodes[id];
+    m_stamps[id] = next_stamp();
     // Slots added while recording had no value before; the arena's old length
     // stands for them.
     if (auto* recording = m_recording.active; recording && id < recording->slot_count && recording->kept.insert(id).second)
@@ -151,8 +168,10 @@ MapChanges Map::stop_recording()
 void Map::swap_changes(MapChanges& changes)
 {
     std::size_t count = m_nodes.size();
-    if (changes.slot_count > count)
+    if (changes.slot_count > count) {
         m_nodes.resize(changes.slot_count);
+        m_stamps.resize(changes.slot_count);
+    }
     // Keys leave with their slots' values before any arrive, since a key may
     // move from one slot to another.
     for (auto const& [id, value] : changes.nodes) {
@@ -161,12 +180,14 @@ void Map::swap_changes(MapChanges& changes)
     }
     for (auto& [id, value] : changes.nodes) {
         std::swap(m_nodes[id], value);
+        m_stamps[id] = next_stamp();
         if (auto const& slot = m_nodes[id])
             m_keys.insert_or_assign(slot->key, id);
     }
     // Only empty slots go: the ones this change had added.
     while (m_nodes.size() > changes.slot_count && !m_nodes.back())
         m_nodes.pop_back();
+    m_stamps.resize(m_nodes.size());
     changes.slot_count = count;
     if (changes.roots)
         std::swap(roots, *changes.roots);
@@ -180,6 +201,7 @@ void Map::take_contents(Map other)
 {
     auto const count = std::max(m_nodes.size(), other.m_nodes.size());
     m_nodes.resize(count);
+    m_stamps.resize(count);
     for (std::size_t id = 0; id < count; ++id) {
         std::optional<Node> next;
         if (id < other.m_nodes.size())
@@ -216,6 +238,7 @@ std::optional<NodeId> Map::add_node_with_key(std::string text, Side side, NodeKe
     node.key = key;
     node.side = side;
     m_nodes.emplace_back(std::move(node));
+    m_stamps.push_back(next_stamp());
     return id;
 }
 

@@ -133,8 +133,14 @@ public:
     void reserve(std::size_t slots);
     bool is_live(NodeId id) const { return id < m_nodes.size() && m_nodes[id].has_value(); }
     // A live node; anything else is a programming error ("node must exist").
+    // The writable one counts as a change of the slot (see `stamp`): write
+    // through it at once, never after a layout that followed the call.
     Node const& node(NodeId id) const;
     Node& node(NodeId id);
+    // A number the slot takes whenever it is made or may have changed, from one
+    // process-wide counter: equal stamps mean equal slots, also across copies of
+    // a map. A layout checks it instead of comparing each node's text.
+    std::uint64_t stamp(NodeId id) const { return m_stamps[id]; }
     // Hints that the slot will be read soon, so that a walk over a large map can
     // ask for the slots it reads next before it needs them. Nothing for an id past the arena.
     void prefetch(NodeId id) const
@@ -146,6 +152,7 @@ public:
         __builtin_prefetch(slot);
         __builtin_prefetch(slot + 64);
         __builtin_prefetch(slot + sizeof(m_nodes[id]) - 1);
+        __builtin_prefetch(&m_stamps[id]);
     }
 
     // A new live slot outside the tree with a fresh key that no live node holds;
@@ -246,6 +253,7 @@ private:
     std::optional<Node>& slot_for_change(NodeId id);
 
     std::vector<std::optional<Node>> m_nodes; // empty entries are removed nodes
+    std::vector<std::uint64_t> m_stamps; // by slot, beside `m_nodes`
     std::unordered_map<NodeKey, NodeId> m_keys; // of the live slots
     RecordingLink m_recording;
 };

@@ -12,22 +12,28 @@ std::atomic<std::uint64_t> s_counter { 1 };
 }
 
 SharedText::SharedText(std::string text)
-    : m_owner(std::make_shared<std::string const>(std::move(text)))
-    , m_view(*m_owner)
+    : m_size(text.size())
 {
+    auto owner = std::make_shared<std::string const>(std::move(text));
+    char const* const first = owner->data();
+    m_part = std::shared_ptr<char const>(std::move(owner), first);
 }
 
 SharedText::SharedText(SharedText const& whole, std::string_view part)
-    : m_owner(whole.m_owner)
-    , m_view(part)
 {
+    // A part of no text is none. An empty part may have no place of its own; it stands
+    // at the whole's.
+    if (!whole)
+        return;
+    m_part = std::shared_ptr<char const>(whole.m_part, part.data() ? part.data() : whole.m_part.get());
+    m_size = part.size();
 }
 
 bool SharedText::operator==(SharedText const& other) const
 {
-    if (!m_owner || !other.m_owner)
-        return !m_owner && !other.m_owner;
-    return m_view == other.m_view;
+    if (!m_part || !other.m_part)
+        return !m_part && !other.m_part;
+    return view() == other.view();
 }
 
 SharedText share(std::string text)
@@ -264,18 +270,36 @@ std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> 
     return list_numbers(items);
 }
 
+std::optional<ListWalk::Place> ListWalk::next(BlockKind const& kind, std::uint8_t item_depth)
+{
+    std::size_t const index = m_walked++;
+    std::size_t const depth = item_depth;
+    if (!kind.is_list_item()) {
+        if (m_stack.size() > depth)
+            m_stack.resize(depth);
+        return std::nullopt;
+    }
+    m_stack.resize(depth + 1);
+    auto& open = m_stack[depth];
+    if (!kind.is_ordered()) {
+        open.reset();
+        return std::nullopt;
+    }
+    if (open && open->delimiter == kind.delimiter)
+        ++open->place.number;
+    else
+        open = Open { Place { index, kind.start }, kind.delimiter };
+    return open->place;
+}
+
 std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<std::pair<BlockKind, std::uint8_t>> const& items)
 {
-    auto const firsts = list_firsts(items);
-    std::vector<std::optional<std::uint64_t>> numbers(items.size());
-    // The number last given in each list, by the list's first item.
-    std::vector<std::uint64_t> last(items.size(), 0);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!firsts[i])
-            continue;
-        std::size_t const first = *firsts[i];
-        last[first] = first == i ? items[i].first.start : last[first] + 1;
-        numbers[i] = last[first];
+    std::vector<std::optional<std::uint64_t>> numbers;
+    numbers.reserve(items.size());
+    ListWalk walk;
+    for (auto const& [kind, depth] : items) {
+        auto const place = walk.next(kind, depth);
+        numbers.push_back(place ? std::optional(place->number) : std::nullopt);
     }
     return numbers;
 }
@@ -284,32 +308,10 @@ std::vector<std::optional<std::size_t>> list_firsts(std::vector<std::pair<BlockK
 {
     std::vector<std::optional<std::size_t>> firsts;
     firsts.reserve(items.size());
-    // The first item of the list being walked at each depth, with its delimiter: "1."
-    // and "1)" items never belong to one list.
-    struct Open {
-        std::size_t first { 0 };
-        char delimiter { 0 };
-    };
-    std::vector<std::optional<Open>> stack;
-    for (auto const& [kind, item_depth] : items) {
-        std::size_t const depth = item_depth;
-        if (!kind.is_list_item()) {
-            if (stack.size() > depth)
-                stack.resize(depth);
-            firsts.emplace_back();
-            continue;
-        }
-        stack.resize(depth + 1);
-        if (kind.is_ordered()) {
-            auto const& previous = stack[depth];
-            bool const continues = previous && previous->delimiter == kind.delimiter;
-            std::size_t const first = continues ? previous->first : firsts.size();
-            stack[depth] = Open { first, kind.delimiter };
-            firsts.emplace_back(first);
-        } else {
-            stack[depth].reset();
-            firsts.emplace_back();
-        }
+    ListWalk walk;
+    for (auto const& [kind, depth] : items) {
+        auto const place = walk.next(kind, depth);
+        firsts.push_back(place ? std::optional(place->first) : std::nullopt);
     }
     return firsts;
 }

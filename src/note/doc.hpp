@@ -26,20 +26,23 @@ public:
     SharedText() = default;
     SharedText(std::nullptr_t) { }
     explicit SharedText(std::string text);
-    // `part` must lie inside the text `whole` holds.
+    // `part` must lie inside the text `whole` holds; a part of none is none.
     SharedText(SharedText const& whole, std::string_view part);
 
-    explicit operator bool() const { return m_owner != nullptr; }
-    std::string_view view() const { return m_view; }
-    std::string_view operator*() const { return m_view; }
+    explicit operator bool() const { return m_part != nullptr; }
+    std::string_view view() const { return { m_part.get(), m_size }; }
+    std::string_view operator*() const { return view(); }
     void reset() { *this = SharedText(); }
 
     // Both none, or both holding the same bytes.
     bool operator==(SharedText const& other) const;
 
 private:
-    std::shared_ptr<std::string const> m_owner;
-    std::string_view m_view;
+    // The first byte of the part, sharing the ownership of the string that holds it:
+    // a part costs a pointer and a count more than none, not a string_view, in each of
+    // a note's blocks and spans.
+    std::shared_ptr<char const> m_part;
+    std::size_t m_size { 0 };
 };
 
 SharedText share(std::string text);
@@ -159,12 +162,13 @@ struct ParseSource {
     std::uint8_t prev_depth { 0 };
     std::uint8_t kind { NO_KIND };
     std::uint8_t depth { 0 };
+    // Read in one entry with the block before it: a quote's later paragraph, a block
+    // inside a list item after its text. Beside the bytes above, where it takes no
+    // room of its own in every block's memo.
+    bool joined { false };
     // The spaces and tabs that open the block's first line as read; none at the
     // margin. A list item written anew keeps its tabs where they read the same.
     SharedText indent;
-    // Read in one entry with the block before it: a quote's later paragraph, a block
-    // inside a list item after its text.
-    bool joined { false };
 
     bool operator==(ParseSource const& other) const;
 
@@ -339,6 +343,30 @@ bool is_front_matter(DocModel const& model, std::size_t index);
 
 // One past the last block of the section a heading opens; i + 1 for other blocks.
 std::size_t section_end(std::vector<SharedBlock> const& blocks, std::size_t index);
+
+// The lists of a run of blocks, walked one block at a time: each ordered list item's
+// place in its list, known as soon as the item is, with no list of the blocks kept.
+class ListWalk {
+public:
+    struct Place {
+        // The index of the list's first item, counted in the blocks walked.
+        std::size_t first { 0 };
+        // The number the item shows.
+        std::uint64_t number { 0 };
+    };
+    // None for a block that is not an ordered list item.
+    std::optional<Place> next(BlockKind const& kind, std::uint8_t depth);
+
+private:
+    // The list being walked at each depth: where it began, the number last given,
+    // and its delimiter, as "1." and "1)" items never belong to one list.
+    struct Open {
+        Place place;
+        char delimiter { 0 };
+    };
+    std::vector<std::optional<Open>> m_stack;
+    std::size_t m_walked { 0 };
+};
 
 // The displayed number of every ordered list item (none for other blocks).
 std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> const& blocks);

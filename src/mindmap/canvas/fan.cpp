@@ -23,19 +23,27 @@ struct Cubic {
         float u = 1 - t;
         return u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x;
     }
-    // Where the curve is at height `level`; its heights run one way from start to end.
-    float x_at(float level) const
+    // Where the curve is at each height of `levels`; its heights run one way from
+    // start to end. The heights are searched side by side, a halving of each a step,
+    // each as it would be alone.
+    template <std::size_t N>
+    std::array<float, N> xs_at(std::array<float, N> const& levels) const
     {
         bool down = p[3].y > p[0].y;
-        float lo = 0, hi = 1;
+        std::array<float, N> lo {}, hi;
+        hi.fill(1);
         for (int i = 0; i < 18; ++i) { // to a 260,000th of the curve
-            float mid = (lo + hi) / 2;
-            if ((y(mid) < level) == down)
-                lo = mid;
-            else
-                hi = mid;
+            for (std::size_t k = 0; k < N; ++k) {
+                float mid = (lo[k] + hi[k]) / 2;
+                bool later = (y(mid) < levels[k]) == down;
+                lo[k] = later ? mid : lo[k];
+                hi[k] = later ? hi[k] : mid;
+            }
         }
-        return x((lo + hi) / 2);
+        std::array<float, N> xs;
+        for (std::size_t k = 0; k < N; ++k)
+            xs[k] = x((lo[k] + hi[k]) / 2);
+        return xs;
     }
 };
 
@@ -74,11 +82,12 @@ bool FanMerge::covered(std::uint32_t parent, map_style::Side side, base::Color c
     // together near the start, where a branch bends.
     float from = down ? std::max(s.y, top) : std::min(s.y, bottom);
     float to = down ? bottom : top;
-    Drawn mine { parent, side, down, s, width, {} };
+    std::array<float, LEVELS> levels;
     for (std::size_t k = 0; k < LEVELS; ++k) {
         float f = float(k) / float(LEVELS - 1);
-        mine.xs[k] = curve->x_at(from + (to - from) * f * f);
+        levels[k] = from + (to - from) * f * f;
     }
+    Drawn mine { parent, side, down, s, width, curve->xs_at(levels) };
     auto same_fan = [&](Drawn const& d) {
         return d.parent == parent && d.side == side && d.down == down && d.start == s && d.width == width;
     };

@@ -8,9 +8,26 @@ namespace mindmap::editor {
 
 float clamp_zoom(float zoom) { return std::clamp(zoom, MIN_ZOOM, MAX_ZOOM); }
 
+namespace {
+
+// Whether the centre moves farther than `JUMP_SCREENS` times the viewport's larger
+// side along an axis, at the smaller of the two zooms, where the way looks shortest.
+bool is_far(MapCamera const& camera, CameraView target)
+{
+    if (!camera.has_viewport())
+        return false;
+    float const reach = JUMP_SCREENS * std::max(camera.viewport_width, camera.viewport_height) / std::min(camera.zoom, target.zoom);
+    return std::max(std::abs(target.x - camera.x), std::abs(target.y - camera.y)) > reach;
+}
+
+}
+
 void MapCamera::glide_to(CameraView target, Clock::time_point now)
 {
-    if (target == view()) {
+    if (target == view() || is_far(*this, target)) {
+        x = target.x;
+        y = target.y;
+        zoom = target.zoom;
         glide.reset();
         return;
     }

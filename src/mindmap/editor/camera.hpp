@@ -22,6 +22,10 @@ inline constexpr float GLIDE_SECONDS = 0.3f;
 // The room left around a fitted map and a revealed node, in screen pixels.
 inline constexpr float FIT_MARGIN = 128;
 inline constexpr float REVEAL_MARGIN = 48;
+// A move farther than this many times the viewport's larger side, along either axis,
+// is made at once: a glide over it shows nothing to follow, and each of its frames draws a whole new view
+// (a paste of 20,000 lines reveals its last node 300,000 units down the column).
+inline constexpr float JUMP_SCREENS = 4;
 
 float clamp_zoom(float zoom);
 
@@ -52,7 +56,8 @@ struct MapCamera {
     CameraView base() const { return glide ? glide->to : view(); }
     bool has_viewport() const { return viewport_width != 0 || viewport_height != 0; }
     // Starts a glide to the target from where the camera is; a target equal to
-    // the camera ends any glide instead.
+    // the camera, or farther than `JUMP_SCREENS` viewports, ends any glide instead
+    // (the camera is then at the target).
     void glide_to(CameraView target, Clock::time_point now = Clock::now());
     // One frame of the glide: ease-out cubic, the zoom even on a log scale.
     void advance(Clock::time_point now);

@@ -1,4 +1,5 @@
 #include "mindmap/editor/editor.hpp"
+#include "mindmap/editor/measure_ahead.hpp"
 
 #include "unicode/shown_name.hpp"
 
@@ -114,7 +115,8 @@ SaveRequest MapEditor::save_request(SaveMode mode, bool in_notebook)
 
 void MapEditor::lay_out(std::vector<mindmap::motion::Shift> const& shifts)
 {
-    auto next = layout::lay_out_for_export(map, measure_cache, map.shape, *m_measurer);
+    auto ahead = MeasuredAhead::of(map, measure_cache, *m_measurer);
+    auto next = layout::lay_out_for_export(map, measure_cache, map.shape, ahead ? *ahead : *m_measurer);
     auto running = std::exchange(motion, std::nullopt);
     // Both ends count: undoing a paste of thousands of nodes would glide them all out.
     if (map.slot_count() <= mindmap::motion::MAX_SLOTS && boxes.boxes.size() <= mindmap::motion::MAX_SLOTS) {

@@ -140,15 +140,15 @@ private:
 
     // The root's first-level children of the side and everything below them,
     // depth first with children in order, each measured. On a large map every
-    // slot, child list, measured entry and text read here is a cache miss. The
+    // slot, stamp, child list and measure check read here is a cache miss. The
     // slots are read level by level, where the next ones are known ahead, so that
     // each is asked for before it is needed and the misses overlap, which a
     // depth-first walk, whose next slot comes from the last one read, cannot do.
     // The depth-first list is then made from the levels, in memory of its own.
     void collect_side(std::vector<NodeId> const& firsts, Side side)
     {
-        // The slot and its entry are asked for this many nodes ahead, and what
-        // they point to (child list, texts) half as many.
+        // The slot and its check are asked for this many nodes ahead, and the
+        // child list the slot points to half as many.
         constexpr std::size_t AHEAD = 16;
         auto& levels = m_work.levels;
         levels.clear();
@@ -162,13 +162,8 @@ private:
                 m_map.prefetch(levels[i + AHEAD].visit.id);
                 m_cache.prefetch(levels[i + AHEAD].visit.id);
             }
-            if (i + AHEAD / 2 < levels.size()) {
-                auto const id = levels[i + AHEAD / 2].visit.id;
-                auto const& ahead = m_map.node(id);
-                __builtin_prefetch(ahead.children.data());
-                __builtin_prefetch(ahead.text.data());
-                m_cache.prefetch_text(id);
-            }
+            if (i + AHEAD / 2 < levels.size())
+                __builtin_prefetch(m_map.node(levels[i + AHEAD / 2].visit.id).children.data());
             auto const& node = m_map.node(levels[i].visit.id);
             auto& visit = levels[i].visit;
             visit.children = std::uint32_t(node.children.size());
@@ -206,7 +201,13 @@ private:
     Size measure_node(NodeId id, std::uint32_t depth, Node const& node)
     {
         return measure(m_cache, m_measurer,
-            { .id = id, .depth = depth, .text = node.text, .bold = node.bold, .has_note = node.note.has_value(), .boxed = m_boxed });
+            { .id = id,
+                .depth = depth,
+                .text = node.text,
+                .bold = node.bold,
+                .has_note = node.note.has_value(),
+                .boxed = m_boxed,
+                .stamp = m_map.stamp(id) });
     }
 
     // The node's children's contours are the top of the stack, its first child

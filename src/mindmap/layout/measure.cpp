@@ -1,6 +1,5 @@
 #include "mindmap/layout/measure.hpp"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +30,21 @@ bool is_current(NodeMeasure const& entry, MeasureRequest const& request, std::ui
         && entry.has_note == request.has_note && entry.text == request.text;
 }
 
+// The stamp with the inputs it does not cover; stamps stay far below 2^61.
+std::uint64_t check_key(MeasureRequest const& request, std::uint32_t depth_class)
+{
+    return request.stamp == 0 ? 0 : request.stamp << 3 | std::uint64_t(depth_class) << 1 | std::uint64_t(request.boxed);
+}
+
+}
+
+std::vector<LaidOutText> Measurer::node_texts(std::span<TextRequest const> requests)
+{
+    std::vector<LaidOutText> texts;
+    texts.reserve(requests.size());
+    for (auto const& request : requests)
+        texts.push_back(node_text(request.text, request.size, request.weight));
+    return texts;
 }
 
 std::string display_text(std::string_view text)
@@ -55,29 +69,21 @@ NodeMeasure const* MeasureCache::find(NodeId id) const
 
 void MeasureCache::prefetch(NodeId id) const
 {
-    if (id >= entries.size())
-        return;
-    // An entry can straddle three cache lines.
-    auto const* entry = reinterpret_cast<char const*>(&entries[id]);
-    __builtin_prefetch(entry);
-    __builtin_prefetch(entry + 64);
-    __builtin_prefetch(entry + sizeof(entries[id]) - 1);
-}
-
-void MeasureCache::prefetch_text(NodeId id) const
-{
-    if (id < entries.size() && entries[id])
-        __builtin_prefetch(entries[id]->text.data());
+    if (id < checks.size())
+        __builtin_prefetch(&checks[id]);
 }
 
 void MeasureCache::prune(Map const& map, std::vector<NodeId> const& keep)
 {
     for (NodeId id = 0; id < entries.size(); ++id) {
-        if (entries[id] && !map.is_live(id) && std::find(keep.begin(), keep.end(), id) == keep.end())
+        if (entries[id] && !map.is_live(id) && std::find(keep.begin(), keep.end(), id) == keep.end()) {
             entries[id].reset();
+            checks[id] = {};
+        }
     }
     while (!entries.empty() && !entries.back())
         entries.pop_back();
+    checks.resize(entries.size());
 }
 
 float text_size(std::uint32_t depth_class)
@@ -104,11 +110,19 @@ Size measure(MeasureCache& cache, Measurer& measurer, MeasureRequest const& requ
         static constexpr float MARKER_SIZES[] = { 16, 13, 11 };
         cache.note_markers[k] = measurer.note_marker(MARKER_SIZES[k]);
     }
-    if (cache.entries.size() <= request.id)
+    auto const key = check_key(request, k);
+    if (key != 0 && request.id < cache.checks.size() && cache.checks[request.id].key == key)
+        return cache.checks[request.id].size;
+    if (cache.entries.size() <= request.id) {
         cache.entries.resize(std::size_t(request.id) + 1);
+        cache.checks.resize(cache.entries.size());
+    }
     auto& entry = cache.entries[request.id];
-    if (entry && is_current(*entry, request, k))
-        return { entry->width, entry->height };
+    auto& check = cache.checks[request.id];
+    if (entry && is_current(*entry, request, k)) {
+        check = { key, { entry->width, entry->height } };
+        return check.size;
+    }
 
     auto pad = padding(k, request.boxed);
     auto laid_out = measurer.node_text(display_text(request.text), t, text_weight(k, request.bold));
@@ -126,7 +140,8 @@ Size measure(MeasureCache& cache, Measurer& measurer, MeasureRequest const& requ
         .has_note = request.has_note,
     };
     entry = std::move(fresh);
-    return { entry->width, entry->height };
+    check = { key, { entry->width, entry->height } };
+    return check.size;
 }
 
 }

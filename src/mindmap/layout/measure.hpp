@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,12 +37,22 @@ struct LaidOutText {
     bool shaped { false };
 };
 
+// One node text for `Measurer::node_texts`, as `Measurer::node_text` takes it.
+struct TextRequest {
+    std::string text;
+    float size { 0 };
+    std::uint16_t weight { 0 };
+};
+
 class Measurer {
 public:
     virtual ~Measurer() = default;
     // A node text on one line, in Inter at `size` with `weight`, line height 1.3;
     // its size only, the paragraph left out.
     virtual LaidOutText node_text(std::string_view text, float size, std::uint16_t weight) = 0;
+    // Many node texts, each as `node_text` gives it, in the order asked; one after
+    // another unless a measurer can do better.
+    virtual std::vector<LaidOutText> node_texts(std::span<TextRequest const> requests);
     // The note icon of the icon font at `size`, line height 1.0.
     virtual LaidOutText note_marker(float size) = 0;
 };
@@ -67,24 +78,32 @@ struct NodeMeasure {
     bool has_note { false };
 };
 
-struct MeasureCache {
-    std::vector<std::optional<NodeMeasure>> entries; // by NodeId
-    std::array<std::optional<LaidOutText>, 3> note_markers; // by depth class
-
-    NodeMeasure const* find(NodeId id) const;
-    // Hints that the entry, and later its text, will be read soon: a layout
-    // asks ahead of the node it measures, so that the cache misses overlap.
-    void prefetch(NodeId id) const;
-    void prefetch_text(NodeId id) const;
-    // Frees the entries of slots that are gone, except those listed in `keep`,
-    // and cuts trailing empty entries off.
-    void prune(Map const& map, std::vector<NodeId> const& keep = {});
-};
-
 struct Size {
     float width { 0 };
     float height { 0 };
     bool operator==(Size const&) const = default;
+};
+
+// What an entry was measured from that its node's slot does not hold (the slot's
+// stamp, its depth class, the map's shape) with the size it gave: a layout checks
+// these 16 bytes instead of reading the entry and comparing texts.
+struct MeasureCheck {
+    std::uint64_t key { 0 }; // 0: none
+    Size size;
+};
+
+struct MeasureCache {
+    std::vector<std::optional<NodeMeasure>> entries; // by NodeId
+    std::vector<MeasureCheck> checks; // by NodeId, as long as `entries`
+    std::array<std::optional<LaidOutText>, 3> note_markers; // by depth class
+
+    NodeMeasure const* find(NodeId id) const;
+    // Hints that the node's check will be read soon: a layout asks ahead of the
+    // node it measures, so that the cache misses overlap.
+    void prefetch(NodeId id) const;
+    // Frees the entries of slots that are gone, except those listed in `keep`,
+    // and cuts trailing empty entries off.
+    void prune(Map const& map, std::vector<NodeId> const& keep = {});
 };
 
 struct MeasureRequest {
@@ -94,9 +113,11 @@ struct MeasureRequest {
     bool bold { false };
     bool has_note { false };
     bool boxed { false };
+    std::uint64_t stamp { 0 }; // the slot's (`Map::stamp`); 0: unknown, the inputs are compared
 };
 
 // The node's box size; lays the text out again only when an input changed.
+// With the slot's stamp the entry is not read when the check matches.
 Size measure(MeasureCache&, Measurer&, MeasureRequest const&);
 
 // The font size, and the weight when not bold, of a depth class.

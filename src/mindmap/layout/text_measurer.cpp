@@ -3,6 +3,10 @@
 #include "text/paragraph.hpp"
 #include "unicode/utf8.hpp"
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 namespace mindmap::layout {
 
 namespace {
@@ -45,6 +49,29 @@ LaidOutText TextMeasurer::node_text(std::string_view text, float size, std::uint
     auto laid_out = lay_out(text, node_settings(size, weight));
     laid_out.paragraph.reset();
     return laid_out;
+}
+
+std::vector<LaidOutText> TextMeasurer::node_texts(std::span<TextRequest const> requests)
+{
+    // Fewer texts than this are shaped in less time than threads take to start.
+    constexpr std::size_t LEAST_A_THREAD = 256;
+    constexpr std::size_t MOST_THREADS = 8;
+    std::size_t const threads = std::min({ std::size_t(std::max(1u, std::thread::hardware_concurrency())), MOST_THREADS,
+        requests.size() / LEAST_A_THREAD });
+    if (threads < 2)
+        return Measurer::node_texts(requests);
+    std::vector<LaidOutText> texts(requests.size());
+    auto part = [&](std::size_t t) {
+        for (std::size_t i = requests.size() * t / threads, end = requests.size() * (t + 1) / threads; i < end; ++i)
+            texts[i] = node_text(requests[i].text, requests[i].size, requests[i].weight);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(part, t);
+        part(0);
+    }
+    return texts;
 }
 
 LaidOutText TextMeasurer::note_marker(float size)

@@ -11,6 +11,9 @@ namespace mindmap::layout {
 class TextMeasurer final : public Measurer {
 public:
     LaidOutText node_text(std::string_view text, float size, std::uint16_t weight) override;
+    // Many texts are shaped side by side, on as many threads as there are
+    // processors (at most eight): a paste of 20,000 lines took a third of a second on one.
+    std::vector<LaidOutText> node_texts(std::span<TextRequest const> requests) override;
     LaidOutText note_marker(float size) override;
 };
 

@@ -316,6 +316,12 @@ public:
     }
 
     Result run();
+    // The ordered items of the list `run` returned whose number as read is not the one
+    // they show, by index, with that number: an ordered todo numbers on in its list, as
+    // a numbered item does, and an item after an empty paragraph, which ends a list,
+    // numbers on from the items before it there, not from those of the list as a reader
+    // of the text had it.
+    std::vector<std::pair<std::size_t, std::uint64_t>> const& renumbered() const { return m_renumbered; }
 
 private:
     // The readers of an entry add its blocks to the list, none when it has nothing to read.
@@ -348,9 +354,20 @@ private:
     // the reserve planned one for every few dozen of its bytes.
     std::vector<ItemOf<D>> taken_blocks()
     {
+        walk_lists();
         if (m_blocks.capacity() > 2 * m_blocks.size())
             m_blocks.shrink_to_fit();
         return std::move(m_blocks);
+    }
+    // The blocks of the entries read so far are done: their lists are walked while they
+    // are at hand, rather than every block read again and listed for the numbering.
+    void walk_lists()
+    {
+        for (; m_walked < m_blocks.size(); ++m_walked) {
+            auto const& block = block_of(m_blocks[m_walked]);
+            if (auto const place = m_lists.next(block.kind, block.depth); place && place->number != block.kind.start)
+                m_renumbered.emplace_back(m_walked, place->number);
+        }
     }
 
     doc::SharedText m_whole;
@@ -359,6 +376,9 @@ private:
     // Made on the first block, so the text alone never makes one.
     ArenaBlocks m_arena;
     std::vector<ItemOf<D>> m_blocks;
+    doc::ListWalk m_lists;
+    std::size_t m_walked { 0 };
+    std::vector<std::pair<std::size_t, std::uint64_t>> m_renumbered;
     std::uint64_t m_previous_end { 0 };
     bool m_emitted { false };
     std::uint64_t m_last_id { 0 };
@@ -384,6 +404,7 @@ typename Reader<D>::Result Reader<D>::run()
         parse::scan(m_text.substr(base), [&](TopBlock&& relative) {
             if (relative.kind == EntryKind::Blank)
                 return true;
+            walk_lists();
             std::uint64_t const start = base + relative.start;
             std::uint64_t const end = base + relative.end;
             std::string_view const lines = m_text.substr(start, end - start);
@@ -514,7 +535,8 @@ void Reader<D>::remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t
     if (!m_whole)
         return;
     Block& first = *blocks.front();
-    ParseSource memo;
+    // Made in its place: a memo is as large as a third of its block.
+    ParseSource& memo = first.source.emplace();
     if (m_emitted)
         memo.prev_id = m_last_id;
     memo.gap = part(m_text.substr(m_previous_end, start - m_previous_end));
@@ -525,12 +547,12 @@ void Reader<D>::remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t
     memo.depth = first.depth;
     if (std::size_t const indent = source.find_first_not_of(" \t"); indent > 0 && indent != std::string_view::npos)
         memo.indent = part(source.substr(0, indent));
-    first.source = std::move(memo);
     if (blocks.size() == 1) {
         first.source_markdown = part(source);
     } else {
         auto entry = std::make_shared<doc::SourceEntry>();
         entry->markdown = part(source);
+        entry->blocks.reserve(blocks.size());
         for (auto const& block : blocks)
             entry->blocks.push_back({ block->id, block->revision });
         first.source_entry = std::move(entry);
@@ -552,7 +574,7 @@ void Reader<D>::remember_entry_parts(std::span<ItemOf<D> const> blocks, std::str
         if (k == 0)
             continue;
         Block const& before = *blocks[k - 1];
-        ParseSource memo;
+        ParseSource& memo = block.source.emplace();
         memo.prev_id = before.id;
         memo.gap = part((*parts)[k].gap);
         memo.prev_kind = before.kind.code_number();
@@ -563,7 +585,6 @@ void Reader<D>::remember_entry_parts(std::span<ItemOf<D> const> blocks, std::str
         std::string_view const own = (*parts)[k].markdown;
         if (std::size_t const indent = own.find_first_not_of(" \t"); indent > 0 && indent != std::string_view::npos)
             memo.indent = part(own.substr(0, indent));
-        block.source = std::move(memo);
     }
 }
 
@@ -729,40 +750,16 @@ doc::LineEnding line_ending_of(std::string_view text)
     return pairs >= returns ? doc::LineEnding::CrLf : doc::LineEnding::Cr;
 }
 
-}
-
-// The numbers of the ordered items whose number as read is not the one they have in
-// their list: an ordered todo numbers on in its list, as a numbered item does, and an
-// item after an empty paragraph, which ends a list, numbers on from the items before it
-// there, not from those of the list as a reader of the text had it.
-template <typename Blocks, typename Get>
-std::vector<std::optional<std::uint64_t>> list_item_numbers(Blocks const& blocks, Get get)
-{
-    std::vector<std::pair<BlockKind, std::uint8_t>> items;
-    items.reserve(blocks.size());
-    for (auto const& block : blocks)
-        items.emplace_back(get(block).kind, get(block).depth);
-    auto numbers = doc::list_numbers(items);
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (!items[i].first.is_ordered() || numbers[i] == items[i].first.start)
-            numbers[i].reset();
-    return numbers;
-}
-
-namespace {
-
 // The model of `text`, whose blocks keep parts of `whole` as the Markdown they were
 // read from, or keep nothing of it without one.
 DocModel model_of(doc::SharedText whole, std::string_view text)
 {
-    DocModel model = Reader<Detail::Model>(std::move(whole), text, true).run();
-    auto const numbers = list_item_numbers(model.blocks, [](doc::SharedBlock const& block) -> Block const& { return *block; });
-    for (std::size_t i = 0; i < model.blocks.size(); ++i) {
-        if (numbers[i]) {
-            Block numbered = model.blocks[i]->clone();
-            numbered.kind.start = *numbers[i];
-            model.blocks[i] = doc::share(std::move(numbered));
-        }
+    Reader<Detail::Model> reader(std::move(whole), text, true);
+    DocModel model = reader.run();
+    for (auto const& [i, number] : reader.renumbered()) {
+        Block numbered = model.blocks[i]->clone();
+        numbered.kind.start = number;
+        model.blocks[i] = doc::share(std::move(numbered));
     }
     return model;
 }
@@ -800,11 +797,10 @@ std::vector<TextBlock> parse_texts(std::string_view text)
 {
     if (text.starts_with(BYTE_ORDER_MARK))
         text.remove_prefix(BYTE_ORDER_MARK.size());
-    std::vector<TextBlock> blocks = Reader<Detail::TextOnly>(nullptr, text, true).run();
-    auto const numbers = list_item_numbers(blocks, [](TextBlock const& block) -> TextBlock const& { return block; });
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-        if (numbers[i])
-            blocks[i].kind.start = *numbers[i];
+    Reader<Detail::TextOnly> reader(nullptr, text, true);
+    std::vector<TextBlock> blocks = reader.run();
+    for (auto const& [i, number] : reader.renumbered())
+        blocks[i].kind.start = number;
     return blocks;
 }
 

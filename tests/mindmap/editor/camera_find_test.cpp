@@ -65,6 +65,32 @@ TEST(MapCamera, GlideEasesOnALogScale)
     EXPECT_EQ(f.editor.camera.view(), (CameraView { 10, 0, 2.0f }));
 }
 
+TEST(MapCamera, AMoveOverManyViewportsIsMadeAtOnce)
+{
+    struct Case {
+        char const* name;
+        float width, height; // the viewport
+        CameraView to;
+        bool glides;
+    };
+    Case const cases[] = {
+        { "three of the larger side down: glides", 400, 300, { 0, 1200, 1 }, true },
+        { "five of the larger side down: at once", 400, 300, { 0, 2000, 1 }, false },
+        { "five of the larger side across: at once", 400, 300, { -2000, 0, 1 }, false },
+        { "a narrow view, fifty widths across but one of its height: glides", 20, 400, { 1000, 0, 1 }, true },
+        { "fifteen at zoom 1, three at the target's 0.2: glides", 400, 300, { 0, 6000, 0.2f }, true },
+        { "no viewport yet: glides", 0, 0, { 0, 100000, 1 }, true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f;
+        viewport(f.editor, c.width, c.height);
+        f.editor.camera.glide_to(c.to);
+        EXPECT_EQ(f.editor.camera.glide.has_value(), c.glides);
+        EXPECT_EQ(f.editor.camera.base(), c.to);
+    }
+}
+
 TEST(MapCamera, ActualSizeAtActualSizeStartsNothing)
 {
     EditorFixture f;

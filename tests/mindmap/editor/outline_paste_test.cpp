@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <span>
+#include <tuple>
 
 namespace {
 
@@ -300,4 +303,59 @@ TEST(OutlineText, LinesPastedIntoTheNameFieldAreAnOutline)
     (void)g.editor.update({ MapMessage::PasteIntoName { many } });
     EXPECT_EQ(g.editor.map.node(g.editor.map.main_topic()).children.size(), 2000u);
     EXPECT_EQ(g.editor.map.node(g.editor.map.node(g.editor.map.main_topic()).children.front()).text, "line 0");
+}
+
+// A paste of many lines has its texts measured before the layout, in one batch, each
+// new text once, by both roads; the boxes are those of a layout measuring node by node.
+TEST(OutlineText, ALargePasteIsMeasuredInOneBatchToTheSameBoxes)
+{
+    struct Batching : test::FakeMeasurer {
+        int batches { 0 };
+        std::vector<mindmap::layout::LaidOutText> node_texts(std::span<mindmap::layout::TextRequest const> requests) override
+        {
+            ++batches;
+            return Measurer::node_texts(requests);
+        }
+    };
+    // Three depths under the main topic, texts of many lengths, one repeated.
+    std::string text;
+    for (int i = 0; i < 1500; ++i)
+        text += std::string(i % 3 * 2, ' ') + (i % 7 ? "- line " + std::to_string(i * i) : "- same") + "\n";
+    struct Case {
+        char const* name;
+        std::function<void(mindmap::editor::MapEditor&)> paste;
+        std::size_t measured; // the texts measured on the road
+    };
+    Case const cases[] = {
+        { "on the canvas", [&](auto& editor) { (void)editor.update({ MapMessage::Paste { text } }); }, 1500 },
+        // The new child, then the 1,499 new nodes (the first line goes into its name).
+        { "in a name field",
+            [&](auto& editor) {
+                (void)editor.add_child(editor.map.main_topic());
+                (void)editor.update({ MapMessage::PasteIntoName { text } });
+            },
+            1 + 1499 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto measurer = std::make_shared<Batching>();
+        mindmap::editor::MapEditor editor(test::read_fixture(R"({"version":1,"nodes":[{"id":"00000001","text":"Main"}]})"), std::nullopt, std::nullopt, measurer);
+        auto const before = measurer->calls.size();
+        c.paste(editor);
+        EXPECT_EQ(measurer->batches, 1);
+        EXPECT_EQ(measurer->calls.size() - before, c.measured);
+        test::FakeMeasurer alone;
+        mindmap::layout::MeasureCache fresh;
+        auto const expected = mindmap::layout::lay_out_for_export(editor.map, fresh, editor.map.shape, alone);
+        ASSERT_EQ(editor.boxes.boxes.size(), expected.boxes.size());
+        for (std::size_t id = 0; id < expected.boxes.size(); ++id) {
+            SCOPED_TRACE(id);
+            ASSERT_EQ(editor.boxes.boxes[id].has_value(), expected.boxes[id].has_value());
+            if (expected.boxes[id]) {
+                auto const& a = *editor.boxes.boxes[id];
+                auto const& b = *expected.boxes[id];
+                EXPECT_EQ(std::tuple(a.x, a.y, a.width, a.height), std::tuple(b.x, b.y, b.width, b.height));
+            }
+        }
+    }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using mindmap::Map;
@@ -226,6 +228,54 @@ TEST_F(MapLayoutTest, SameMapGivesSameBoxesUnderANewGeneration)
     auto second = lay_out();
     EXPECT_EQ(first.boxes, second.boxes);
     EXPECT_GT(second.generation, first.generation);
+}
+
+// A cache kept from layout to layout trusts a slot's stamp: every road that
+// changes a slot must give the boxes a fresh cache gives.
+TEST_F(MapLayoutTest, AKeptCacheFollowsEveryChangeOfASlot)
+{
+    NodeId a = add(map.main_topic(), "a");
+    NodeId b = add(a, "bb");
+    add(map.main_topic(), "c", Side::Left);
+    MeasureCache kept;
+    test::FakeMeasurer measurer;
+    auto kept_layout = [&](Map const& of) { return mindmap::layout::lay_out_for_export(of, kept, NodeShape::Underline, measurer).boxes; };
+    auto fresh_layout = [&](Map const& of) {
+        MeasureCache cache;
+        return mindmap::layout::lay_out_for_export(of, cache, NodeShape::Underline, measurer).boxes;
+    };
+    (void)kept_layout(map);
+
+    struct Case {
+        char const* name;
+        std::function<void()> edit;
+    };
+    mindmap::MapChanges recorded;
+    Map other = map;
+    Case const cases[] = {
+        { "renamed", [&] { map.node(b).text = "a longer name"; } },
+        { "made bold", [&] { map.node(a).bold = true; } },
+        { "given a note", [&] { map.node(b).note = "Note"; } },
+        { "moved a level up", [&] { map.move_node(b, mindmap::Placement::Under { map.main_topic(), std::nullopt, Side::Right }); } },
+        { "renamed while recording", [&] {
+             map.start_recording();
+             map.node(a).text = "recorded";
+             recorded = map.stop_recording();
+         } },
+        { "undone", [&] { map.swap_changes(recorded); } },
+        { "redone", [&] { map.swap_changes(recorded); } },
+        { "contents taken", [&] { map.take_contents(other); } },
+        { "a copy renamed", [&] {
+             Map copy = map;
+             copy.node(a).text = "the copy's";
+             EXPECT_EQ(kept_layout(copy), fresh_layout(copy));
+         } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit();
+        EXPECT_EQ(kept_layout(map), fresh_layout(map));
+    }
 }
 
 TEST_F(MapLayoutTest, DeepChainDoesNotExhaustTheStack)

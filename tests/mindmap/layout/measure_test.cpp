@@ -70,6 +70,34 @@ TEST(MapLayoutMeasure, CachesUntilAnInputChanges)
     EXPECT_EQ(measurer.markers, 1); // one marker per class, laid out once
 }
 
+// A stamp stands for the slot's own inputs only: the depth class and the shape
+// still count, and a pruned entry is made again.
+TEST(MapLayoutMeasure, AStampedCheckStillTakesClassShapeAndPruning)
+{
+    auto map = mindmap::Map::from_main_topic("Root");
+    auto a = map.add_node("a", map_style::Side::Right);
+    map.attach(a, map.main_topic(), std::nullopt, map_style::Side::Right);
+    MeasureCache cache;
+    test::FakeMeasurer measurer;
+    MeasureRequest request { .id = a, .depth = 1, .text = "a", .bold = false, .has_note = false, .boxed = false, .stamp = map.stamp(a) };
+    measure(cache, measurer, request);
+    measure(cache, measurer, request);
+    EXPECT_EQ(measurer.calls.size(), 1u);
+    request.depth = 2;
+    measure(cache, measurer, request);
+    EXPECT_EQ(measurer.calls.size(), 2u);
+    request.boxed = true;
+    auto boxed = measure(cache, measurer, request);
+    EXPECT_EQ(measurer.calls.size(), 3u);
+    EXPECT_EQ(boxed, Size(50, 29));
+
+    map.remove_node(a);
+    cache.prune(map);
+    measure(cache, measurer, request);
+    EXPECT_EQ(measurer.calls.size(), 4u);
+    EXPECT_TRUE(cache.find(a));
+}
+
 TEST(MapLayoutMeasure, WeightsAndSizesByClass)
 {
     MeasureCache cache;
