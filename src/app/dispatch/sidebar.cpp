@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace app {
+namespace app::dispatch {
 
 namespace {
 

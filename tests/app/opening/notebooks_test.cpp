@@ -186,7 +186,7 @@ TEST_F(NotebookFixture, AMapChangedOnDiskIsReadAgainUnlessItHoldsWorkOfItsOwn)
     EXPECT_NE(test::read_file(path).find("Theirs"), std::string::npos);
 
     // The echo of the pane's own save keeps the map with its selection.
-    (void)run(app::command::save(app, first, app::SaveMode::Save));
+    (void)run(app::command::save(app, first, app::command::SaveMode::Save));
     ASSERT_FALSE(pane().map.has_unsaved_changes());
     changed_in_notebook({ path });
     EXPECT_EQ(shown(), mine);
