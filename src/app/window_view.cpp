@@ -393,8 +393,8 @@ kit::Element pane_grid(App const& app, Window const& w, WindowId id)
         if (several && w.hovered_pane == pane_id)
             layered.push_back(switch_button(pane, address));
         auto hover = mouse_area(std::move(layered))
-                         .on_enter(message(msg::PaneHovered { id, tab.id, pane_id, true }))
-                         .on_exit(message(msg::PaneHovered { id, tab.id, pane_id, false }));
+                         .on_enter(message(msg::PaneHovered { .window = id, .tab = tab.id, .pane = pane_id, .entered = true }))
+                         .on_exit(message(msg::PaneHovered { .window = id, .tab = tab.id, .pane = pane_id, .entered = false }));
         panes.push_back({ pane_id, std::move(hover) });
     }
     auto const tab_id = tab.id;

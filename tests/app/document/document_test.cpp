@@ -655,7 +655,7 @@ TEST_F(DocumentFixture, AFailedSaveOfADraftWhileClosingLetsTheWindowCloseLater)
     pane().note = edited_trip(made.value(), " plans");
     ASSERT_EQ(window_close().dialogs, 1u);
     // Save, and a place where the file cannot be written.
-    auto failed = test::send(app, app::msg::NoteSaveAsChosen { true, first, dir / "missing" / "trip.md", made.value() });
+    auto failed = test::send(app, app::msg::NoteSaveAsChosen { .after = app::AfterMove::Close, .address = first, .chosen = dir / "missing" / "trip.md", .note_path = made.value() });
     EXPECT_EQ(failed.dialogs, 1u) << "Could not save the note";
     EXPECT_FALSE(app.windows.at(first.window).closing);
     EXPECT_TRUE(pane().note);
@@ -719,7 +719,7 @@ TEST_F(DocumentFixture, TheWindowsRememberedAtTheEndNameWhereTheCloseQuestionPut
         pane().note = edited_trip(made.value(), " Draft words");
         ASSERT_EQ(window_close().dialogs, 1u);
         auto const closing = c.save_as
-            ? test::send(app, app::msg::NoteSaveAsChosen { true, first, dir / "Trip.md", made.value() })
+            ? test::send(app, app::msg::NoteSaveAsChosen { .after = app::AfterMove::Close, .address = first, .chosen = dir / "Trip.md", .note_path = made.value() })
             : test::send(app, app::msg::CloseNoteAnswered { platform::dialog::SaveAnswer::DontSave, first, pane().note->doc_id });
         EXPECT_EQ(closing.closed, std::vector { first.window });
         EXPECT_EQ(test::send(app, app::msg::WindowClosed { first.window }).exits, 1u);
@@ -740,12 +740,12 @@ TEST_F(DocumentFixture, ANoteSavedToANewPathGoesIntoRecent)
     struct Road {
         char const* name;
         bool draft;
-        bool closing; // saved from the close question
+        app::AfterMove after; // Close: saved from the close question
     };
     std::vector<Road> const roads {
-        { "a draft saved from the close question", true, true },
-        { "a draft saved with Ctrl+S", true, false },
-        { "a note saved as another file", false, false },
+        { "a draft saved from the close question", true, app::AfterMove::Close },
+        { "a draft saved with Ctrl+S", true, app::AfterMove::Reopen },
+        { "a note saved as another file", false, app::AfterMove::Reopen },
     };
     for (auto const& road : roads) {
         SCOPED_TRACE(road.name);
@@ -763,17 +763,17 @@ TEST_F(DocumentFixture, ANoteSavedToANewPathGoesIntoRecent)
         }
         (void)run(app.open_path(first, from));
         pane().note = edited_trip(from, " words");
-        if (road.closing) {
+        if (road.after == app::AfterMove::Close) {
             ASSERT_EQ(window_close().dialogs, 1u);
         }
-        (void)test::send(app, app::msg::NoteSaveAsChosen { road.closing, first, target, from });
+        (void)test::send(app, app::msg::NoteSaveAsChosen { .after = road.after, .address = first, .chosen = target, .note_path = from });
         EXPECT_EQ(test::read_file(target), "# Trip words\n");
         ASSERT_FALSE(app.settings.recent.empty());
         EXPECT_EQ(app.settings.recent.front().path, target);
         if (road.draft) {
             EXPECT_TRUE(std::ranges::none_of(app.settings.recent, [&](auto const& recent) { return recent.path == from; })) << "a draft is not listed";
         }
-        if (road.closing)
+        if (road.after == app::AfterMove::Close)
             (void)test::send(app, app::msg::WindowClosed { first.window });
         else
             pane() = app::Pane::blank();
@@ -993,7 +993,7 @@ TEST_F(DocumentFixture, ACardTitleBeingTypedOnADraftBoardIsSavedWhenItsCloseIsAn
     note.board->title_edit->text = "Renamed card";
     ASSERT_EQ(window_close().dialogs, 1u) << "the changed draft is asked about";
     auto const saved = dir / "Board.md";
-    (void)test::send(app, app::msg::NoteSaveAsChosen { true, first, saved, draft });
+    (void)test::send(app, app::msg::NoteSaveAsChosen { .after = app::AfterMove::Close, .address = first, .chosen = saved, .note_path = draft });
     EXPECT_NE(test::read_file(saved).find("Renamed card"), std::string::npos) << test::read_file(saved);
 }
 
@@ -1260,7 +1260,7 @@ TEST_F(DocumentFixture, ASaveWritesTheNoteOffTheMainThreadAsItWasTyped)
         { "the save command", [&](App& a, app::Path const&, app::Path const&) { return app::command::save(a, first, app::command::SaveMode::Save); }, "Long.md" },
         { "save all", [](App& a, app::Path const&, app::Path const&) { return app::command::save_all(a); }, "Long.md" },
         { "save as", [&](App& a, app::Path const& path, app::Path const& chosen) {
-             return a.update(app::Message(app::msg::NoteSaveAsChosen { false, first, chosen, path }));
+             return a.update(app::Message(app::msg::NoteSaveAsChosen { .after = app::AfterMove::Reopen, .address = first, .chosen = chosen, .note_path = path }));
          },
             "Chosen.md" },
     };

@@ -779,11 +779,11 @@ TEST_F(FilesFixture, TheRecycleBinAsksForUnsavedEditsAndGetsThemInTheFile)
             EXPECT_EQ(app::files::recycle_question(c.recycled),
                 "\u201c" + c.recycled.filename().string() + "\u201d has unsaved changes. " + std::string(platform::words::MOVE_UNSAVED_TO_TRASH));
             // Cancel: the entry and the edits stay where they were.
-            (void)send(Message(msg::RecycleAnswered { c.recycled, false }));
+            (void)send(Message(msg::RecycleAnswered { .path = c.recycled, .confirmed = false }));
             EXPECT_TRUE(std::filesystem::exists(c.recycled));
             EXPECT_TRUE(unsaved(c.opened));
             (void)choose(c.kind, c.recycled);
-            (void)send(Message(msg::RecycleAnswered { c.recycled, true }));
+            (void)send(Message(msg::RecycleAnswered { .path = c.recycled, .confirmed = true }));
         }
         EXPECT_FALSE(std::filesystem::exists(c.recycled));
         EXPECT_NE(test::read_file(trash / c.in_trash).find(c.holds), std::string::npos) << test::read_file(trash / c.in_trash);
@@ -1010,7 +1010,7 @@ TEST_F(FilesFixture, RenamingInTheSidebarTrimsAndRenamesAnOpenMapThroughItsMainT
     list(a);
     (void)send(Message(msg::OpenPaths { plan, std::nullopt }));
     auto rename = [&](Path path, std::string text) {
-        app.window(first.window)->sidebar.rename = app::sidebar::Rename { std::move(path), std::move(text), std::nullopt, true, std::nullopt };
+        app.window(first.window)->sidebar.rename = app::sidebar::Rename { .path = std::move(path), .text = std::move(text), .field = std::nullopt, .shown = true };
         return test::TaskProbe(app::files::rename_document(app, first.window));
     };
     EXPECT_TRUE(rename(plan, "  Plan  ").is_empty());
@@ -1020,7 +1020,7 @@ TEST_F(FilesFixture, RenamingInTheSidebarTrimsAndRenamesAnOpenMapThroughItsMainT
     EXPECT_TRUE(pane().map.has_unsaved_changes());
     EXPECT_FALSE(app.window(first.window)->sidebar.rename);
 
-    app.window(first.window)->sidebar.rename = app::sidebar::Rename { a / "Note.md", "What?", std::nullopt, true, std::nullopt };
+    app.window(first.window)->sidebar.rename = app::sidebar::Rename { .path = a / "Note.md", .text = "What?", .field = std::nullopt, .shown = true };
     (void)run(app::files::rename_document(app, first.window));
     EXPECT_TRUE(std::filesystem::exists(a / "What-.md"));
 }

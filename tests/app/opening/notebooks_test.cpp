@@ -304,7 +304,7 @@ TEST_F(NotebookFixture, ANoteSavedUnderAnotherNameOpensThereAndTheNotebookIsRead
     test::write_file(note, "# Same text\n");
     (void)run(app.open_path(first, note));
     test::write_file(notebook / "new.md", "# Same text\n");
-    EXPECT_EQ(blocking_jobs(app::document::document_moved(app, first, note, app::document::AfterMove::Reopen, notebook / "new.md", pane().note->revision)), 1u) << "the notebook read; the note is read by a task of its own kind";
+    EXPECT_EQ(blocking_jobs(app::document::document_moved(app, first, note, app::AfterMove::Reopen, notebook / "new.md", pane().note->revision)), 1u) << "the notebook read; the note is read by a task of its own kind";
     EXPECT_FALSE(pane().note) << "the old note left the pane";
 }
 
