@@ -84,7 +84,7 @@ mindmap::editor::MapMessage find_step(App const& app)
 
 Task handle(App& app, msg::Pane&& m)
 {
-    if (auto menu = context_menu_press(app, m))
+    if (auto menu = context_menu::open_on_press(app, m))
         return std::move(*menu);
     if (m.request)
         return dispatch::note_requests::answer(app, m.address, *m.request);

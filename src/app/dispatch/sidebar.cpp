@@ -110,7 +110,7 @@ Task update_window_sidebar(App& app, PaneAddress address, SidebarMessage message
                 state.pressed.reset();
                 bool const on_hovered_row = state.hovered && base::paths::same(state.hovered->path, *m.path);
                 state.menu_row = on_hovered_row ? *state.hovered : sidebar::HoveredRow { *m.path, sidebar::SidebarSection::Tree };
-                ContextMenuTarget target;
+                context_menu::ContextMenuTarget target;
                 target.kind = m.kind;
                 target.path = *m.path;
                 return context_menu::open(app, address, std::move(target));

@@ -666,14 +666,14 @@ TEST_F(FilesFixture, CommandsAndAFoldersMenuMakeNotesBoardsAndJournalEntriesAndR
     (void)run(app::command::run(app, first, Command::of(Kind::NewBoard)));
     EXPECT_EQ(pane().note->path, a / "Untitled Board.md");
 
-    auto choose = [&](app::ContextMenuTarget::Kind kind, Path path, A action) {
-        app::ContextMenuTarget target;
+    auto choose = [&](app::context_menu::ContextMenuTarget::Kind kind, Path path, A action) {
+        app::context_menu::ContextMenuTarget target;
         target.kind = kind;
         target.path = std::move(path);
         (void)app::context_menu::open(app, first, std::move(target));
         return send(Message(msg::MenuActionChosen { action }));
     };
-    using K = app::ContextMenuTarget::Kind;
+    using K = app::context_menu::ContextMenuTarget::Kind;
     struct Case {
         A action;
         char const* name; // of the file the pane shows then; empty: a journal entry
@@ -712,7 +712,7 @@ TEST_F(FilesFixture, CommandsAndAFoldersMenuMakeNotesBoardsAndJournalEntriesAndR
 TEST_F(FilesFixture, TheRecycleBinAsksForUnsavedEditsAndGetsThemInTheFile)
 {
     using A = app::context_menu::ContextMenuAction;
-    using K = app::ContextMenuTarget::Kind;
+    using K = app::context_menu::ContextMenuTarget::Kind;
     auto a = notebook("A");
     notebook("A/Sub");
     test::write_file(a / "Trip.md", "# Trip\n");
@@ -740,7 +740,7 @@ TEST_F(FilesFixture, TheRecycleBinAsksForUnsavedEditsAndGetsThemInTheFile)
     auto close_pane = [&] { app::document::reset_pane(app, first); };
     auto unsaved = [&](Path const& path) { return app.saving.is_unsaved(path) || (pane().note && pane().note->has_unsaved_changes()) || pane().map.has_unsaved_changes(); };
     auto choose = [&](K kind, Path const& path) {
-        app::ContextMenuTarget target;
+        app::context_menu::ContextMenuTarget target;
         target.kind = kind;
         target.path = path;
         (void)app::context_menu::open(app, first, std::move(target));
@@ -833,8 +833,8 @@ TEST_F(FilesFixture, ADuplicateHoldsWhatTheDocumentShowsAndIsListedInRecent)
             type_in_note();
         if (c.close)
             app::document::reset_pane(app, first);
-        app::ContextMenuTarget target;
-        target.kind = app::ContextMenuTarget::Kind::File;
+        app::context_menu::ContextMenuTarget target;
+        target.kind = app::context_menu::ContextMenuTarget::Kind::File;
         target.path = c.source;
         (void)app::context_menu::open(app, first, std::move(target));
         auto effects = send(Message(msg::MenuActionChosen { A::Duplicate }));
@@ -1171,11 +1171,11 @@ TEST_F(FilesFixture, ARenameWaitingForItsFileIsDroppedWithItOrFollowsIt)
     using app::sidebar::SidebarMessage;
     using app::sidebar::share_path;
     using A = app::context_menu::ContextMenuAction;
-    using K = app::ContextMenuTarget::Kind;
+    using K = app::context_menu::ContextMenuTarget::Kind;
     auto nb = notebook("NB");
     app.settings.onboarded = true;
     auto choose = [&](K kind, Path path, A action) {
-        app::ContextMenuTarget target;
+        app::context_menu::ContextMenuTarget target;
         target.kind = kind;
         target.path = std::move(path);
         (void)app::context_menu::open(app, first, std::move(target));
@@ -1257,7 +1257,7 @@ TEST_F(FilesFixture, AnEntrysContextMenuLightsAndActsOnThatEntryWhileTheListMove
     auto side = [&](auto m) { return run(app::dispatch::update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
     auto lit = [&] { return app::sidebar::lit_row(app, first.window); };
     (void)side(SidebarMessage::HoverEnter { share_path(a / "Renamed.md"), SidebarSection::Tree });
-    (void)side(SidebarMessage::ContextMenu { app::ContextMenuTarget::Kind::File, share_path(a / "Renamed.md") });
+    (void)side(SidebarMessage::ContextMenu { app::context_menu::ContextMenuTarget::Kind::File, share_path(a / "Renamed.md") });
     // The list jumps under the open menu: another row comes under the pointer.
     (void)side(SidebarMessage::HoverExit { share_path(a / "Renamed.md"), SidebarSection::Tree });
     (void)side(SidebarMessage::HoverEnter { share_path(a / "latin1.md"), SidebarSection::Tree });
@@ -1291,7 +1291,7 @@ TEST_F(FilesView, TheSidebarDrawsTheMenusEntryLitWhileThePointerIsOnAnotherRow)
     kit::Simulator sim([&] { return app::sidebar::panel(app, first.window); }, { 248, 600 }, test::text_theme());
     (void)side(SidebarMessage::HoverEnter { share_path(a / "Renamed.md"), SidebarSection::Tree });
     QImage const on_entry = sim.render();
-    (void)side(SidebarMessage::ContextMenu { app::ContextMenuTarget::Kind::File, share_path(a / "Renamed.md") });
+    (void)side(SidebarMessage::ContextMenu { app::context_menu::ContextMenuTarget::Kind::File, share_path(a / "Renamed.md") });
     (void)side(SidebarMessage::HoverExit { share_path(a / "Renamed.md"), SidebarSection::Tree });
     (void)side(SidebarMessage::HoverEnter { share_path(a / "latin1.md"), SidebarSection::Tree });
     ASSERT_TRUE(app.window(first.window)->context_menu);

@@ -48,7 +48,7 @@ using app::Path;
 namespace fs = std::filesystem;
 namespace msg = app::msg;
 using A = app::context_menu::ContextMenuAction;
-using K = app::ContextMenuTarget::Kind;
+using K = app::context_menu::ContextMenuTarget::Kind;
 
 // One name of the table. The roads of a note take the subject itself, or for the
 // folder the note inside it.
@@ -140,7 +140,7 @@ struct Walk {
     }
     test::Effects menu(K kind, Path path, A action)
     {
-        app::ContextMenuTarget target;
+        app::context_menu::ContextMenuTarget target;
         target.kind = kind;
         target.path = std::move(path);
         (void)app::context_menu::open(app, first, std::move(target));
@@ -380,7 +380,7 @@ std::vector<Road> const ROADS {
     { "Copy Path",
         [](Walk& w) {
             w.list();
-            app::ContextMenuTarget target;
+            app::context_menu::ContextMenuTarget target;
             target.kind = K::File;
             target.path = w.note();
             (void)app::context_menu::open(w.app, w.first, std::move(target));
