@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace app {
+namespace app::dispatch {
 
 namespace {
 
@@ -70,7 +70,7 @@ Task update_window_sidebar(App& app, PaneAddress address, SidebarMessage message
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::Press>) {
                 auto commit = files::rename_document(app, address.window);
-                state.pressed = sidebar::PressedRow { *m.path, false };
+                state.pressed = sidebar::PressedRow { .path = *m.path, .dragging = false };
                 return commit;
             } else if constexpr (std::is_same_v<M, SidebarMessage::ReleaseOnFile>) {
                 auto pressed = std::move(state.pressed);
