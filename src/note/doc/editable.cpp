@@ -309,13 +309,8 @@ void Doc::refresh(DocView& view)
     }
     if (!wanted)
         return;
-    view.link_prompt.reset();
-    view.slash_menu.reset();
-    view.link_picker.reset();
-    view.due_menu.reset();
-    view.tag_menu.reset();
+    close_popups(view);
     view.extra_selections.clear();
-    view.page_focused = false;
     board = std::make_unique<board::Board>();
     std::tie(board->scroll, board->viewport) = std::exchange(view.board_view_kept, {});
     board::rebuild(*board, model);
