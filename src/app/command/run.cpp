@@ -23,7 +23,7 @@
 #include "app/sidebar/panel.hpp"
 #include "app/document/close.hpp"
 #include "app/whats_new/modal.hpp"
-#include "platform/update_services.hpp"
+#include "platform/updates.hpp"
 
 namespace app::command {
 

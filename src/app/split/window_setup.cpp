@@ -10,7 +10,7 @@
 #include "app/base/msg/app_icon_rendered.hpp"
 #include "app/base/msg/window_rescaled.hpp"
 #include "platform/title_bar/title_bar.hpp"
-#include "platform/update_services.hpp"
+#include "platform/updates.hpp"
 #include "theme/theme.hpp"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "platform/update_services.hpp"
+#include "platform/updates.hpp"
 
 #include "platform/dialog.hpp"
 #include "platform/request_slot.hpp"
