@@ -137,7 +137,7 @@ struct SavePane {
     app::Task save()
     {
         note().saving = false;
-        return app::command::save(app, pane, app::SaveMode::Save);
+        return app::command::save(app, pane, app::command::SaveMode::Save);
     }
 };
 

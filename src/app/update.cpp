@@ -17,7 +17,7 @@ Task App::update(Message message)
     auto const kind = message.kind();
     auto const focused_before = split::focused_panes(*this);
     document::begin_acting_on_notes(*this);
-    Task task = dispatch(*this, std::move(message));
+    Task task = dispatch::run(*this, std::move(message));
     // A click gave the keyboard to what it pressed already; the keyboard follows every
     // other move of the focus, before what the update itself focuses.
     if (kind != MessageKind::PaneClicked)
@@ -33,7 +33,7 @@ Task App::update(Message message)
     unsaved::refresh_paths(*this);
     trail::refresh(*this);
     todos::refresh_todo_being_written(*this);
-    refresh_sidebar(*this, std::chrono::steady_clock::now());
+    dispatch::refresh_sidebar(*this, std::chrono::steady_clock::now());
     todos::refresh_lists(*this);
     command_palette::refresh(*this);
     return task;

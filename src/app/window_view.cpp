@@ -202,7 +202,7 @@ kit::Element tab_bar(Window const& w, WindowId id)
 
 // The start page: the document chooser centred near the top, the command bar at the
 // bottom.
-kit::Element start_page(CommandPalette const& chooser, PaneAddress address, bool show_grid, sidebar::UnsavedDocuments const& unsaved)
+kit::Element start_page(command_palette::CommandPalette const& chooser, PaneAddress address, bool show_grid, sidebar::UnsavedDocuments const& unsaved)
 {
     using ::command::Command;
     using ::command::Kind;
@@ -229,16 +229,16 @@ kit::Element start_page(CommandPalette const& chooser, PaneAddress address, bool
 kit::Element map_view(App const& app, Pane const& pane, PaneAddress address)
 {
     auto const& settings = app.settings;
-    mindmap::MapPaneContext context;
+    mindmap::view::MapPaneContext context;
     context.show_grid = !settings.grid_hidden;
     context.show_hints = !settings.hints_hidden && !pane.note_panel;
-    context.note_link_known = mindmap::note_link_known(app.todo_index.note_names, app.todo_index.note_names_ready);
+    context.note_link_known = mindmap::view::note_link_known(app.todo_index.note_names, app.todo_index.note_names_ready);
     context.scale_factor = pane.scale;
     context.special_view = pane.view.has_value();
     context.start_page = pane.new_pane || pane.chooser.has_value();
     if (pane.note)
         context.note_history = std::pair { pane.note->undo_stack.size(), pane.note->redo_stack.size() };
-    return mindmap::view(pane.map, context).map<mindmap::editor::MapMessage>(to_pane(address));
+    return mindmap::view::view_map(pane.map, context).map<mindmap::editor::MapMessage>(to_pane(address));
 }
 
 // Where a note is shown: filling its pane, or on the card over its map.
@@ -393,8 +393,8 @@ kit::Element pane_grid(App const& app, Window const& w, WindowId id)
         if (several && w.hovered_pane == pane_id)
             layered.push_back(switch_button(pane, address));
         auto hover = mouse_area(std::move(layered))
-                         .on_enter(message(msg::PaneHovered { id, tab.id, pane_id, true }))
-                         .on_exit(message(msg::PaneHovered { id, tab.id, pane_id, false }));
+                         .on_enter(message(msg::PaneHovered { .window = id, .tab = tab.id, .pane = pane_id, .entered = true }))
+                         .on_exit(message(msg::PaneHovered { .window = id, .tab = tab.id, .pane = pane_id, .entered = false }));
         panes.push_back({ pane_id, std::move(hover) });
     }
     auto const tab_id = tab.id;

@@ -5,38 +5,68 @@
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace keymap {
 
 namespace {
 
+using kit::core::keyboard::Named;
+
+// The named keys a chord may hold besides the function keys: the name keymap.json
+// writes, another it reads, and the name shown.
 struct NamedKey {
-    KeyKind kind;
+    Named key;
     std::string_view name;
     std::string_view other;
     std::string_view display;
+    // Whether the key edits or moves the caret where text is typed.
+    bool edits_text;
 };
 
 constexpr std::array<NamedKey, 15> NAMED_KEYS = { {
-    { KeyKind::Enter, "enter", "return", "Enter" },
-    { KeyKind::Tab, "tab", {}, "Tab" },
-    { KeyKind::Space, "space", {}, "Space" },
-    { KeyKind::Backspace, "backspace", {}, "Backspace" },
-    { KeyKind::Delete, "delete", "del", "Delete" },
-    { KeyKind::Escape, "escape", "esc", "Esc" },
-    { KeyKind::Up, "up", "arrowup", "Up" },
-    { KeyKind::Down, "down", "arrowdown", "Down" },
-    { KeyKind::Left, "left", "arrowleft", "Left" },
-    { KeyKind::Right, "right", "arrowright", "Right" },
-    { KeyKind::Home, "home", {}, "Home" },
-    { KeyKind::End, "end", {}, "End" },
-    { KeyKind::PageUp, "pageup", "pgup", "Page Up" },
-    { KeyKind::PageDown, "pagedown", "pgdn", "Page Down" },
-    { KeyKind::Insert, "insert", {}, "Insert" },
+    { Named::Enter, "enter", "return", "Enter", true },
+    { Named::Tab, "tab", {}, "Tab", true },
+    { Named::Space, "space", {}, "Space", true },
+    { Named::Backspace, "backspace", {}, "Backspace", true },
+    { Named::Delete, "delete", "del", "Delete", true },
+    { Named::Escape, "escape", "esc", "Esc", false },
+    { Named::ArrowUp, "up", "arrowup", "Up", true },
+    { Named::ArrowDown, "down", "arrowdown", "Down", true },
+    { Named::ArrowLeft, "left", "arrowleft", "Left", true },
+    { Named::ArrowRight, "right", "arrowright", "Right", true },
+    { Named::Home, "home", {}, "Home", true },
+    { Named::End, "end", {}, "End", true },
+    { Named::PageUp, "pageup", "pgup", "Page Up", true },
+    { Named::PageDown, "pagedown", "pgdn", "Page Down", true },
+    { Named::Insert, "insert", {}, "Insert", false },
 } };
 
-NamedKey const& named(KeyKind kind) { return NAMED_KEYS[static_cast<std::size_t>(kind) - 1]; }
+NamedKey const* named_key(Named key)
+{
+    auto const found = std::find_if(NAMED_KEYS.begin(), NAMED_KEYS.end(), [key](NamedKey const& k) { return k.key == key; });
+    return found == NAMED_KEYS.end() ? nullptr : &*found;
+}
+
+// F1 is 1; none for a key that is no function key.
+std::optional<int> function_key_number(Named key)
+{
+    int const n = static_cast<int>(key) - static_cast<int>(Named::F1) + 1;
+    if (n < 1 || n > MAX_FUNCTION_KEY)
+        return std::nullopt;
+    return n;
+}
+
+// The key's name after the modifiers: its written or its shown name, "f" or "F" and the
+// number for a function key.
+std::string key_name(Named key, bool shown)
+{
+    if (auto const number = function_key_number(key))
+        return (shown ? "F" : "f") + std::to_string(*number);
+    auto const* named = named_key(key);
+    return named ? std::string(shown ? named->display : named->name) : std::string();
+}
 
 struct ModifierWord {
     std::string_view word;
@@ -101,7 +131,7 @@ std::optional<Chord> parse_key(std::string_view rest, std::uint8_t modifiers)
     auto lower = unicode::to_ascii_lower(rest);
     for (auto const& key : NAMED_KEYS) {
         if (key.name == lower || (!key.other.empty() && key.other == lower))
-            return Chord::of_key(key.kind, modifiers);
+            return Chord::of_key(key.key, modifiers);
     }
     if (auto number = function_number(lower))
         return Chord::of_function(*number, modifiers);
@@ -124,22 +154,20 @@ std::string join(Keystrokes const& keys, Format format)
 
 bool Chord::operator==(Chord const& other) const
 {
-    if (modifiers != other.modifiers || kind != other.kind)
+    if (modifiers != other.modifiers || named != other.named)
         return false;
-    if (kind == KeyKind::Character)
-        return character == other.character;
-    if (kind == KeyKind::Function)
-        return function == other.function;
-    return true;
+    return named || character == other.character;
 }
+
+bool names_key(Named key) { return function_key_number(key) || named_key(key); }
 
 std::size_t ChordHash::operator()(Chord const& chord) const
 {
-    std::size_t h = static_cast<std::size_t>(chord.kind) | (static_cast<std::size_t>(chord.modifiers) << 8);
-    if (chord.kind == KeyKind::Character)
+    std::size_t h = static_cast<std::size_t>(chord.modifiers) << 8;
+    if (chord.named)
+        h |= static_cast<std::size_t>(*chord.named) + 1;
+    else
         h |= static_cast<std::size_t>(chord.character) << 16;
-    else if (chord.kind == KeyKind::Function)
-        h |= static_cast<std::size_t>(chord.function) << 16;
     return std::hash<std::size_t> {}(h);
 }
 
@@ -204,18 +232,10 @@ std::string format_chord(Chord const& chord)
         out += "super-";
     if (chord.modifiers & modifier::SHIFT)
         out += "shift-";
-    switch (chord.kind) {
-    case KeyKind::Character:
+    if (chord.named)
+        out += key_name(*chord.named, false);
+    else
         unicode::append_utf8(out, chord.character);
-        break;
-    case KeyKind::Function:
-        out += 'f';
-        out += std::to_string(chord.function);
-        break;
-    default:
-        out += named(chord.kind).name;
-        break;
-    }
     return out;
 }
 
@@ -232,25 +252,15 @@ std::string display_chord(Chord const& chord)
         out += "Shift+";
     if (chord.modifiers & modifier::SUPER)
         out += "Win+";
-    switch (chord.kind) {
-    case KeyKind::Character: {
-        char32_t c = chord.character;
-        if (c >= 'a' && c <= 'z')
-            out += static_cast<char>(c - 'a' + 'A');
-        else if (c <= 0xB4)
-            unicode::append_utf8(out, c);
-        else
-            out += unicode::to_upper(c);
-        break;
-    }
-    case KeyKind::Function:
-        out += 'F';
-        out += std::to_string(chord.function);
-        break;
-    default:
-        out += named(chord.kind).display;
-        break;
-    }
+    if (chord.named)
+        return out += key_name(*chord.named, true);
+    char32_t const c = chord.character;
+    if (c >= 'a' && c <= 'z')
+        out += static_cast<char>(c - 'a' + 'A');
+    else if (c <= 0xB4)
+        unicode::append_utf8(out, c);
+    else
+        out += unicode::to_upper(c);
     return out;
 }
 
@@ -269,28 +279,10 @@ bool is_text_key(Chord const& chord)
 {
     if ((chord.modifiers & (modifier::CTRL | modifier::ALT | modifier::SUPER)) != 0)
         return false;
-    switch (chord.kind) {
-    case KeyKind::Character:
-    case KeyKind::Enter:
-    case KeyKind::Tab:
-    case KeyKind::Space:
-    case KeyKind::Backspace:
-    case KeyKind::Delete:
-    case KeyKind::Up:
-    case KeyKind::Down:
-    case KeyKind::Left:
-    case KeyKind::Right:
-    case KeyKind::Home:
-    case KeyKind::End:
-    case KeyKind::PageUp:
-    case KeyKind::PageDown:
+    if (!chord.named)
         return true;
-    case KeyKind::Escape:
-    case KeyKind::Insert:
-    case KeyKind::Function:
-        return false;
-    }
-    return false;
+    auto const* named = named_key(*chord.named);
+    return named && named->edits_text;
 }
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/core/event.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,25 +10,6 @@
 
 namespace keymap {
 
-enum class KeyKind : std::uint8_t {
-    Character,
-    Enter,
-    Tab,
-    Space,
-    Backspace,
-    Delete,
-    Escape,
-    Up,
-    Down,
-    Left,
-    Right,
-    Home,
-    End,
-    PageUp,
-    PageDown,
-    Insert,
-    Function,
-};
 inline constexpr std::uint8_t MAX_FUNCTION_KEY = 24;
 
 namespace modifier {
@@ -37,20 +20,25 @@ inline constexpr std::uint8_t SHIFT = 4;
 inline constexpr std::uint8_t SUPER = 8;
 }
 
-// One key press: a character (kept in lower case), a named key or a function
-// key, with its modifier bits.
+// One key press: a character (kept in lower case) or a key the toolkit names (F1 to
+// F24 among them), with its modifier bits.
 struct Chord {
-    KeyKind kind { KeyKind::Character };
-    std::uint8_t function { 0 };
+    // None for a character.
+    std::optional<kit::core::keyboard::Named> named {};
     char32_t character { 0 };
     std::uint8_t modifiers { 0 };
 
-    static Chord of_character(char32_t c, std::uint8_t modifiers = 0) { return { KeyKind::Character, 0, c, modifiers }; }
-    static Chord of_key(KeyKind kind, std::uint8_t modifiers = 0) { return { kind, 0, 0, modifiers }; }
-    static Chord of_function(std::uint8_t number, std::uint8_t modifiers = 0) { return { KeyKind::Function, number, 0, modifiers }; }
+    static Chord of_character(char32_t c, std::uint8_t modifiers = 0) { return { std::nullopt, c, modifiers }; }
+    // Only the keys `names_key` accepts.
+    static Chord of_key(kit::core::keyboard::Named key, std::uint8_t modifiers = 0) { return { key, 0, modifiers }; }
+    static Chord of_function(std::uint8_t number, std::uint8_t modifiers = 0) { return of_key(kit::core::keyboard::function_key(number), modifiers); }
 
     bool operator==(Chord const& other) const;
 };
+
+// Whether a chord names the key: Enter, Tab, Space, Backspace, Delete, Escape, the arrows,
+// Home, End, Page Up, Page Down, Insert and F1 to F24; not modifier keys or the others.
+bool names_key(kit::core::keyboard::Named key);
 
 struct ChordHash {
     std::size_t operator()(Chord const&) const;

@@ -19,20 +19,20 @@ std::optional<char32_t> single_character(std::string_view text)
     return c;
 }
 
-std::optional<Chord> chord_of_key(Key const& key, std::uint8_t modifiers)
+// Modifier keys, media keys and unidentified keys give none.
+std::optional<Chord> chord_of_key(kit::core::keyboard::Key const& key, std::uint8_t modifiers)
 {
-    switch (key.type) {
-    case Key::Type::Named:
-        return Chord::of_key(key.named, modifiers);
-    case Key::Type::Function:
-        if (key.function < 1 || key.function > MAX_FUNCTION_KEY)
-            return std::nullopt;
-        return Chord::of_function(static_cast<std::uint8_t>(key.function), modifiers);
-    case Key::Type::Character:
-        if (auto c = single_character(key.text))
+    using Kind = kit::core::keyboard::Key::Kind;
+    switch (key.kind) {
+    case Kind::Named:
+        if (names_key(key.named))
+            return Chord::of_key(key.named, modifiers);
+        return std::nullopt;
+    case Kind::Character:
+        if (auto c = single_character(key.character))
             return Chord::of_character(key_character(*c), modifiers);
         return std::nullopt;
-    case Key::Type::Other:
+    case Kind::Unidentified:
         break;
     }
     return std::nullopt;
@@ -49,13 +49,13 @@ std::vector<Chord> chord_from_event(KeyEvent const& event)
     if (first)
         chords.push_back(*first);
 
-    if (event.modifiers & modifier::SHIFT && event.modified.type == Key::Type::Character) {
-        auto c = single_character(event.modified.text);
+    if (event.modifiers & modifier::SHIFT && event.modified.kind == kit::core::keyboard::Key::Kind::Character) {
+        auto c = single_character(event.modified.character);
         if (c && !unicode::is_alphabetic(*c))
             chords.push_back(Chord::of_character(key_character(*c), event.modifiers & ~modifier::SHIFT));
     }
 
-    if (first && first->kind == KeyKind::Character && first->character >= FIRST_NON_LATIN) {
+    if (first && !first->named && first->character >= FIRST_NON_LATIN) {
         if (auto latin = kit::core::keyboard::us_character(event.position))
             chords.push_back(Chord::of_character(static_cast<char32_t>(*latin), event.modifiers));
     }

@@ -16,36 +16,12 @@ namespace keymap::keys {
 
 using command::Direction;
 
-// A key as the toolkit names it.
-struct Key {
-    enum class Type : std::uint8_t {
-        // Enter, Tab, Space, Backspace, Delete, Escape, the arrows, Home, End,
-        // Page Up, Page Down, Insert: `named` says which.
-        Named,
-        // F1 and up: `function` is the number.
-        Function,
-        // A key that types: `text` is what it types.
-        Character,
-        // Modifier keys, media keys, unidentified keys: no chord.
-        Other,
-    };
-    Type type { Type::Other };
-    KeyKind named { KeyKind::Enter };
-    std::uint32_t function { 0 };
-    std::string text;
-
-    static Key of_named(KeyKind kind) { return { Type::Named, kind, 0, {} }; }
-    static Key of_function(std::uint32_t number) { return { Type::Function, KeyKind::Function, number, {} }; }
-    static Key of_text(std::string text) { return { Type::Character, KeyKind::Character, 0, std::move(text) }; }
-    static Key other() { return {}; }
-};
-
 // One key press as the toolkit reports it.
 struct KeyEvent {
     // Without the modifiers applied, as the layout names the key.
-    Key key;
+    kit::core::keyboard::Key key;
     // With the held modifiers applied.
-    Key modified;
+    kit::core::keyboard::Key modified;
     // Where the key sits, for the Latin fallback of a non-Latin letter.
     kit::core::keyboard::Code position { kit::core::keyboard::Code::Unknown };
     std::uint8_t modifiers { 0 };

@@ -4,71 +4,11 @@
 
 namespace keymap::keys {
 
-namespace {
-
-using kit::core::keyboard::Named;
-using keymap::KeyKind;
-
-std::optional<KeyKind> named_kind(Named n)
-{
-    switch (n) {
-    case Named::Enter:
-        return KeyKind::Enter;
-    case Named::Tab:
-        return KeyKind::Tab;
-    case Named::Space:
-        return KeyKind::Space;
-    case Named::Backspace:
-        return KeyKind::Backspace;
-    case Named::Delete:
-        return KeyKind::Delete;
-    case Named::Escape:
-        return KeyKind::Escape;
-    case Named::ArrowUp:
-        return KeyKind::Up;
-    case Named::ArrowDown:
-        return KeyKind::Down;
-    case Named::ArrowLeft:
-        return KeyKind::Left;
-    case Named::ArrowRight:
-        return KeyKind::Right;
-    case Named::Home:
-        return KeyKind::Home;
-    case Named::End:
-        return KeyKind::End;
-    case Named::PageUp:
-        return KeyKind::PageUp;
-    case Named::PageDown:
-        return KeyKind::PageDown;
-    case Named::Insert:
-        return KeyKind::Insert;
-    default:
-        return std::nullopt;
-    }
-}
-
-keymap::keys::Key key_of(kit::core::keyboard::Key const& key)
-{
-    using K = kit::core::keyboard::Key::Kind;
-    if (key.kind == K::Character)
-        return keymap::keys::Key::of_text(key.character);
-    if (key.kind == K::Named) {
-        int const n = static_cast<int>(key.named);
-        if (n >= static_cast<int>(Named::F1) && n <= static_cast<int>(Named::F24))
-            return keymap::keys::Key::of_function(static_cast<std::uint32_t>(n - static_cast<int>(Named::F1) + 1));
-        if (auto kind = named_kind(key.named))
-            return keymap::keys::Key::of_named(*kind);
-    }
-    return keymap::keys::Key::other();
-}
-
-}
-
 KeyEvent key_event_of(kit::core::keyboard::KeyPressed const& press)
 {
     KeyEvent event;
-    event.key = key_of(press.key);
-    event.modified = key_of(press.modified_key);
+    event.key = press.key;
+    event.modified = press.modified_key;
     event.position = press.physical;
     std::uint8_t bits = 0;
     if (press.modifiers.control())

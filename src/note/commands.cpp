@@ -44,13 +44,8 @@ DocTask run_slash(Doc& doc, DocView& view, MenuCode code)
             return {};
         doc::SlashMenu menu;
         filter_slash_commands(menu, "");
+        doc::close_popups(view);
         view.slash_menu = std::move(menu);
-        view.style_menu_open = false;
-        view.link_prompt.reset();
-        view.link_picker.reset();
-        view.due_menu.reset();
-        view.tag_menu.reset();
-        view.page_focused = false;
         return kit::core::focus(view.slash_menu_id);
     }
     case MenuCode::Dismiss:

@@ -91,13 +91,7 @@ DocTask open(Doc& doc, DocView& view)
         if (auto const text = seed(doc, view))
             refresh(view.find, *text);
     }
-    view.slash_menu.reset();
-    view.link_picker.reset();
-    view.due_menu.reset();
-    view.tag_menu.reset();
-    view.link_prompt.reset();
-    view.style_menu_open = false;
-    view.page_focused = false;
+    doc::close_popups(view);
     view.find.text.open = true;
     DocTask field = DocTask::batch(DocTask(kit::core::focus(view.find_input_id)), DocTask(kit::core::select_all(view.find_input_id)));
     if (was_open)

@@ -111,8 +111,16 @@ struct NoteMessage {
     doc::DocPos from {};
     doc::DocPos to {};
     edit::EditAction edit {};
-    // FocusChanged, SortTodos (descending), FoldAll, StyleMenuToggled, SetSubtasksExpanded.
-    bool flag { false };
+    // FocusChanged: whether the page now takes the keys.
+    bool focused { false };
+    // SortTodos: whether the order is descending.
+    bool descending { false };
+    // FoldAll: whether every section is folded, or else every one unfolded.
+    bool folded { false };
+    // StyleMenuToggled: whether the style menu is to be open.
+    bool style_menu_open { false };
+    // SetSubtasksExpanded: whether every card's subtasks show.
+    bool subtasks_expanded { false };
     // ToggleTodo and ToggleFold: a block index; BacklinkNodePressed: the node key;
     // DeleteColumn: the column; the task messages: the task's block id; Saved: the
     // revision that was saved.
@@ -215,12 +223,6 @@ struct NoteMessage {
     {
         NoteMessage m { tag };
         m.index = index;
-        return m;
-    }
-    static NoteMessage with_flag(Tag tag, bool flag)
-    {
-        NoteMessage m { tag };
-        m.flag = flag;
         return m;
     }
 };

@@ -95,14 +95,14 @@ DocTask handle(Doc& doc, DocView& view, NoteMessage& m)
     case Tag::Edit:
         return edit::apply(doc, view, std::move(m.edit));
     case Tag::FocusChanged:
-        view.page_focused = m.flag;
+        view.page_focused = m.focused;
         doc.end_edit_group();
         return {};
     case Tag::ToggleTodo:
         doc.toggle_todo_at(view, m.index);
         return {};
     case Tag::SortTodos:
-        doc.sort_todos(view, m.flag);
+        doc.sort_todos(view, m.descending);
         return {};
     case Tag::ToggleFold:
         doc.toggle_fold(view, m.index);
@@ -112,7 +112,7 @@ DocTask handle(Doc& doc, DocView& view, NoteMessage& m)
             doc.toggle_fold(view, *heading);
         return {};
     case Tag::FoldAll:
-        doc.fold_all(view, m.flag);
+        doc.fold_all(view, m.folded);
         return {};
     case Tag::Format:
         if (auto code = m.format_code())
@@ -129,7 +129,7 @@ DocTask handle(Doc& doc, DocView& view, NoteMessage& m)
             return {};
         return doc.source_caret_in_view(view);
     case Tag::StyleMenuToggled:
-        return commands::toggle_style_menu(doc, view, m.flag);
+        return commands::toggle_style_menu(doc, view, m.style_menu_open);
     case Tag::Find:
         return note::find::update(doc, view, m.find);
     case Tag::RunCommand:

@@ -571,7 +571,7 @@ TEST_F(BootFixture, AKeptNoteWhosePathBecameAFolderStaysWithinReach)
     auto const main = *app.focused_pane(app.windows.begin()->first);
     auto listed = [&](char const* when) {
         SCOPED_TRACE(when);
-        refresh_sidebar(app, std::chrono::steady_clock::now());
+        app::dispatch::refresh_sidebar(app, std::chrono::steady_clock::now());
         EXPECT_TRUE(std::ranges::any_of(app.shared_sidebar.recent.rows, [&](auto const& row) { return row.path == fold; })) << "in Recent";
         auto const palette = app::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane));
         EXPECT_TRUE(std::ranges::any_of(palette.entries, [&](auto const& entry) {
@@ -704,7 +704,7 @@ TEST_F(BootFixture, AKeptNoteKeepsItsRecentRowOnEveryRoad)
              (void)test::settle(app, app.apply_map_message(main, mindmap::editor::MapMessage { mindmap::editor::MapMessage::RenameText { "Topic" } }));
              (void)test::settle(app, app.apply_map_message(main, mindmap::editor::MapMessage { mindmap::editor::MapMessage::CommitRename {} }));
              write(map, map_text("Changed in a shell"));
-             (void)test::settle(app, app::command::save(app, main, app::SaveMode::Save));
+             (void)test::settle(app, app::command::save(app, main, app::command::SaveMode::Save));
              ASSERT_TRUE(std::filesystem::exists(notebook / "Real Map 2.tovra"));
          } },
         { "Ctrl+W on a note that had left the recent list", [&](App& app, app::PaneAddress main) {
@@ -730,7 +730,7 @@ TEST_F(BootFixture, AKeptNoteKeepsItsRecentRowOnEveryRoad)
             ASSERT_TRUE(app.library);
             // As every update ends.
             app::unsaved::refresh_paths(app);
-            refresh_sidebar(app, std::chrono::steady_clock::now());
+            app::dispatch::refresh_sidebar(app, std::chrono::steady_clock::now());
             EXPECT_TRUE(std::ranges::any_of(app.shared_sidebar.recent.rows, [&](auto const& row) { return row.path == loose; })) << "in Recent";
             for (auto const& palette : { app::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane)),
                      app::start_chooser(app) }) {

@@ -199,7 +199,7 @@ Names todos_view(std::string const& query)
     auto index = todos_named();
     app::todos::Notebooks notebooks { { "Notes", "/n" } };
     auto const filter = app::todos::parse_filter(query, std::nullopt);
-    app::todos::GroupWalk walk { index, notebooks, filter, std::nullopt, false };
+    app::todos::GroupWalk walk { .index = index, .notebooks = notebooks, .filter = filter, .scope = std::nullopt, .completed = false };
     Names out;
     while (auto group = app::todos::next_group(walk))
         for (auto const* todo : group->todos)
@@ -327,7 +327,7 @@ TEST(NameMatching, TagFiltersFindTagsAsTheFindsDo)
     auto todos_view = [&](std::string const& typed) {
         auto const filter = app::todos::parse_filter(typed, std::nullopt);
         app::todos::Notebooks notebooks { { "Notes", "/n" } };
-        app::todos::GroupWalk walk { index, notebooks, filter, std::nullopt, false };
+        app::todos::GroupWalk walk { .index = index, .notebooks = notebooks, .filter = filter, .scope = std::nullopt, .completed = false };
         Names out;
         while (auto group = app::todos::next_group(walk))
             for (auto const* todo : group->todos)

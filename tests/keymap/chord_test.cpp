@@ -78,7 +78,7 @@ TEST(KeymapParseChord, FieldsOfTheChord)
 {
     EXPECT_EQ(parse_chord("ctrl-shift-n"), Chord::of_character('n', modifier::CTRL | modifier::SHIFT));
     EXPECT_EQ(parse_chord("f3"), Chord::of_function(3));
-    EXPECT_EQ(parse_chord("alt-up"), Chord::of_key(KeyKind::Up, modifier::ALT));
+    EXPECT_EQ(parse_chord("alt-up"), Chord::of_key(kit::core::keyboard::Named::ArrowUp, modifier::ALT));
     EXPECT_EQ(parse_chord("ctrl-+")->character, U'+');
     EXPECT_NE(parse_chord("ctrl-+"), parse_chord("ctrl-="));
     EXPECT_NE(parse_chord("ctrl-="), parse_chord("ctrl--"));

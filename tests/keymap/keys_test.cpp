@@ -12,7 +12,10 @@ using command::Direction;
 using command::Kind;
 using kit::core::keyboard::Code;
 using kit::core::keyboard::digit_code;
+using kit::core::keyboard::function_key;
+using kit::core::keyboard::Key;
 using kit::core::keyboard::letter_code;
+using kit::core::keyboard::Named;
 
 namespace {
 
@@ -167,24 +170,25 @@ TEST(KeymapKeysChordFromEvent, CandidatesOfAKeyEvent)
     M ctrl = modifier::CTRL;
     M ctrl_shift = modifier::CTRL | modifier::SHIFT;
     Case const cases[] = {
-        { "a letter", { Key::of_text("s"), Key::of_text("s"), letter_code('s'), ctrl, {} }, { "ctrl-s" } },
-        { "a capital folds", { Key::of_text("S"), Key::of_text("S"), letter_code('s'), ctrl_shift, {} }, { "ctrl-shift-s" } },
+        { "a letter", { Key::of("s"), Key::of("s"), letter_code('s'), ctrl, {} }, { "ctrl-s" } },
+        { "a capital folds", { Key::of("S"), Key::of("S"), letter_code('s'), ctrl_shift, {} }, { "ctrl-shift-s" } },
         { "a shifted symbol also without shift",
-            { Key::of_text("="), Key::of_text("+"), Code::Equal, ctrl_shift, {} }, { "ctrl-shift-=", "ctrl-+" } },
-        { "a shifted digit", { Key::of_text("1"), Key::of_text("!"), digit_code(1), modifier::SHIFT, {} }, { "shift-1", "!" } },
+            { Key::of("="), Key::of("+"), Code::Equal, ctrl_shift, {} }, { "ctrl-shift-=", "ctrl-+" } },
+        { "a shifted digit", { Key::of("1"), Key::of("!"), digit_code(1), modifier::SHIFT, {} }, { "shift-1", "!" } },
         { "a shifted letter has no second chord",
-            { Key::of_text("é"), Key::of_text("É"), Code::Unknown, modifier::SHIFT, {} }, { "shift-é" } },
+            { Key::of("é"), Key::of("É"), Code::Unknown, modifier::SHIFT, {} }, { "shift-é" } },
         { "a non-Latin letter and the US letter at its place",
-            { Key::of_text("с"), Key::of_text("с"), letter_code('c'), ctrl, {} }, { "ctrl-с", "ctrl-c" } },
-        { "a non-Latin letter at an unknown place", { Key::of_text("с"), Key::of_text("с"), Code::Unknown, ctrl, {} }, { "ctrl-с" } },
-        { "a Latin letter gets no third chord", { Key::of_text("é"), Key::of_text("é"), letter_code('e'), ctrl, {} }, { "ctrl-é" } },
-        { "punctuation at its place", { Key::of_text("ж"), Key::of_text("ж"), Code::Semicolon, modifier::ALT, {} }, { "alt-ж", "alt-;" } },
-        { "named keys", { Key::of_named(KeyKind::PageDown), Key::of_named(KeyKind::PageDown), Code::Unknown, ctrl, {} }, { "ctrl-pagedown" } },
-        { "function keys", { Key::of_function(3), Key::of_function(3), Code::Unknown, modifier::SHIFT, {} }, { "shift-f3" } },
-        { "F25 gives none", { Key::of_function(25), Key::of_function(25), Code::Unknown, 0, {} }, {} },
-        { "modifier keys give none", { Key::other(), Key::other(), Code::Unknown, ctrl, {} }, {} },
-        { "text of two characters gives none", { Key::of_text("ab"), Key::of_text("ab"), Code::Unknown, 0, {} }, {} },
-        { "the Windows key", { Key::of_text("k"), Key::of_text("k"), letter_code('k'), modifier::SUPER, {} }, { "super-k" } },
+            { Key::of("с"), Key::of("с"), letter_code('c'), ctrl, {} }, { "ctrl-с", "ctrl-c" } },
+        { "a non-Latin letter at an unknown place", { Key::of("с"), Key::of("с"), Code::Unknown, ctrl, {} }, { "ctrl-с" } },
+        { "a Latin letter gets no third chord", { Key::of("é"), Key::of("é"), letter_code('e'), ctrl, {} }, { "ctrl-é" } },
+        { "punctuation at its place", { Key::of("ж"), Key::of("ж"), Code::Semicolon, modifier::ALT, {} }, { "alt-ж", "alt-;" } },
+        { "named keys", { Key::of(Named::PageDown), Key::of(Named::PageDown), Code::Unknown, ctrl, {} }, { "ctrl-pagedown" } },
+        { "function keys", { Key::of(function_key(3)), Key::of(function_key(3)), Code::Unknown, modifier::SHIFT, {} }, { "shift-f3" } },
+        { "F25 gives none", { Key::of(function_key(25)), Key::of(function_key(25)), Code::Unknown, 0, {} }, {} },
+        { "modifier keys give none", { Key::of(Named::Control), Key::of(Named::Control), Code::Unknown, ctrl, {} }, {} },
+        { "unidentified keys give none", { Key {}, Key {}, Code::Unknown, 0, {} }, {} },
+        { "text of two characters gives none", { Key::of("ab"), Key::of("ab"), Code::Unknown, 0, {} }, {} },
+        { "the Windows key", { Key::of("k"), Key::of("k"), letter_code('k'), modifier::SUPER, {} }, { "super-k" } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.name));

@@ -125,7 +125,7 @@ TEST(NoteSlashMenu, TheTextStyleMenuAndTheOtherMenusNeverStack)
 {
     auto [doc, view] = open("plain\n", { 0, 5 });
     run(doc, view, note::MenuCode::OpenSlashMenu);
-    send(doc, view, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
+    send(doc, view, NoteMessage { .tag = NoteMessage::Tag::StyleMenuToggled, .style_menu_open = true });
     EXPECT_TRUE(view.style_menu_open);
     EXPECT_FALSE(view.slash_menu);
     run(doc, view, note::MenuCode::OpenSlashMenu);
@@ -134,13 +134,13 @@ TEST(NoteSlashMenu, TheTextStyleMenuAndTheOtherMenusNeverStack)
 
     run(doc, view, note::doc::FormatCode::Link);
     ASSERT_TRUE(view.link_prompt);
-    send(doc, view, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
+    send(doc, view, NoteMessage { .tag = NoteMessage::Tag::StyleMenuToggled, .style_menu_open = true });
     EXPECT_FALSE(view.link_prompt);
 
     type(doc, view, "[");
     type(doc, view, "[");
     ASSERT_TRUE(view.link_picker);
-    send(doc, view, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
+    send(doc, view, NoteMessage { .tag = NoteMessage::Tag::StyleMenuToggled, .style_menu_open = true });
     EXPECT_FALSE(view.link_picker);
     EXPECT_TRUE(view.style_menu_open);
     EXPECT_EQ(doc.model.blocks[0]->text, "plain[[");

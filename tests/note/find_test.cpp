@@ -117,7 +117,7 @@ TEST(NoteFind, EditsKeepTheCurrentMatchInPlace)
 TEST(NoteFind, RevealingOpensOnlyTheEnclosingFolds)
 {
     auto [doc, view] = open("# A\n\n## B\n\nneedle\n\n# C\n\ntext\n");
-    send(doc, view, NoteMessage::with_flag(Tag::FoldAll, true));
+    send(doc, view, NoteMessage { .tag = Tag::FoldAll, .folded = true });
     ASSERT_EQ(view.folded.size(), 3u);
     find(doc, view, FindMessage::Kind::Open);
     find(doc, view, FindMessage::Kind::QueryChanged, "needle");

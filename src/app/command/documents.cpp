@@ -159,7 +159,7 @@ Task save(App& app, PaneAddress target, SaveMode mode)
         // A draft gets its place from the user before it is written anywhere else.
         if (save_as || library::is_draft(note_path))
             return Task::batch(std::move(typing), Task::from_node(platform::dialog::pick_note_save_path(library::shown_title(note_path), std::nullopt, std::bind_front(library::chosen_on_disk, note_path), [target, note_path](std::optional<Path> chosen) {
-                return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { false, target, std::move(chosen), note_path }));
+                return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { .after = AfterMove::Reopen, .address = target, .chosen = std::move(chosen), .note_path = note_path }));
             })));
         return Task::batch(std::move(typing), save_note(app, *pane->note));
     }

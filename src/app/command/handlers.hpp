@@ -17,9 +17,9 @@ namespace app {
 
 struct App;
 
-using SaveMode = mindmap::editor::SaveMode;
-
 namespace command {
+
+using SaveMode = mindmap::editor::SaveMode;
 
 // False only for a window blank in the welcome state.
 bool palette_allowed(App const& app, WindowId window);

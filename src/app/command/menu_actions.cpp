@@ -27,7 +27,7 @@ namespace app::command {
 namespace {
 
 using A = context_menu::ContextMenuAction;
-using Target = ContextMenuTarget::Kind;
+using Target = context_menu::ContextMenuTarget::Kind;
 using note::NoteMessage;
 using note::board::BoardAction;
 
@@ -46,7 +46,7 @@ Task open_in_new_window(App& app, Path const& path)
 }
 
 // The entries of files, folders and notebooks in the sidebar.
-Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget const& target)
+Task run_on_entry(App& app, PaneAddress address, A action, context_menu::ContextMenuTarget const& target)
 {
     auto const& path = target.path;
     auto const kind = target.kind;
@@ -120,7 +120,7 @@ Task column_message(App& app, PaneAddress address, NoteMessage::Tag tag, std::ui
     return split::apply_note_message(app, address, std::move(message));
 }
 
-Task run_on_board(App& app, PaneAddress address, A action, ContextMenuTarget const& target)
+Task run_on_board(App& app, PaneAddress address, A action, context_menu::ContextMenuTarget const& target)
 {
     using BK = BoardAction::Kind;
     bool const card = target.kind == Target::Card;

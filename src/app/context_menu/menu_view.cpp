@@ -32,53 +32,6 @@ using view_parts::role;
 
 constexpr float ICON_SIZE = 14;
 
-std::optional<Icon> entry_icon(ContextMenuAction id)
-{
-    using A = ContextMenuAction;
-    switch (id) {
-    case A::Open:
-        return Icon::FolderOpen;
-    case A::OpenInNewTab:
-        return Icon::NewTab;
-    case A::OpenInNewWindow:
-        return Icon::NewWindow;
-    case A::NewMindMap:
-        return Icon::MindMap;
-    case A::NewMarkdownNote:
-    case A::NewJournalEntry:
-        return Icon::Note;
-    case A::NewBoard:
-        return Icon::Board;
-    case A::NewFolder:
-    case A::ShowInFileManager:
-        return Icon::Folder;
-    case A::Rename:
-    case A::RenameCard:
-    case A::RenameColumn:
-        return Icon::Rename;
-    case A::Duplicate:
-        return Icon::Duplicate;
-    case A::CopyPath:
-        return Icon::Link;
-    case A::MoveToRecycleBin:
-    case A::DeleteColumn:
-        return Icon::Delete;
-    case A::AddToFavorites:
-        return Icon::Favorite;
-    case A::RemoveFromFavorites:
-        return Icon::Unfavorite;
-    case A::RemoveFromSidebar:
-        return Icon::Close;
-    case A::NewNode:
-    case A::AddCard:
-        return Icon::Plus;
-    case A::ArchiveAllCards:
-        return Icon::Import;
-    default:
-        return std::nullopt;
-    }
-}
-
 kit::Element glyph_text(MenuGlyph const& glyph)
 {
     return kit::widget::text(glyph.text).size(ICON_SIZE).line_height(text::LineHeight::relative(1.0f)).font(ui::icons::FONT).color(glyph.tint.value_or(role(ColorRole::Muted)));
@@ -150,7 +103,7 @@ std::optional<MenuGlyph> menu_action_icon(ContextMenuAction id)
             return MenuGlyph { std::string(ui::icons::glyph(*icon)), std::nullopt };
         return std::nullopt;
     }
-    if (auto icon = entry_icon(id))
+    if (auto icon = context_menu::action_icon(id))
         return MenuGlyph { std::string(ui::icons::glyph(*icon)), ui::icons::tint(*icon) };
     return std::nullopt;
 }

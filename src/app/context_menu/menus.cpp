@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace app {
+namespace app::context_menu {
 
 namespace {
 
@@ -132,8 +132,6 @@ bool is_board_menu_press(note::NoteMessage const& message)
 
 }
 
-namespace context_menu {
-
 Task open(App& app, PaneAddress address, ContextMenuTarget target)
 {
     bool const sidebar_entry = target.kind == Kind::File || target.kind == Kind::Folder || target.kind == Kind::Notebook;
@@ -165,9 +163,7 @@ std::optional<Task> close_window_menu(App& app, WindowId id)
     return give_back_keys(app, id);
 }
 
-}
-
-std::optional<Task> context_menu_press(App& app, msg::Pane& message)
+std::optional<Task> open_on_press(App& app, msg::Pane& message)
 {
     auto* pane = app.pane(message.address);
     if (!pane)
@@ -179,7 +175,7 @@ std::optional<Task> context_menu_press(App& app, msg::Pane& message)
         auto task = split::apply_note_message(app, message.address, std::move(*message.note));
         if (auto* after = app.pane(message.address); after && after->note)
             if (auto target = board_press_target(*after->note, action))
-                return Task::batch(std::move(task), context_menu::open(app, message.address, std::move(*target)));
+                return Task::batch(std::move(task), open(app, message.address, std::move(*target)));
         return task;
     }
     auto const* canvas = message.message ? std::get_if<mindmap::editor::MapMessage::Canvas>(&message.message->value) : nullptr;
@@ -190,9 +186,13 @@ std::optional<Task> context_menu_press(App& app, msg::Pane& message)
     auto task = app.apply_map_message(message.address, std::move(*message.message));
     if (auto* after = app.pane(message.address))
         if (auto target = map_press_target(*after, event))
-            return Task::batch(std::move(task), context_menu::open(app, message.address, std::move(*target)));
+            return Task::batch(std::move(task), open(app, message.address, std::move(*target)));
     return task;
 }
+
+}
+
+namespace app {
 
 Task handle(App& app, msg::PointerMoved&& m)
 {

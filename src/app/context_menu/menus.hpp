@@ -11,17 +11,17 @@
 #include <optional>
 
 namespace app {
-
 struct App;
-namespace msg {
+}
+namespace app::msg {
 struct Pane;
 }
 
+namespace app::context_menu {
+
 // A right press of a map canvas or a board: applied, then the menu of what it hit is
 // opened. None for every other pane message.
-std::optional<Task> context_menu_press(App& app, msg::Pane& message);
-
-namespace context_menu {
+std::optional<Task> open_on_press(App& app, msg::Pane& message);
 
 // Builds the target's entries and opens them in the address's window; the task
 // gives the menu the keys.
@@ -29,7 +29,5 @@ Task open(App& app, PaneAddress address, ContextMenuTarget target);
 // Closes the window's context menu, forgetting its target, or else its New menu;
 // the task gives the keys back. None when neither was open.
 std::optional<Task> close_window_menu(App& app, WindowId window);
-
-}
 
 }

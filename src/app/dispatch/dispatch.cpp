@@ -2,12 +2,12 @@
 
 #include "app/state/handlers.hpp"
 
-namespace app {
+namespace app::dispatch {
 
 // A case per listed kind, so no kind goes without its handler. Payloads are passed on by
 // reference and need only their declarations: a change to one payload does not rebuild
 // this file.
-Task dispatch(App& app, Message message)
+Task run(App& app, Message message)
 {
     switch (message.kind()) {
 #define MESSAGE_KIND(Name) \

@@ -18,7 +18,7 @@
 
 #include <fmt/format.h>
 
-namespace app::note_requests {
+namespace app::dispatch::note_requests {
 
 namespace {
 
@@ -142,7 +142,7 @@ Task handle(App& app, msg::LinkQuestionAnswered&& m)
         window->link_question_open = false;
     if (!m.open)
         return Task::none();
-    return Task::done(note_requests::to_note(m.address, note::NoteMessage::with_text(note_requests::Tag::OpenExternally, std::move(m.target))));
+    return Task::done(dispatch::note_requests::to_note(m.address, note::NoteMessage::with_text(dispatch::note_requests::Tag::OpenExternally, std::move(m.target))));
 }
 
 }

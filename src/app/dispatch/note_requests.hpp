@@ -20,7 +20,7 @@ namespace note::doc {
 struct DocRequest;
 }
 
-namespace app::note_requests {
+namespace app::dispatch::note_requests {
 
 // The application's own arm for a note message, or none when the note takes it.
 std::optional<Task> take(App& app, PaneAddress address, note::NoteMessage const& message);

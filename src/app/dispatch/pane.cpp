@@ -64,7 +64,7 @@ Task around_content(App& app, PaneAddress address, PaneEvent const& event)
 {
     return std::visit(
         base::Overloaded {
-            [&](PaneEvent::Sidebar const& s) { return s.message ? update_window_sidebar(app, address, *s.message) : Task::none(); },
+            [&](PaneEvent::Sidebar const& s) { return s.message ? dispatch::update_window_sidebar(app, address, *s.message) : Task::none(); },
             [&](PaneEvent::Todos const& t) { return t.message ? todos::update(app, address, *t.message) : Task::none(); },
             [&](PaneEvent::Palette const& p) { return p.message ? command_palette::update(app, address, *p.message) : Task::none(); },
             [&](PaneEvent::SwitchDocument const&) { return command_palette::switch_document(app, address); },
@@ -84,12 +84,12 @@ mindmap::editor::MapMessage find_step(App const& app)
 
 Task handle(App& app, msg::Pane&& m)
 {
-    if (auto menu = context_menu_press(app, m))
+    if (auto menu = context_menu::open_on_press(app, m))
         return std::move(*menu);
     if (m.request)
-        return note_requests::answer(app, m.address, *m.request);
+        return dispatch::note_requests::answer(app, m.address, *m.request);
     if (m.note) {
-        if (auto task = note_requests::take(app, m.address, *m.note))
+        if (auto task = dispatch::note_requests::take(app, m.address, *m.note))
             return std::move(*task);
         return split::apply_note_message(app, m.address, std::move(*m.note));
     }

@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace app {
+namespace app::dispatch {
 
 namespace {
 
@@ -70,7 +70,7 @@ Task update_window_sidebar(App& app, PaneAddress address, SidebarMessage message
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::Press>) {
                 auto commit = files::rename_document(app, address.window);
-                state.pressed = sidebar::PressedRow { *m.path, false };
+                state.pressed = sidebar::PressedRow { .path = *m.path, .dragging = false };
                 return commit;
             } else if constexpr (std::is_same_v<M, SidebarMessage::ReleaseOnFile>) {
                 auto pressed = std::move(state.pressed);
@@ -110,7 +110,7 @@ Task update_window_sidebar(App& app, PaneAddress address, SidebarMessage message
                 state.pressed.reset();
                 bool const on_hovered_row = state.hovered && base::paths::same(state.hovered->path, *m.path);
                 state.menu_row = on_hovered_row ? *state.hovered : sidebar::HoveredRow { *m.path, sidebar::SidebarSection::Tree };
-                ContextMenuTarget target;
+                context_menu::ContextMenuTarget target;
                 target.kind = m.kind;
                 target.path = *m.path;
                 return context_menu::open(app, address, std::move(target));

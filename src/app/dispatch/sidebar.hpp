@@ -10,8 +10,10 @@
 #include <chrono>
 
 namespace app {
-
 struct App;
+}
+
+namespace app::dispatch {
 
 // A message of a window's sidebar, from the pane it addresses.
 Task update_window_sidebar(App& app, PaneAddress address, sidebar::SidebarMessage message);

@@ -85,10 +85,10 @@ Task handle(App&, msg::MapCopyFailed&& m)
 Task handle(App& app, msg::DocumentMoved&& m)
 {
     // A close that waited for this save gives up, so the window can be closed again.
-    if (m.closing && !m.result)
+    if (m.after == AfterMove::Close && !m.result)
         document::cancel_close(app, m.address.window);
     return report_or(m.result, "Could not save the note", [&](PathPair& moved) {
-        return document::document_moved(app, m.address, moved.second, m.closing ? document::AfterMove::Close : document::AfterMove::Reopen, moved.first, m.revision);
+        return document::document_moved(app, m.address, moved.second, m.after, moved.first, m.revision);
     });
 }
 

@@ -3,6 +3,7 @@
 // Keeping documents that leave their pane with unsaved changes, discarding notes,
 // following a moved note, and the end of a closed window.
 
+#include "app/base/after_move.hpp"
 #include "app/base/message.hpp"
 #include "app/base/pane_address.hpp"
 #include "note/doc/editable.hpp"
@@ -15,13 +16,6 @@ struct Pane;
 }
 
 namespace app::document {
-
-// What the pane does once its note was saved under a new name: it shows the note
-// there, or it closes, as the save was asked for by closing it.
-enum class AfterMove : std::uint8_t {
-    Reopen,
-    Close,
-};
 
 // The note leaves its pane: kept while it has unsaved changes (an older kept copy of
 // the same file goes to a file beside it), else a draft it was goes.

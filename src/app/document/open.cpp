@@ -97,7 +97,7 @@ Task document::map_for_new_window_task(Path path)
 Task document::first_readable_map_task(PaneAddress address, std::vector<Path> candidates)
 {
     return Task::perform([address, candidates = std::move(candidates)]() -> Message {
-        msg::MapOpened answer { address, document::open_map_file(candidates.front()), candidates.front(), true };
+        msg::MapOpened answer { .address = address, .result = document::open_map_file(candidates.front()), .path = candidates.front(), .on_behalf = true };
         for (std::size_t i = 1; answer.result.has_error() && i < candidates.size(); ++i) {
             answer.unreadable.push_back(std::move(answer.path));
             answer.result = document::open_map_file(candidates[i]);

@@ -111,7 +111,7 @@ Task handle(App& app, msg::CloseNoteAnswered&& m)
         auto const address = m.address;
         auto const note_path = pane->note->path;
         return Task::from_node(platform::dialog::pick_note_save_path(library::shown_title(note_path), std::nullopt, std::bind_front(library::chosen_on_disk, note_path), [address, note_path](std::optional<Path> chosen) {
-            return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { true, address, std::move(chosen), note_path }));
+            return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { .after = AfterMove::Close, .address = address, .chosen = std::move(chosen), .note_path = note_path }));
         }));
     }
     case platform::dialog::SaveAnswer::DontSave:
@@ -129,19 +129,19 @@ Task handle(App& app, msg::NoteSaveAsChosen&& m)
     auto* pane = app.pane(m.address);
     bool const holds = pane && pane->note && settings::same_path(pane->note->path, m.note_path);
     if (!m.chosen || !holds) {
-        if (m.closing)
+        if (m.after == AfterMove::Close)
             document::cancel_close(app, m.address.window);
         return Task::none();
     }
     auto const address = m.address;
-    auto const closing = m.closing;
+    auto const after = m.after;
     auto const old_path = m.note_path;
     auto const revision = pane->note->revision;
     auto write = library::save_note_as(m.note_path, *m.chosen, [content = pane->note->content()] { return content.text(); });
-    return std::move(write).map([address, closing, old_path, revision](library::FileResult result) -> Message {
+    return std::move(write).map([address, after, old_path, revision](library::FileResult result) -> Message {
         if (!result)
-            return msg::DocumentMoved { closing, address, base::Err { std::move(result).error() }, revision };
-        return msg::DocumentMoved { closing, address, PathPair { std::move(result).value(), old_path }, revision };
+            return msg::DocumentMoved { .after = after, .address = address, .result = base::Err { std::move(result).error() }, .revision = revision };
+        return msg::DocumentMoved { .after = after, .address = address, .result = PathPair { std::move(result).value(), old_path }, .revision = revision };
     });
 }
 

@@ -50,7 +50,7 @@ Task files::begin_sidebar_rename(App& app, PaneAddress address, Path path, Listi
         return Task::none();
     auto field = kit::core::Id::unique();
     auto text = app.library ? sidebar::rename_text(app.library->notebooks, path) : sidebar::rename_text({}, path);
-    w->sidebar.rename = sidebar::Rename { std::move(path), std::move(text), field, listed, address };
+    w->sidebar.rename = sidebar::Rename { .path = std::move(path), .text = std::move(text), .field = field, .shown = listed, .back_to = address };
     w->sidebar.pressed.reset();
     if (!listed)
         return Task::none();

@@ -144,7 +144,7 @@ std::optional<note::NoteMessage> note_menu_key(PaneNote const& note, kit::core::
         return std::nullopt;
     }
     if (view.style_menu_open && key.is(Named::Escape))
-        return note::NoteMessage::with_flag(note::NoteMessage::Tag::StyleMenuToggled, false);
+        return note::NoteMessage { .tag = note::NoteMessage::Tag::StyleMenuToggled, .style_menu_open = false };
     if (view.link_prompt && key.is(Named::Escape))
         return note::NoteMessage::of(note::NoteMessage::Tag::LinkPromptCancelled);
     return std::nullopt;

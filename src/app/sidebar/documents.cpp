@@ -27,7 +27,7 @@ kit::Element document_row(SidebarContext const& ctx, Path const& path, DocumentK
     auto shared = share_path(path);
     return mouse_area(std::move(framed))
         .on_press(publish(SidebarMessage { SidebarMessage::Open { shared } }))
-        .on_right_press(publish(SidebarMessage { SidebarMessage::ContextMenu { ContextMenuTarget::Kind::File, shared } }))
+        .on_right_press(publish(SidebarMessage { SidebarMessage::ContextMenu { context_menu::ContextMenuTarget::Kind::File, shared } }))
         .on_enter(publish(SidebarMessage { SidebarMessage::HoverEnter { shared, section } }))
         .on_exit(publish(SidebarMessage { SidebarMessage::HoverExit { shared, section } }));
 }

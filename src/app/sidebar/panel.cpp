@@ -93,7 +93,7 @@ std::optional<HoveredRow> lit_row(App const& app, WindowId id)
 {
     auto const& window = app.windows.at(id);
     auto const& state = window.sidebar;
-    using Kind = ContextMenuTarget::Kind;
+    using Kind = context_menu::ContextMenuTarget::Kind;
     if (window.context_menu && app.context_menu && app.context_menu->first.window == id && state.menu_row) {
         auto const& target = app.context_menu->second;
         bool const entry = target.kind == Kind::File || target.kind == Kind::Folder || target.kind == Kind::Notebook;

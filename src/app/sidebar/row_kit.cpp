@@ -139,7 +139,7 @@ kit::Element tree_file_row(SidebarContext const& ctx, FileEntry const& entry, st
     return mouse_area(std::move(framed))
         .on_press(publish(SidebarMessage { SidebarMessage::Press { path } }))
         .on_release(publish(SidebarMessage { SidebarMessage::ReleaseOnFile { path } }))
-        .on_right_press(publish(SidebarMessage { SidebarMessage::ContextMenu { ContextMenuTarget::Kind::File, path } }))
+        .on_right_press(publish(SidebarMessage { SidebarMessage::ContextMenu { context_menu::ContextMenuTarget::Kind::File, path } }))
         .on_enter(publish(SidebarMessage { SidebarMessage::HoverEnter { path, SidebarSection::Tree } }))
         .on_exit(publish(SidebarMessage { SidebarMessage::HoverExit { path, SidebarSection::Tree } }));
 }

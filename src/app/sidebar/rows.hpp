@@ -78,7 +78,7 @@ kit::Element tree_row(SidebarContext const& ctx, TreeRow const& row);
 float tree_row_height(SidebarState const& state, TreeRow const& row);
 kit::Element folder_trailing_element(SidebarState const& state, Path const& folder, unsigned file_count, bool open);
 // The messages of a folder row; `target` names the kind its context menu is for.
-kit::Element folder_mouse_area(Path const& folder, ContextMenuTarget::Kind target, kit::Element row);
+kit::Element folder_mouse_area(Path const& folder, context_menu::ContextMenuTarget::Kind target, kit::Element row);
 
 // The search results.
 kit::Element search_results(SidebarContext const& ctx, TreeModel const& model);

@@ -83,7 +83,7 @@ kit::Element folder_row(SidebarContext const& ctx, TreeEntry::Folder const& fold
     auto content = sidebar::row(icon_text(open ? Icon::FolderOpen : Icon::Folder), entry_label(ctx.state, folder.path, folder.name),
         folder_trailing_element(ctx.state, folder.path, folder.file_count, open));
     auto framed = row_frame(std::move(content), depth, guide_level_in(ctx.active_folder, folder.path, depth), flags);
-    return folder_mouse_area(folder.path, ContextMenuTarget::Kind::Folder, std::move(framed));
+    return folder_mouse_area(folder.path, context_menu::ContextMenuTarget::Kind::Folder, std::move(framed));
 }
 
 kit::Element notebook_header(SidebarContext const& ctx, library::NotebookIndex const& notebook, bool open)
@@ -92,7 +92,7 @@ kit::Element notebook_header(SidebarContext const& ctx, library::NotebookIndex c
     ListRowFlags flags { .hovered = ctx.state.is_hovered(root, SidebarSection::Tree), .selected = is_drop_target(ctx.state, root) };
     auto content = sidebar::row(icon_text(Icon::Notebook), header_text(notebook_name(ctx.settings, root)).wrapping(text::Wrap::None),
         folder_trailing_element(ctx.state, root, notebook_file_count(notebook.tree), open));
-    return folder_mouse_area(root, ContextMenuTarget::Kind::Notebook, row_frame(std::move(content), 0, std::nullopt, flags));
+    return folder_mouse_area(root, context_menu::ContextMenuTarget::Kind::Notebook, row_frame(std::move(content), 0, std::nullopt, flags));
 }
 
 // The row after `row` and the rows inside it, which follow it in its notebook's block.
@@ -166,12 +166,12 @@ kit::Element folder_trailing_element(SidebarState const& state, Path const& fold
     return space();
 }
 
-kit::Element folder_mouse_area(Path const& folder, ContextMenuTarget::Kind target, kit::Element row)
+kit::Element folder_mouse_area(Path const& folder, context_menu::ContextMenuTarget::Kind target, kit::Element row)
 {
     auto path = share_path(folder);
     // A folder row is pressed as a file row is, so it can be dragged into another
     // folder; its click folds it on the release. A notebook's header folds at once.
-    auto press = target == ContextMenuTarget::Kind::Folder ? SidebarMessage { SidebarMessage::Press { path } } : SidebarMessage { SidebarMessage::ToggleFold { path } };
+    auto press = target == context_menu::ContextMenuTarget::Kind::Folder ? SidebarMessage { SidebarMessage::Press { path } } : SidebarMessage { SidebarMessage::ToggleFold { path } };
     return mouse_area(std::move(row))
         .on_press(publish(std::move(press)))
         .on_release(publish(SidebarMessage { SidebarMessage::ReleaseOnFolder { path } }))

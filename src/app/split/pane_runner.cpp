@@ -148,9 +148,9 @@ Task run_note_command(App& app, PaneAddress address, PaneNote& note, Command com
     case NoteKind::SelectNextOccurrence:
         return send(NoteMessage::of(Tag::SelectNextOccurrence));
     case NoteKind::SortTodosAscending:
-        return send(NoteMessage::with_flag(Tag::SortTodos, false));
+        return send(NoteMessage { .tag = Tag::SortTodos, .descending = false });
     case NoteKind::SortTodosDescending:
-        return send(NoteMessage::with_flag(Tag::SortTodos, true));
+        return send(NoteMessage { .tag = Tag::SortTodos, .descending = true });
     case NoteKind::Delete:
         if (doc.board)
             return send(NoteMessage::of(Tag::DeleteSelectedCards));
@@ -201,9 +201,9 @@ Task run_note_command(App& app, PaneAddress address, PaneNote& note, Command com
     case NoteKind::FoldSection:
         return send(NoteMessage::of(Tag::ToggleFoldAtCaret));
     case NoteKind::FoldAllSections:
-        return send(NoteMessage::with_flag(Tag::FoldAll, true));
+        return send(NoteMessage { .tag = Tag::FoldAll, .folded = true });
     case NoteKind::UnfoldAllSections:
-        return send(NoteMessage::with_flag(Tag::FoldAll, false));
+        return send(NoteMessage { .tag = Tag::FoldAll, .folded = false });
     case NoteKind::OpenCard:
         return send(NoteMessage::of(Tag::OpenSelectedCard));
     case NoteKind::ToggleCardDone:
@@ -224,9 +224,9 @@ Task run_note_command(App& app, PaneAddress address, PaneNote& note, Command com
     case NoteKind::MoveCardRight:
         return send(in_direction(Tag::MoveSelectedCards, note::board::Direction::Right));
     case NoteKind::ExpandAllSubtasks:
-        return send(NoteMessage::with_flag(Tag::SetSubtasksExpanded, true));
+        return send(NoteMessage { .tag = Tag::SetSubtasksExpanded, .subtasks_expanded = true });
     case NoteKind::CollapseAllSubtasks:
-        return send(NoteMessage::with_flag(Tag::SetSubtasksExpanded, false));
+        return send(NoteMessage { .tag = Tag::SetSubtasksExpanded, .subtasks_expanded = false });
     case NoteKind::Find:
         return send(find(note::FindMessage::Kind::Open));
     case NoteKind::FindNext:

@@ -115,7 +115,7 @@ struct App {
     todos::Reminders reminders {};
     // What the context menu opened last was opened on, and from which pane; an action
     // chosen from it takes it out.
-    std::optional<std::pair<PaneAddress, ContextMenuTarget>> context_menu {};
+    std::optional<std::pair<PaneAddress, context_menu::ContextMenuTarget>> context_menu {};
     // What the Settings window's template editor shows, made from journal_template.
     kit::core::editor::Content journal_editor {};
     app_icon::Themed app_icon {};

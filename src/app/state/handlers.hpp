@@ -1,6 +1,6 @@
 #pragma once
 
-// One handler per message kind of app/base/message_kinds.inc; `dispatch`
+// One handler per message kind of app/base/message_kinds.inc; `dispatch::run`
 // (app/dispatch/dispatch.cpp) calls the one the kind names. Payloads are only declared
 // (app/base/message.hpp), so a handler's file includes just the payloads it reads.
 

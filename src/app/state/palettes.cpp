@@ -7,12 +7,12 @@ namespace app {
 using command_palette::CommandPalette;
 using command_palette::PaletteMode;
 
-CommandPalette library_palette(App const& app, PaletteMode mode)
+command_palette::CommandPalette library_palette(App const& app, PaletteMode mode)
 {
     return command_palette::from_library(app.library ? &*app.library : nullptr, indexes::board_lookup(app.todo_index), app.settings, mode, app.saving.unsaved_documents());
 }
 
-CommandPalette start_chooser(App const& app)
+command_palette::CommandPalette start_chooser(App const& app)
 {
     return library_palette(app, PaletteMode::of(PaletteMode::Tag::Chooser));
 }

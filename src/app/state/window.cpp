@@ -51,7 +51,7 @@ Pane Pane::blank()
     return of_map(mindmap::Map::from_main_topic("Start"), std::nullopt, std::nullopt);
 }
 
-Pane Pane::new_start(CommandPalette chooser)
+Pane Pane::new_start(command_palette::CommandPalette chooser)
 {
     Pane pane = blank();
     pane.chooser = std::move(chooser);

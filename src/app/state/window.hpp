@@ -4,7 +4,7 @@
 // split layout of panes, each pane one map document with what it may show over it.
 
 #include "app/context_menu/model/items.hpp"
-#include "app/command_palette/model/palette.hpp"
+#include "app/command_palette/model/model.hpp"
 #include "app/base/pane_address.hpp"
 #include "app/state/pane_note.hpp"
 #include "kit/core/geometry.hpp"
@@ -77,7 +77,7 @@ struct Pane {
     PaneNote note {};
     // The note is shown as a card over the map, whose name stays the pane's title.
     bool note_panel { false };
-    std::optional<CommandPalette> chooser {};
+    std::optional<command_palette::CommandPalette> chooser {};
     std::optional<PaneView> view {};
     // The Todos view's filters, kept while the pane shows something else.
     std::string todos_filter {};
@@ -106,7 +106,7 @@ struct Pane {
     // A fresh map whose main topic is "Start", without a file.
     static Pane blank();
     // The start pane: a blank map under the document chooser.
-    static Pane new_start(CommandPalette chooser);
+    static Pane new_start(command_palette::CommandPalette chooser);
 
     // The note leaves with its view and the card flag; the pane shows its map again.
     std::optional<note::doc::Doc> take_note();
@@ -162,7 +162,7 @@ struct Window {
     std::shared_ptr<sidebar::TreeModel const> sidebar_rows {};
     // Never empty while the window exists.
     std::vector<Tab> tabs {};
-    std::optional<CommandPalette> palette {};
+    std::optional<command_palette::CommandPalette> palette {};
     // The open context menu's entries, drawn at the latest right press.
     std::optional<std::vector<context_menu::MenuItem>> context_menu {};
     kit::core::Point right_press {};

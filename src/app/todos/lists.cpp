@@ -120,7 +120,7 @@ TodoFilter parse_filter(std::string_view typed, std::optional<std::string> const
 {
     TodoFilter filter;
     if (chip)
-        filter.tags.push_back({ *chip, false, find::fold_query(*chip) });
+        filter.tags.push_back({ .tag = *chip, .prefix = false, .folded = find::fold_query(*chip) });
     bool ends_in_space = false;
     auto words = words_of(typed, ends_in_space);
     std::string text;
@@ -128,7 +128,7 @@ TodoFilter parse_filter(std::string_view typed, std::optional<std::string> const
         auto word = words[i];
         if (word.starts_with('#')) {
             if (word.size() > 1)
-                filter.tags.push_back({ std::string(word.substr(1)), i + 1 == words.size() && !ends_in_space, find::fold_query(word.substr(1)) });
+                filter.tags.push_back({ .tag = std::string(word.substr(1)), .prefix = i + 1 == words.size() && !ends_in_space, .folded = find::fold_query(word.substr(1)) });
             continue;
         }
         if (!text.empty())

@@ -65,6 +65,27 @@ void add_path_once(std::vector<Path>& list, std::optional<Path> path)
         list.push_back(std::move(*path));
 }
 
+// Every document with unsaved changes, shown or kept, once: the notes, then the maps.
+// Two walks of the panes, as a note shown in several panes is one document (visited at
+// its first pane) while every pane holds a map of its own.
+void for_each_unsaved(App const& app, std::function<void(note::doc::Doc const&)> const& visit_note,
+    std::function<void(mindmap::editor::MapEditor const&)> const& visit_map)
+{
+    app.for_each_note([&](PaneAddress, Pane const& pane) {
+        if (pane.note_has_unsaved_changes())
+            visit_note(*pane.note);
+    });
+    for (auto const& note : app.saving.kept_notes)
+        visit_note(note);
+    app.for_each_pane([&](PaneAddress, Pane const& pane) {
+        if (pane.map.has_unsaved_changes())
+            visit_map(pane.map);
+    });
+    for (auto const& kept : app.saving.kept_maps)
+        if (kept.map.has_unsaved_changes())
+            visit_map(kept.map);
+}
+
 // A note's unsaved work as the main thread hands it to the writer: the text its edits
 // started from, shared, and its content as it stands. Writing a large note's text and
 // the file takes long, so both happen on the blocking pool.
@@ -81,33 +102,16 @@ struct Collected {
     std::vector<Path> windows;
 };
 
-void add_note(Collected& collected, note::doc::Doc const& note)
-{
-    collected.notes.push_back({ note.path, note.saved_text, note.content() });
-}
-
-// Every map with unsaved changes, an untitled one with an empty path (writing a map
-// into memory cannot fail).
-void add_map(Collected& collected, Pane const& pane)
-{
-    if (!pane.map.has_unsaved_changes())
-        return;
-    auto known = pane.map.known ? std::optional(pane.map.known->value) : std::nullopt;
-    collected.maps.push_back({ pane.map.path.value_or(Path {}), known, mindmap::serialize_map(pane.map.map) });
-}
-
+// An untitled map goes with an empty path (writing a map into memory cannot fail).
 Collected collect(App const& app)
 {
     Collected collected;
-    app.for_each_note([&](PaneAddress, Pane const& pane) {
-        if (pane.note_has_unsaved_changes())
-            add_note(collected, *pane.note);
-    });
-    for (auto const& note : app.saving.kept_notes)
-        add_note(collected, note);
-    app.for_each_pane([&](PaneAddress, Pane const& pane) { add_map(collected, pane); });
-    for (auto const& kept : app.saving.kept_maps)
-        add_map(collected, kept);
+    for_each_unsaved(
+        app, [&](note::doc::Doc const& note) { collected.notes.push_back({ note.path, note.saved_text, note.content() }); },
+        [&](mindmap::editor::MapEditor const& map) {
+            auto known = map.known ? std::optional(map.known->value) : std::nullopt;
+            collected.maps.push_back({ map.path.value_or(Path {}), known, mindmap::serialize_map(map.map) });
+        });
     collected.windows = app.saving.window_documents;
     for (auto const& [id, w] : app.windows) {
         // A window that stays open comes back after a crash with what it shows, saved or
@@ -141,23 +145,6 @@ bool store_ended(Saving& saving, std::uint64_t fingerprint, std::optional<storag
     return first_failure;
 }
 
-// Every document with unsaved changes, shown or kept, with its path and kind.
-void for_each_unsaved(App const& app, std::function<void(Path const&, library::DocumentKind)> const& visit)
-{
-    using library::DocumentKind;
-    app.for_each_pane([&](PaneAddress, Pane const& pane) {
-        if (pane.map.path && pane.map.has_unsaved_changes())
-            visit(*pane.map.path, DocumentKind::Map);
-        if (pane.note_has_unsaved_changes())
-            visit(pane.note->path, DocumentKind::Note);
-    });
-    for (auto const& note : app.saving.kept_notes)
-        visit(note.path, DocumentKind::Note);
-    for (auto const& kept : app.saving.kept_maps)
-        if (kept.map.path)
-            visit(*kept.map.path, DocumentKind::Map);
-}
-
 }
 
 namespace unsaved {
@@ -176,20 +163,13 @@ std::optional<Path> window_document(std::map<WindowId, Window> const& windows, W
 std::uint64_t fingerprint(App const& app)
 {
     Feed feed;
-    app.for_each_pane([&](PaneAddress, Pane const& pane) {
-        if (pane.map.has_unsaved_changes())
-            feed.map(pane.map);
-        if (pane.note_has_unsaved_changes()) {
-            feed.path(pane.note->path);
-            feed.number(pane.note->revision);
-        }
-    });
-    for (auto const& note : app.saving.kept_notes) {
-        feed.path(note.path);
-        feed.number(note.revision);
-    }
-    for (auto const& kept : app.saving.kept_maps)
-        feed.map(kept.map);
+    for_each_unsaved(
+        app,
+        [&](note::doc::Doc const& note) {
+            feed.path(note.path);
+            feed.number(note.revision);
+        },
+        [&](mindmap::editor::MapEditor const& map) { feed.map(map); });
     // While there is work to keep, what the open windows show is kept with it, so a
     // window opened or a document shown after the last store is stored too.
     if (!feed.bytes.empty()) {
@@ -202,8 +182,14 @@ std::uint64_t fingerprint(App const& app)
 
 void refresh_paths(App& app)
 {
-    std::vector<std::pair<Path, library::DocumentKind>> candidates;
-    for_each_unsaved(app, [&](Path const& path, library::DocumentKind kind) { candidates.emplace_back(path, kind); });
+    using library::DocumentKind;
+    std::vector<std::pair<Path, DocumentKind>> candidates;
+    for_each_unsaved(
+        app, [&](note::doc::Doc const& note) { candidates.emplace_back(note.path, DocumentKind::Note); },
+        [&](mindmap::editor::MapEditor const& map) {
+            if (map.path)
+                candidates.emplace_back(*map.path, DocumentKind::Map);
+        });
     std::size_t held = 0;
     for (auto const& [path, kind] : candidates) {
         auto const found = app.saving.unsaved.find(path);

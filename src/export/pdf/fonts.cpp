@@ -1,7 +1,7 @@
 #include "export/pdf/fonts.hpp"
 
 #include "export/pdf/writer.hpp"
-#include "export/png/text_error.hpp"
+#include "export/text_error.hpp"
 #include "mindmap/scene/scene.hpp"
 #include "text/font_system.hpp"
 #include "unicode/properties.hpp"

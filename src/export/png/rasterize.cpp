@@ -1,6 +1,6 @@
 #include "export/png/rasterize.hpp"
 
-#include "export/png/text_error.hpp"
+#include "export/text_error.hpp"
 #include "mindmap/scene/scene.hpp"
 #include "text/font_system.hpp"
 #include "text/glyph.hpp"

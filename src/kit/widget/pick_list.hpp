@@ -4,7 +4,7 @@
 #include "kit/border.hpp"
 #include "kit/core/message.hpp"
 #include "kit/widget.hpp"
-#include "kit/widget/pick_list/menu.hpp"
+#include "kit/widget/menu.hpp"
 #include "text/font.hpp"
 #include "text/paragraph.hpp"
 

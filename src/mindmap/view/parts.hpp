@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace mindmap::view_parts {
+namespace mindmap::view {
 
 template<typename M>
 kit::AnyMessage message(M m)

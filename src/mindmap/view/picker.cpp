@@ -17,7 +17,7 @@
 
 #include <fmt/format.h>
 
-namespace mindmap {
+namespace mindmap::view {
 
 namespace {
 
@@ -87,7 +87,7 @@ kit::Element picker_row(editor::MapPicker const& picker, std::size_t index)
         .width(kit::Fill)
         .padding({ 6, 8 })
         .style([selected](kit::Theme const&, kit::widget::Button::Status status) { return row_style(status, selected); })
-        .on_press(view_parts::message(editor::MapMessage::Picker { editor::PickerEvent { editor::PickerEvent::ChooseRow { index } } }));
+        .on_press(message(editor::MapMessage::Picker { editor::PickerEvent { editor::PickerEvent::ChooseRow { index } } }));
 }
 
 }
@@ -96,8 +96,6 @@ std::size_t first_picker_row(std::size_t highlighted)
 {
     return highlighted + 1 < VISIBLE_ROWS ? 0 : highlighted - (VISIBLE_ROWS - 1);
 }
-
-namespace view_parts {
 
 kit::widget::Container::Style filled(theme::ColorRole r)
 {
@@ -135,8 +133,6 @@ std::vector<kit::Element> picker_layers(editor::MapPicker const& picker)
                          .align_x(kit::Alignment::Center)
                          .align_y(kit::Alignment::End));
     return layers;
-}
-
 }
 
 }

@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-namespace mindmap::view_parts {
+namespace mindmap::view {
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "unicode/chars.hpp"
 
-namespace mindmap::view_parts {
+namespace mindmap::view {
 
 namespace {
 

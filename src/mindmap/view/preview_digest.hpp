@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace mindmap::view_parts {
+namespace mindmap::view {
 
 struct PreviewLine {
     std::string text; // the block's first line, shortened

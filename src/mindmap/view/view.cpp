@@ -24,7 +24,7 @@
 
 #include <cmath>
 
-namespace mindmap {
+namespace mindmap::view {
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr float EDGE_MARGIN = 16;
 
 text::LineHeight lines(float factor) { return text::LineHeight::relative(factor); }
 
-kit::AnyMessage command(Command c) { return view_parts::message(editor::MapMessage::Command { c }); }
+kit::AnyMessage command(Command c) { return message(editor::MapMessage::Command { c }); }
 
 // A layer over the whole pane holding its content in one corner or edge, 16 from the pane's edges.
 kit::Element corner(kit::Element content, kit::Alignment x, kit::Alignment y)
@@ -109,11 +109,11 @@ std::optional<kit::Element> rename_layer(editor::MapEditor const& editor)
                      .width(kit::Length(box->width * z + 12))
                      .padding({ v * z, h * z })
                      .style(ui::style::bare_text_input)
-                     .on_input([](std::string text) { return view_parts::message(editor::MapMessage::RenameText { std::move(text) }); })
+                     .on_input([](std::string text) { return message(editor::MapMessage::RenameText { std::move(text) }); })
                      .on_paste_lines([](kit::widget::PastedLines pasted) {
-                         return view_parts::message(editor::MapMessage::PasteIntoName { std::move(pasted.text), std::move(pasted.value), pasted.from, pasted.to });
+                         return message(editor::MapMessage::PasteIntoName { std::move(pasted.text), std::move(pasted.value), pasted.from, pasted.to });
                      })
-                     .on_submit(view_parts::message(editor::MapMessage::CommitRename {}))
+                     .on_submit(message(editor::MapMessage::CommitRename {}))
                      // The name is the map's: the map's undo takes the rename back.
                      .undo_goes_on();
     kit::Point at { editor.camera.viewport_width / 2 + z * (box->x - editor.camera.x),
@@ -136,8 +136,8 @@ kit::Element find_layer(editor::MapEditor const& editor)
                      .width(kit::Length(200))
                      .padding({ 5, 8 })
                      .style(ui::style::text_input)
-                     .on_input([](std::string text) { return view_parts::message(editor::MapMessage::Find { editor::FindEvent { editor::FindEvent::Query { std::move(text) } } }); })
-                     .on_submit(view_parts::message(editor::MapMessage::Find { editor::FindEvent { editor::FindEvent::Submit {} } }));
+                     .on_input([](std::string text) { return message(editor::MapMessage::Find { editor::FindEvent { editor::FindEvent::Query { std::move(text) } } }); })
+                     .on_submit(message(editor::MapMessage::Find { editor::FindEvent { editor::FindEvent::Submit {} } }));
     bool nothing = !find.query.empty() && find.matches.empty();
     auto status = kit::widget::text(find.status)
                       .size(12)
@@ -149,7 +149,7 @@ kit::Element find_layer(editor::MapEditor const& editor)
     auto step = [&](editor::FindEvent event) -> std::optional<kit::AnyMessage> {
         if (!any)
             return std::nullopt;
-        return view_parts::message(editor::MapMessage::Find { std::move(event) });
+        return message(editor::MapMessage::Find { std::move(event) });
     };
     auto close_glyph = kit::widget::text(std::string(ui::icons::glyph(Icon::Close)))
                            .size(14)
@@ -159,7 +159,7 @@ kit::Element find_layer(editor::MapEditor const& editor)
     auto close = tooltip(button(std::move(close_glyph))
                              .padding(5)
                              .style(ui::style::ghost_button)
-                             .on_press(view_parts::message(editor::MapMessage::Find { editor::FindEvent { editor::FindEvent::Close {} } })),
+                             .on_press(message(editor::MapMessage::Find { editor::FindEvent { editor::FindEvent::Close {} } })),
         container(kit::widget::text("Close  Escape").size(12).line_height(lines(1.3f))).padding({ 4, 8 }).style(ui::style::popup),
         Tooltip::Position::Bottom)
                      .gap(6);
@@ -181,7 +181,7 @@ kit::Element palette_layer(Map const& map)
             command(Command::map_node_shape(NodeShape(i)))));
     // The bar alone is filled, on whole pixels so it stays sharp; its padding stays clear.
     auto bar = container(space(kit::Length(24), kit::Length(1))).style([](kit::Theme const&) {
-        auto s = view_parts::filled(ColorRole::SurfaceHi);
+        auto s = filled(ColorRole::SurfaceHi);
         s.snap = true;
         return s;
     });
@@ -252,7 +252,7 @@ kit::Element zoom_layer(editor::MapEditor const& editor)
                        .padding({ 5, 4 })
                        .style(ui::style::ghost_button)
                        .on_press(command(Command::of(Kind::ActualSize)));
-    auto divider = container(space(kit::Length(1), kit::Length(16))).style([](kit::Theme const&) { return view_parts::filled(ColorRole::SurfaceHi); });
+    auto divider = container(space(kit::Length(1), kit::Length(16))).style([](kit::Theme const&) { return filled(ColorRole::SurfaceHi); });
     auto bar = row(mindmap::menu::label("−", command(Command::of(Kind::ZoomOut))), std::move(percent),
         mindmap::menu::label("+", command(Command::of(Kind::ZoomIn))), std::move(divider), mindmap::menu::label("Fit", command(Command::of(Kind::FitView))))
                    .spacing(2)
@@ -262,13 +262,13 @@ kit::Element zoom_layer(editor::MapEditor const& editor)
 
 }
 
-kit::Element view(editor::MapEditor const& editor, MapPaneContext const& context)
+kit::Element view_map(editor::MapEditor const& editor, MapPaneContext const& context)
 {
     std::vector<kit::Element> layers;
     layers.push_back(canvas_layer(editor, context));
     if (auto rename = rename_layer(editor))
         layers.push_back(std::move(*rename));
-    if (auto card = view_parts::preview_card(editor))
+    if (auto card = preview_card(editor))
         layers.push_back(std::move(*card));
     if (editor.find_bar.open)
         layers.push_back(find_layer(editor));
@@ -276,7 +276,7 @@ kit::Element view(editor::MapEditor const& editor, MapPaneContext const& context
     layers.push_back(bottom_left_layer(editor, context));
     layers.push_back(zoom_layer(editor));
     if (editor.picker)
-        for (auto& layer : view_parts::picker_layers(*editor.picker))
+        for (auto& layer : picker_layers(*editor.picker))
             layers.push_back(std::move(layer));
     return Stack(std::move(layers)).width(kit::Fill).height(kit::Fill);
 }

@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <utility>
 
-namespace mindmap {
+namespace mindmap::view {
 
 // What the view needs of the pane besides its map editor.
 struct MapPaneContext {
@@ -35,7 +35,7 @@ struct MapPaneContext {
 };
 
 // The pane's element; its messages are `MapMessage`s.
-kit::Element view(editor::MapEditor const&, MapPaneContext const&);
+kit::Element view_map(editor::MapEditor const&, MapPaneContext const&);
 
 // The check the canvas asks whether a note link names a known note: the link's
 // note name, lower-cased, looked up among the names (already lower-cased), which the

@@ -187,7 +187,7 @@ DocTask apply(Doc& doc, DocView& view, NoteMessage& m)
     case Tag::SetSubtasksExpanded:
         commit_title_edit(doc, view);
         if (doc.board)
-            set_subtasks_expanded(*doc.board, doc.model, m.flag);
+            set_subtasks_expanded(*doc.board, doc.model, m.subtasks_expanded);
         return {};
     case Tag::EditSelectedCard: {
         commit_title_edit(doc, view);

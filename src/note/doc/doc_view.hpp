@@ -47,4 +47,9 @@ struct DocView {
     kit::core::Id find_target_id = kit::core::Id::unique();
 };
 
+// Closes every popup over the page (the menus, the link prompt, the text-style menu)
+// and takes the keys from the page: whatever opens next, a menu, the find bar or a
+// board, has them, and nothing stays open unseen.
+void close_popups(DocView& view);
+
 }

@@ -308,13 +308,8 @@ void Doc::refresh(DocView& view)
     }
     if (!wanted)
         return;
-    view.link_prompt.reset();
-    view.slash_menu.reset();
-    view.link_picker.reset();
-    view.due_menu.reset();
-    view.tag_menu.reset();
+    close_popups(view);
     view.extra_selections.clear();
-    view.page_focused = false;
     board = std::make_unique<board::Board>();
     std::tie(board->scroll, board->viewport) = std::exchange(view.board_view_kept, {});
     board::rebuild(*board, model);
@@ -353,10 +348,10 @@ DocTask Doc::set_board_view(DocView& view, bool on)
 {
     board::commit_title_edit(*this, view);
     if (on) {
-        front_matter::set_key(*this, view, "view", BOARD_VIEW);
+        set_front_matter_key(*this, view, "view", BOARD_VIEW);
         return {};
     }
-    front_matter::set_key(*this, view, "view", std::nullopt);
+    set_front_matter_key(*this, view, "view", std::nullopt);
     view.page_focused = true;
     return kit::core::focus(view.page_id);
 }
@@ -384,17 +379,13 @@ DocTask Doc::scroll_to_caret(DocView const& view) const
     return kit::core::operate(caret_scroll(view.scroller_id, view.page_id));
 }
 
-}
-
-namespace note::front_matter {
-
-void set_key(doc::Doc& doc, doc::DocView& view, std::string_view key, std::optional<std::string_view> value)
+void set_front_matter_key(Doc& doc, DocView& view, std::string_view key, std::optional<std::string_view> value)
 {
     auto const& model = doc.model;
-    std::string_view const header = doc::is_front_matter(model, 0) ? *split(model.blocks.front()->text) : std::string_view();
+    std::string_view const header = is_front_matter(model, 0) ? *front_matter::split(model.blocks.front()->text) : std::string_view();
     // An empty header has no lines, not one blank line that would stay between the keys.
-    std::vector<std::string> all = header.empty() ? std::vector<std::string> {} : lines(header);
-    auto const found = key_line(all, key);
+    std::vector<std::string> all = header.empty() ? std::vector<std::string> {} : front_matter::lines(header);
+    auto const found = front_matter::key_line(all, key);
     if (found && value)
         all[*found] = fmt::format("{}: {}", key, *value);
     else if (found)
@@ -412,8 +403,8 @@ void set_key(doc::Doc& doc, doc::DocView& view, std::string_view key, std::optio
     if (text == header)
         return;
     auto before = doc.begin_edit(view);
-    replace_block(doc.model, text);
-    doc.finish_edit(std::move(before), doc::Coalesce::No);
+    front_matter::replace_block(doc.model, text);
+    doc.finish_edit(std::move(before), Coalesce::No);
     doc.refresh(view);
 }
 

@@ -349,11 +349,7 @@ std::optional<std::size_t> enclosing_heading(std::vector<SharedBlock> const& blo
 bool caret_after_space(Doc const& doc, DocView const& view);
 bool caret_after_bracket(Doc const& doc, DocView const& view);
 
-}
-
-namespace note::front_matter {
-
-// Sets (or without a value removes) one key line of the header as an undoable edit.
-void set_key(doc::Doc& doc, doc::DocView& view, std::string_view key, std::optional<std::string_view> value);
+// Sets (or without a value removes) one key line of the front matter as an undoable edit.
+void set_front_matter_key(Doc& doc, DocView& view, std::string_view key, std::optional<std::string_view> value);
 
 }

@@ -64,17 +64,15 @@ bool Doc::caret_after_space_in_todo(DocView const& view) const
     return caret_block(*this, view).kind.is(Tag::Todo) && caret_after_space(*this, view);
 }
 
-namespace {
-
-// What every opening does to the other menus and the focus.
-void close_for_menu(Doc& doc, DocView& view)
+void close_popups(DocView& view)
 {
     view.slash_menu.reset();
     view.link_prompt.reset();
-    view.page_focused = false;
+    view.link_picker.reset();
+    view.due_menu.reset();
+    view.tag_menu.reset();
     view.style_menu_open = false;
-}
-
+    view.page_focused = false;
 }
 
 DocTask Doc::open_tag_menu(DocView& view)
@@ -85,10 +83,8 @@ DocTask Doc::open_tag_menu(DocView& view)
     menu.known = std::make_shared<std::vector<std::string> const>();
     menu.range = view.selection;
     filter_tags(menu, "");
+    close_popups(view);
     view.tag_menu = std::move(menu);
-    view.link_picker.reset();
-    view.due_menu.reset();
-    close_for_menu(*this, view);
     return DocTask::batch(DocTask(kit::core::focus(view.tag_menu_id)), DocTask::done({ DocRequest::Kind::TagMenuOpened }));
 }
 
@@ -101,10 +97,8 @@ DocTask Doc::open_link_picker(DocView& view, bool typed)
     fuzzy::rank_matches(picker.list, "");
     picker.range = view.selection;
     picker.typed = typed;
+    close_popups(view);
     view.link_picker = std::move(picker);
-    view.tag_menu.reset();
-    view.due_menu.reset();
-    close_for_menu(*this, view);
     return DocTask::batch(DocTask(kit::core::focus(view.link_picker_id)), DocTask::done({ DocRequest::Kind::LinkPickerOpened }));
 }
 
@@ -119,10 +113,8 @@ DocTask Doc::open_due_menu(DocView& view, dates::Date today)
         return {};
     DueMenu menu { dates::open_due_menu(today), view.selection, today.year() / today.month() / std::chrono::day(1) };
     dates::parse_due_phrase(menu.menu, "");
+    close_popups(view);
     view.due_menu = std::move(menu);
-    view.tag_menu.reset();
-    view.link_picker.reset();
-    close_for_menu(*this, view);
     return kit::core::focus(view.due_menu_id);
 }
 

@@ -96,7 +96,7 @@ DocTask Doc::set_view(DocView& view, NoteView shown)
         break;
     case NoteView::Board:
         if (!is_board_note())
-            front_matter::set_key(*this, view, "view", "board");
+            set_front_matter_key(*this, view, "view", "board");
         break;
     case NoteView::Source:
         if (!mode.is_source())

@@ -217,7 +217,7 @@ kit::Element source_view(doc::Doc const& doc, doc::DocView const& view, NoteView
 // Takes a press outside the popups, so it closes them rather than reaching the page.
 kit::Element backdrop(doc::DocView const& view)
 {
-    NoteMessage close = view.style_menu_open ? NoteMessage::with_flag(Tag::StyleMenuToggled, false) : NoteMessage::run(MenuCode::Dismiss);
+    NoteMessage close = view.style_menu_open ? NoteMessage { .tag = Tag::StyleMenuToggled, .style_menu_open = false } : NoteMessage::run(MenuCode::Dismiss);
     return mouse_area(space(kit::Fill, kit::Fill)).on_press(message(std::move(close)));
 }
 

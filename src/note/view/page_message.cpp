@@ -75,7 +75,7 @@ NoteMessage from_page(PageMessage m)
     case PageMessage::Kind::Edit:
         return NoteMessage::of_edit(action_of(std::move(m.edit)));
     case PageMessage::Kind::FocusChanged:
-        return NoteMessage::with_flag(Tag::FocusChanged, m.focused);
+        return NoteMessage { .tag = Tag::FocusChanged, .focused = m.focused };
     case PageMessage::Kind::ToggleTodo:
         return NoteMessage::with_index(Tag::ToggleTodo, m.block);
     case PageMessage::Kind::ToggleFold:

@@ -113,7 +113,7 @@ kit::Element toolbar_view(doc::Doc const& doc, doc::DocView const& view, bool fo
                       .height(kit::Length(30))
                       .padding(0)
                       .style(active_look(focused && view.style_menu_open))
-                      .on_press_maybe(in_page(page, NoteMessage::with_flag(Tag::StyleMenuToggled, !view.style_menu_open)));
+                      .on_press_maybe(in_page(page, NoteMessage { .tag = Tag::StyleMenuToggled, .style_menu_open = !view.style_menu_open }));
     // Groups of buttons, each ending in its divider, that stay together when a narrow
     // pane makes the bar wrap onto a second line.
     auto group = [](auto... items) { return kit::Element(row(std::move(items)...).spacing(2).align_y(kit::Alignment::Center)); };

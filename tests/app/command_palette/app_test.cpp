@@ -58,7 +58,7 @@ struct PaletteFixture : testing::Test {
     {
         return test::send(app, app::msg::Pane::of(address, { app::PaneEvent::Palette { std::make_shared<PaletteMessage const>(std::move(message)) } }));
     }
-    std::vector<std::string> titles(app::CommandPalette const& p) const
+    std::vector<std::string> titles(app::command_palette::CommandPalette const& p) const
     {
         std::vector<std::string> out;
         for (auto row : p.rows)

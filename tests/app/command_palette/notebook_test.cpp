@@ -61,8 +61,8 @@ struct PaletteSearch : testing::Test {
     {
         return test::send(app, app::msg::Pane::of(first, { app::PaneEvent::Palette { std::make_shared<PaletteMessage const>(std::move(message)) } }));
     }
-    app::CommandPalette const& window_palette() { return *app.windows.at(first.window).palette; }
-    std::vector<std::string> titles(app::CommandPalette const& p) const
+    app::command_palette::CommandPalette const& window_palette() { return *app.windows.at(first.window).palette; }
+    std::vector<std::string> titles(app::command_palette::CommandPalette const& p) const
     {
         std::vector<std::string> out;
         for (auto row : p.rows)

@@ -8,7 +8,7 @@
 namespace {
 
 using namespace app::context_menu;
-using app::ContextMenuTarget;
+using app::context_menu::ContextMenuTarget;
 using A = ContextMenuAction;
 using K = ContextMenuTarget::Kind;
 

@@ -168,7 +168,7 @@ TEST_F(Menus, NewNodeOnTheBackgroundAddsATopicWhereTheMenuOpened)
 
 TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
 {
-    app::ContextMenuTarget file;
+    app::context_menu::ContextMenuTarget file;
     file.path = "/outside/plan.tovra";
     (void)app::context_menu::open(app, address, file);
     EXPECT_FALSE(entry(A::Rename)) << "no open notebook lists the file";
@@ -194,8 +194,8 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     // New Mind Map puts a fresh "Start" map into the pane with its name being edited,
     // saved into the folder.
     test::TempDir dir;
-    app::ContextMenuTarget folder;
-    folder.kind = app::ContextMenuTarget::Kind::Folder;
+    app::context_menu::ContextMenuTarget folder;
+    folder.kind = app::context_menu::ContextMenuTarget::Kind::Folder;
     folder.path = dir.path();
     (void)app::context_menu::open(app, address, folder);
     choose(A::NewMindMap);
@@ -222,8 +222,8 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     // file URL when it is not UTF-8, with the URL beside it as a URI list.
     for (auto [path, text, uri] : { std::tuple { "/notes", "/notes", "file:///notes\r\n" },
              std::tuple { "/notes\xff", "file:///notes%FF", "file:///notes%FF\r\n" } }) {
-        app::ContextMenuTarget notebook;
-        notebook.kind = app::ContextMenuTarget::Kind::Notebook;
+        app::context_menu::ContextMenuTarget notebook;
+        notebook.kind = app::context_menu::ContextMenuTarget::Kind::Notebook;
         notebook.path = path;
         (void)app::context_menu::open(app, address, notebook);
         test::TaskProbe copied(app.update(app::Message(app::msg::MenuActionChosen { A::CopyPath })));
@@ -316,7 +316,7 @@ TEST_F(Menus, EveryMenuTakesTheKeysFromTheFieldThatHoldsThem)
         { "a node's", [&] { return on_map({ MapCanvasEvent::NodeMenu { child, { 5, 6 } } }); } },
         { "the background's", [&] { return on_map({ MapCanvasEvent::NodeMenu { std::nullopt, { 5, 6 } } }); } },
         { "a connection's", [&] { return on_map({ MapCanvasEvent::ConnectionMenu { child, root.main_topic() } }); } },
-        { "a sidebar file's", [&] { return on_sidebar({ SidebarMessage::ContextMenu { app::ContextMenuTarget::Kind::File, std::make_shared<app::Path const>("/n/a.md") } }); } },
+        { "a sidebar file's", [&] { return on_sidebar({ SidebarMessage::ContextMenu { app::context_menu::ContextMenuTarget::Kind::File, std::make_shared<app::Path const>("/n/a.md") } }); } },
         { "the New menu", [&] { return on_sidebar({ SidebarMessage::ToggleNewMenu {} }); } },
         { "a board card's", [&] { return on_board(BK::CardMenu); } },
         { "a board column's", [&] { return on_board(BK::ColumnMenu); } },
@@ -357,7 +357,7 @@ TEST_F(Menus, AClosedMenuGivesTheKeysBackToWhereTheyWere)
         test::TempDir dir;
         auto const file = dir / "a.md";
         test::write_file(file, "# A\n");
-        app::ContextMenuTarget target;
+        app::context_menu::ContextMenuTarget target;
         target.path = file;
         test::TaskProbe opened(app::context_menu::open(app, address, target));
         for (auto& m : opened.messages(c.held))

@@ -231,7 +231,7 @@ TEST_F(DispatchFixture, FailedResultsAreReportedWithTheirTitles)
             { { "Could not move the file", "Trip.md (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
         { "rename failed", [&] { return Message(app::msg::FileRenamed { base::Err { denied.about("/home/u/Notes/Trip.md") } }); },
             { { "Could not rename the file", "Trip.md (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
-        { "folder rename failed", [&] { return Message(app::msg::FileRenamed { base::Err { denied.about("/home/u/Notes/Trips") }, true }); },
+        { "folder rename failed", [&] { return Message(app::msg::FileRenamed { .result = base::Err { denied.about("/home/u/Notes/Trips") }, .folder = true }); },
             { { "Could not rename the folder", "Trips (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
         { "links not updated", [&] { return Message(app::msg::NoteLinksUpdated { base::Err { not_text.about("/home/u/Notes/Other.md") } }); },
             { { "Could not update the links to the note", "Other.md (in /home/u/Notes)\nis not UTF-8 text" } } },
@@ -258,27 +258,27 @@ TEST_F(DispatchFixture, ModifiersAreKeptWithoutTheRefresh)
 TEST_F(DispatchFixture, HoveredPaneFollowsTheActiveTabOnly)
 {
     auto& window = app.windows.at(first.window);
-    (void)send(app::msg::PaneHovered { first.window, first.tab, first.pane, true });
+    (void)send(app::msg::PaneHovered { .window = first.window, .tab = first.tab, .pane = first.pane, .entered = true });
     EXPECT_EQ(window.hovered_pane, first.pane);
     // Leaving another pane leaves the hovered one.
-    (void)send(app::msg::PaneHovered { first.window, first.tab, app::PaneId { 77 }, false });
+    (void)send(app::msg::PaneHovered { .window = first.window, .tab = first.tab, .pane = app::PaneId { 77 }, .entered = false });
     EXPECT_EQ(window.hovered_pane, first.pane);
     // A tab that is not the active one changes nothing.
-    (void)send(app::msg::PaneHovered { first.window, app::TabId { 77 }, first.pane, false });
+    (void)send(app::msg::PaneHovered { .window = first.window, .tab = app::TabId { 77 }, .pane = first.pane, .entered = false });
     EXPECT_EQ(window.hovered_pane, first.pane);
-    (void)send(app::msg::PaneHovered { first.window, first.tab, first.pane, false });
+    (void)send(app::msg::PaneHovered { .window = first.window, .tab = first.tab, .pane = first.pane, .entered = false });
     EXPECT_EQ(window.hovered_pane, std::nullopt);
 }
 
 TEST_F(DispatchFixture, TheTitleBarsFlagsAreKeptPerWindow)
 {
-    (void)send(app::msg::MaximizedChanged { first.window, platform::title_bar::EventKind::Maximized, true });
-    (void)send(app::msg::MaximizedChanged { first.window, platform::title_bar::EventKind::MaximizeHovered, true });
+    (void)send(app::msg::MaximizedChanged { .window = first.window, .kind = platform::title_bar::EventKind::Maximized, .value = true });
+    (void)send(app::msg::MaximizedChanged { .window = first.window, .kind = platform::title_bar::EventKind::MaximizeHovered, .value = true });
     EXPECT_TRUE(app.windows.at(first.window).maximized);
     EXPECT_TRUE(app.windows.at(first.window).maximize_hovered);
-    (void)send(app::msg::MaximizedChanged { first.window, platform::title_bar::EventKind::Maximized, false });
+    (void)send(app::msg::MaximizedChanged { .window = first.window, .kind = platform::title_bar::EventKind::Maximized, .value = false });
     EXPECT_FALSE(app.windows.at(first.window).maximized);
-    EXPECT_TRUE(send(app::msg::MaximizedChanged { WindowId { 999 }, platform::title_bar::EventKind::Maximized, true }).is_empty());
+    EXPECT_TRUE(send(app::msg::MaximizedChanged { .window = WindowId { 999 }, .kind = platform::title_bar::EventKind::Maximized, .value = true }).is_empty());
 }
 
 TEST_F(DispatchFixture, SecondStartsRaiseAndOpen)
@@ -307,7 +307,7 @@ TEST_F(DispatchFixture, CommandsOfTheWelcomeScreenAndTheMouseButtons)
     EXPECT_EQ(dialogs(send(app::msg::Command { ::command::Command::of(::command::Kind::OpenNotebook) })), 1u);
     EXPECT_TRUE(send(app::msg::Command { ::command::Command::of(::command::Kind::Undo) }).is_empty());
     // The Back button on the welcome screen's blank window does nothing.
-    EXPECT_TRUE(send(app::msg::MouseBackForward { first.window, true }).is_empty());
+    EXPECT_TRUE(send(app::msg::MouseBackForward { .window = first.window, .back = true }).is_empty());
     // Quit closes every window, one after the other.
     auto const other = second_window();
     auto quit = send(app::msg::Command { ::command::Command::of(::command::Kind::Quit) });

@@ -129,14 +129,14 @@ TEST_F(NoteRequestsTest, LinksAreOpenedByTheDesktopOnlyAfterTheQuestionUnlessThe
         EXPECT_EQ(request->kind, *c.asked);
         EXPECT_EQ(request->text, c.text);
         // The question and the opener both run on the main thread, after the update.
-        auto const answered = test::TaskProbe(app::note_requests::answer(app, first, *request));
+        auto const answered = test::TaskProbe(app::dispatch::note_requests::answer(app, first, *request));
         EXPECT_EQ(answered.count<kit::core::task::MainThread>(), 1u);
-        (void)app.update(app::msg::LinkQuestionAnswered { first, request->text, false });
+        (void)app.update(app::msg::LinkQuestionAnswered { .address = first, .target = request->text, .open = false });
     }
     (void)run(app.open_path(first, notes / "Trip.md"));
     (void)send(NoteMessage::with_text(Tag::OpenLink, "[[Other"));
     EXPECT_EQ(note().path, notes / "Other.md");
-    EXPECT_EQ(app::note_requests::link_question("/home/a/run.sh"), "\u201c/home/a/run.sh\u201d isn\u2019t a web page. It may open a file or another app.");
+    EXPECT_EQ(app::dispatch::note_requests::link_question("/home/a/run.sh"), "\u201c/home/a/run.sh\u201d isn\u2019t a web page. It may open a file or another app.");
 }
 
 // Links clicked one after another while "Open this link?" is open ask nothing more: the
@@ -147,16 +147,16 @@ TEST_F(NoteRequestsTest, TheWindowAsksAboutOneLinkAtATime)
         note::doc::DocRequest request;
         request.kind = note::doc::DocRequest::Kind::ConfirmOpenLink;
         request.text = std::move(target);
-        return test::TaskProbe(app::note_requests::answer(app, first, request)).count<kit::core::task::MainThread>();
+        return test::TaskProbe(app::dispatch::note_requests::answer(app, first, request)).count<kit::core::task::MainThread>();
     };
     EXPECT_EQ(ask("file:///home/a/notes.txt"), 1u);
     EXPECT_EQ(ask("javascript:alert(1)"), 0u) << "a second question over the first";
     EXPECT_EQ(ask("/usr/bin/xterm"), 0u);
     // Cancelled: nothing opens, and the next link asks again.
-    EXPECT_TRUE(test::TaskProbe(app.update(app::msg::LinkQuestionAnswered { first, "file:///home/a/notes.txt", false })).messages().empty());
+    EXPECT_TRUE(test::TaskProbe(app.update(app::msg::LinkQuestionAnswered { .address = first, .target = "file:///home/a/notes.txt", .open = false })).messages().empty());
     EXPECT_EQ(ask("/usr/bin/xterm"), 1u);
     // Confirmed: the note is told to open the link the question named.
-    auto opened = test::TaskProbe(app.update(app::msg::LinkQuestionAnswered { first, "/usr/bin/xterm", true })).messages();
+    auto opened = test::TaskProbe(app.update(app::msg::LinkQuestionAnswered { .address = first, .target = "/usr/bin/xterm", .open = true })).messages();
     ASSERT_EQ(opened.size(), 1u);
     auto const* pane = opened.front().get_if<app::msg::Pane>();
     ASSERT_TRUE(pane && pane->note);

@@ -153,7 +153,7 @@ TEST_F(DocumentFixture, MapSavePathsEndInTheirMessagesAndFiles)
         add_child("Ideas");
         EXPECT_TRUE(pane().map.has_unsaved_changes());
         c.meddle(path);
-        auto effects = run(app::command::save(app, first, app::SaveMode::Save));
+        auto effects = run(app::command::save(app, first, app::command::SaveMode::Save));
         EXPECT_EQ(effects.dialogs, 0u) << "a pane shows its own save problems";
         EXPECT_FALSE(pane().map.saving);
         EXPECT_EQ(!pane().map.has_unsaved_changes(), c.saved);
@@ -208,7 +208,7 @@ TEST_F(DocumentFixture, NoteSavesMergeAndShowInEveryPaneOfTheNote)
     (void)note.type_over_selection(view, " plans", {});
     (void)note.finish_edit(before);
     test::write_file(path, "# Trip\n\nday one\n\nday two\n");
-    auto effects = run(app::command::save(app, first, app::SaveMode::Save));
+    auto effects = run(app::command::save(app, first, app::command::SaveMode::Save));
     EXPECT_EQ(effects.dialogs, 0u);
     EXPECT_EQ(test::read_file(path), "# Trip plans\n\nday one\n\nday two\n");
     EXPECT_FALSE(pane().note->has_unsaved_changes());
@@ -295,7 +295,7 @@ TEST_F(DocumentFixture, ANoteAskedForAgainIsSharedWithThePaneThatShowsIt)
             EXPECT_EQ(app.pane(address)->note->current_text(), "# Trip x y\n");
             EXPECT_TRUE(unsaved(address)) << "the dot in every place";
         }
-        EXPECT_EQ(run(app::command::save(app, asked, app::SaveMode::Save)).dialogs, 0u);
+        EXPECT_EQ(run(app::command::save(app, asked, app::command::SaveMode::Save)).dialogs, 0u);
         EXPECT_EQ(test::read_file(path), "# Trip x y\n");
         for (auto const address : showing)
             EXPECT_FALSE(unsaved(address)) << "saved in every place";
@@ -349,7 +349,7 @@ TEST_F(DocumentFixture, ANoteInTwoPanesIsOneDocument)
     auto const backup = app::unsaved::collect_backup(app);
     ASSERT_EQ(backup.notes.size(), 1u) << "one record for the one note";
     EXPECT_EQ(backup.notes[0].text, "# Trip\n\nPack the tent and stove\n");
-    (void)run(app::command::save(app, second, app::SaveMode::Save));
+    (void)run(app::command::save(app, second, app::command::SaveMode::Save));
     EXPECT_EQ(test::read_file(path), "# Trip\n\nPack the tent and stove\n");
     EXPECT_FALSE(pane().shown_document_unsaved());
     EXPECT_FALSE(app.pane(second)->shown_document_unsaved());
@@ -407,7 +407,7 @@ TEST_F(DocumentFixture, EveryChangeOfANoteShowsInTheOtherPaneThatShowsIt)
              (void)test::send(app, app::msg::NoteReverted { address, app::document::read_note_file(path) });
          }, "# Trip\n\nPlan\n", false },
         { "saved, then its file changed on disk and read again", [&](PaneAddress address) {
-             (void)run(app::command::save(app, address, app::SaveMode::Save));
+             (void)run(app::command::save(app, address, app::command::SaveMode::Save));
              test::write_file(path, "# Trip\n\nPlan\n");
              auto reread = test::TaskProbe(app::opening::reload_changed(app, { path })).messages();
              EXPECT_EQ(reread.size(), 1u) << "read once, not once for each pane";
@@ -448,7 +448,7 @@ TEST_F(DocumentFixture, AMapsSaveNoticeGoesWithTheNextGoodSaveAndStaysOffOtherDo
     add_child("Ideas");
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
-    (void)run(app::command::save(app, first, app::SaveMode::Save));
+    (void)run(app::command::save(app, first, app::command::SaveMode::Save));
     ASSERT_TRUE(pane().map.notice);
     EXPECT_TRUE(pane().shows_map_notice());
     // A board shown in the pane covers the map, and so does the map's notice.
@@ -460,7 +460,7 @@ TEST_F(DocumentFixture, AMapsSaveNoticeGoesWithTheNextGoodSaveAndStaysOffOtherDo
     EXPECT_TRUE(pane().shows_map_notice());
     // The cause gone, the next save succeeds and the notice goes with it.
     std::filesystem::remove(path);
-    (void)run(app::command::save(app, first, app::SaveMode::Save));
+    (void)run(app::command::save(app, first, app::command::SaveMode::Save));
     EXPECT_FALSE(pane().map.has_unsaved_changes());
     EXPECT_FALSE(pane().map.notice);
 }
@@ -478,7 +478,7 @@ TEST_F(DocumentFixture, AFailedNoteSaveIsReportedAndACardAlsoShowsItOverItsMap)
         // A folder in the file's place: the write cannot go through.
         std::filesystem::remove(path);
         std::filesystem::create_directory(path);
-        auto effects = run(app::command::save(app, first, app::SaveMode::Save));
+        auto effects = run(app::command::save(app, first, app::command::SaveMode::Save));
         EXPECT_EQ(effects.dialogs, 1u) << "Could not save the note";
         EXPECT_TRUE(pane().note->has_unsaved_changes());
         EXPECT_EQ(pane().map.notice.has_value(), card);
@@ -508,7 +508,7 @@ TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
     (void)note.type_over_selection(view, " plans", {});
     (void)note.finish_edit(before);
     test::write_file(path, "# Trip elsewhere\n");
-    auto const saved = run(app::command::save(app, other, app::SaveMode::Save));
+    auto const saved = run(app::command::save(app, other, app::command::SaveMode::Save));
     EXPECT_EQ(test::read_file(dir / "Handwritten 2.md"), "# Trip plans\n");
     EXPECT_EQ(saved.dialogs, 0u) << "no box takes the keys from the typing";
     for (auto const address : { first, other }) {
@@ -655,7 +655,7 @@ TEST_F(DocumentFixture, AFailedSaveOfADraftWhileClosingLetsTheWindowCloseLater)
     pane().note = edited_trip(made.value(), " plans");
     ASSERT_EQ(window_close().dialogs, 1u);
     // Save, and a place where the file cannot be written.
-    auto failed = test::send(app, app::msg::NoteSaveAsChosen { true, first, dir / "missing" / "trip.md", made.value() });
+    auto failed = test::send(app, app::msg::NoteSaveAsChosen { .after = app::AfterMove::Close, .address = first, .chosen = dir / "missing" / "trip.md", .note_path = made.value() });
     EXPECT_EQ(failed.dialogs, 1u) << "Could not save the note";
     EXPECT_FALSE(app.windows.at(first.window).closing);
     EXPECT_TRUE(pane().note);
@@ -719,7 +719,7 @@ TEST_F(DocumentFixture, TheWindowsRememberedAtTheEndNameWhereTheCloseQuestionPut
         pane().note = edited_trip(made.value(), " Draft words");
         ASSERT_EQ(window_close().dialogs, 1u);
         auto const closing = c.save_as
-            ? test::send(app, app::msg::NoteSaveAsChosen { true, first, dir / "Trip.md", made.value() })
+            ? test::send(app, app::msg::NoteSaveAsChosen { .after = app::AfterMove::Close, .address = first, .chosen = dir / "Trip.md", .note_path = made.value() })
             : test::send(app, app::msg::CloseNoteAnswered { platform::dialog::SaveAnswer::DontSave, first, pane().note->doc_id });
         EXPECT_EQ(closing.closed, std::vector { first.window });
         EXPECT_EQ(test::send(app, app::msg::WindowClosed { first.window }).exits, 1u);
@@ -740,12 +740,12 @@ TEST_F(DocumentFixture, ANoteSavedToANewPathGoesIntoRecent)
     struct Road {
         char const* name;
         bool draft;
-        bool closing; // saved from the close question
+        app::AfterMove after; // Close: saved from the close question
     };
     std::vector<Road> const roads {
-        { "a draft saved from the close question", true, true },
-        { "a draft saved with Ctrl+S", true, false },
-        { "a note saved as another file", false, false },
+        { "a draft saved from the close question", true, app::AfterMove::Close },
+        { "a draft saved with Ctrl+S", true, app::AfterMove::Reopen },
+        { "a note saved as another file", false, app::AfterMove::Reopen },
     };
     for (auto const& road : roads) {
         SCOPED_TRACE(road.name);
@@ -763,17 +763,17 @@ TEST_F(DocumentFixture, ANoteSavedToANewPathGoesIntoRecent)
         }
         (void)run(app.open_path(first, from));
         pane().note = edited_trip(from, " words");
-        if (road.closing) {
+        if (road.after == app::AfterMove::Close) {
             ASSERT_EQ(window_close().dialogs, 1u);
         }
-        (void)test::send(app, app::msg::NoteSaveAsChosen { road.closing, first, target, from });
+        (void)test::send(app, app::msg::NoteSaveAsChosen { .after = road.after, .address = first, .chosen = target, .note_path = from });
         EXPECT_EQ(test::read_file(target), "# Trip words\n");
         ASSERT_FALSE(app.settings.recent.empty());
         EXPECT_EQ(app.settings.recent.front().path, target);
         if (road.draft) {
             EXPECT_TRUE(std::ranges::none_of(app.settings.recent, [&](auto const& recent) { return recent.path == from; })) << "a draft is not listed";
         }
-        if (road.closing)
+        if (road.after == app::AfterMove::Close)
             (void)test::send(app, app::msg::WindowClosed { first.window });
         else
             pane() = app::Pane::blank();
@@ -836,7 +836,7 @@ TEST_F(DocumentFixture, NewMindMapLeavesAnUntitledMapWithChangesInItsPane)
     };
     std::vector<Case> const cases {
         { "the palette's command", [&] { return app::command::run(app, first, ::command::Command::of(Kind::New)); } },
-        { "the sidebar's New menu", [&] { return update_window_sidebar(app, first, SidebarMessage { SidebarMessage::NewDocument { 0 } }); } },
+        { "the sidebar's New menu", [&] { return app::dispatch::update_window_sidebar(app, first, SidebarMessage { SidebarMessage::NewDocument { 0 } }); } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -993,7 +993,7 @@ TEST_F(DocumentFixture, ACardTitleBeingTypedOnADraftBoardIsSavedWhenItsCloseIsAn
     note.board->title_edit->text = "Renamed card";
     ASSERT_EQ(window_close().dialogs, 1u) << "the changed draft is asked about";
     auto const saved = dir / "Board.md";
-    (void)test::send(app, app::msg::NoteSaveAsChosen { true, first, saved, draft });
+    (void)test::send(app, app::msg::NoteSaveAsChosen { .after = app::AfterMove::Close, .address = first, .chosen = saved, .note_path = draft });
     EXPECT_NE(test::read_file(saved).find("Renamed card"), std::string::npos) << test::read_file(saved);
 }
 
@@ -1127,7 +1127,7 @@ TEST_F(DocumentFixture, AKeptNoteWhosePathIsNowAFolderOpensAsTheNote)
         auto* pane = app.pane(*shown);
         ASSERT_TRUE(pane->note) << "opened as a map";
         EXPECT_EQ(pane->note->current_text(), "# Trip kept\n");
-        auto effects = run(app::command::save(app, *shown, app::SaveMode::Save));
+        auto effects = run(app::command::save(app, *shown, app::command::SaveMode::Save));
         EXPECT_EQ(effects.dialogs, 1u) << "is now a folder: use Save As";
         EXPECT_TRUE(pane->note->has_unsaved_changes());
         EXPECT_TRUE(std::filesystem::is_directory(path));
@@ -1215,7 +1215,7 @@ TEST_F(DocumentFixture, ASavedNoteKeepsTheBytesThatAreNotText)
         note.set_selection(view, note::doc::DocSelection::at({ std::uint64_t(block - blocks.begin()), c.offset }));
         (void)note.type_over_selection(view, c.typed, {});
         (void)note.finish_edit(before);
-        (void)run(app::command::save(app, first, app::SaveMode::Save));
+        (void)run(app::command::save(app, first, app::command::SaveMode::Save));
         EXPECT_EQ(test::read_file(path), c.written);
         pane().note.reset();
     }
@@ -1257,10 +1257,10 @@ TEST_F(DocumentFixture, ASaveWritesTheNoteOffTheMainThreadAsItWasTyped)
         char const* written_to;
     };
     std::vector<Road> const roads {
-        { "the save command", [&](App& a, app::Path const&, app::Path const&) { return app::command::save(a, first, app::SaveMode::Save); }, "Long.md" },
+        { "the save command", [&](App& a, app::Path const&, app::Path const&) { return app::command::save(a, first, app::command::SaveMode::Save); }, "Long.md" },
         { "save all", [](App& a, app::Path const&, app::Path const&) { return app::command::save_all(a); }, "Long.md" },
         { "save as", [&](App& a, app::Path const& path, app::Path const& chosen) {
-             return a.update(app::Message(app::msg::NoteSaveAsChosen { false, first, chosen, path }));
+             return a.update(app::Message(app::msg::NoteSaveAsChosen { .after = app::AfterMove::Reopen, .address = first, .chosen = chosen, .note_path = path }));
          },
             "Chosen.md" },
     };
@@ -1391,7 +1391,7 @@ TEST_F(DocumentFixture, ATextReplacingANoteIsMadeReadyOffTheMainThread)
     std::string read;
     auto reread = [&](App& a) { return a.update(app::Message(app::msg::NoteReread { first, app::LoadedNote { path, std::move(read), std::nullopt } })); };
     auto revert = [&](App& a) { return a.update(app::Message(app::msg::NoteReverted { first, app::LoadedNote { path, std::move(read), std::nullopt } })); };
-    auto save = [&](App& a) { return app::command::save(a, first, app::SaveMode::Save); };
+    auto save = [&](App& a) { return app::command::save(a, first, app::command::SaveMode::Save); };
     std::vector<Road> const roads {
         { "read again after its file changed", false, false, "", reread, on_disk, "K" + file, on_disk },
         { "reverted", true, false, "", revert, on_disk, "K" + typed, on_disk },

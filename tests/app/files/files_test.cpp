@@ -576,7 +576,7 @@ TEST_F(FilesFixture, WithNoNotebookTheRecentDocumentsAreListedEverywhere)
     for (auto const& path : { seed, kept })
         (void)send(Message(msg::OpenPaths { path, first }));
     ASSERT_EQ(app.settings.recent.size(), 2u);
-    app::refresh_sidebar(app, std::chrono::steady_clock::now());
+    app::dispatch::refresh_sidebar(app, std::chrono::steady_clock::now());
     auto titles = [](app::command_palette::PaletteEntries const& entries) {
         std::vector<std::string> out;
         for (auto const& entry : entries)
@@ -666,14 +666,14 @@ TEST_F(FilesFixture, CommandsAndAFoldersMenuMakeNotesBoardsAndJournalEntriesAndR
     (void)run(app::command::run(app, first, Command::of(Kind::NewBoard)));
     EXPECT_EQ(pane().note->path, a / "Untitled Board.md");
 
-    auto choose = [&](app::ContextMenuTarget::Kind kind, Path path, A action) {
-        app::ContextMenuTarget target;
+    auto choose = [&](app::context_menu::ContextMenuTarget::Kind kind, Path path, A action) {
+        app::context_menu::ContextMenuTarget target;
         target.kind = kind;
         target.path = std::move(path);
         (void)app::context_menu::open(app, first, std::move(target));
         return send(Message(msg::MenuActionChosen { action }));
     };
-    using K = app::ContextMenuTarget::Kind;
+    using K = app::context_menu::ContextMenuTarget::Kind;
     struct Case {
         A action;
         char const* name; // of the file the pane shows then; empty: a journal entry
@@ -712,7 +712,7 @@ TEST_F(FilesFixture, CommandsAndAFoldersMenuMakeNotesBoardsAndJournalEntriesAndR
 TEST_F(FilesFixture, TheRecycleBinAsksForUnsavedEditsAndGetsThemInTheFile)
 {
     using A = app::context_menu::ContextMenuAction;
-    using K = app::ContextMenuTarget::Kind;
+    using K = app::context_menu::ContextMenuTarget::Kind;
     auto a = notebook("A");
     notebook("A/Sub");
     test::write_file(a / "Trip.md", "# Trip\n");
@@ -740,7 +740,7 @@ TEST_F(FilesFixture, TheRecycleBinAsksForUnsavedEditsAndGetsThemInTheFile)
     auto close_pane = [&] { app::document::reset_pane(app, first); };
     auto unsaved = [&](Path const& path) { return app.saving.is_unsaved(path) || (pane().note && pane().note->has_unsaved_changes()) || pane().map.has_unsaved_changes(); };
     auto choose = [&](K kind, Path const& path) {
-        app::ContextMenuTarget target;
+        app::context_menu::ContextMenuTarget target;
         target.kind = kind;
         target.path = path;
         (void)app::context_menu::open(app, first, std::move(target));
@@ -779,11 +779,11 @@ TEST_F(FilesFixture, TheRecycleBinAsksForUnsavedEditsAndGetsThemInTheFile)
             EXPECT_EQ(app::files::recycle_question(c.recycled),
                 "\u201c" + c.recycled.filename().string() + "\u201d has unsaved changes. " + std::string(platform::words::MOVE_UNSAVED_TO_TRASH));
             // Cancel: the entry and the edits stay where they were.
-            (void)send(Message(msg::RecycleAnswered { c.recycled, false }));
+            (void)send(Message(msg::RecycleAnswered { .path = c.recycled, .confirmed = false }));
             EXPECT_TRUE(std::filesystem::exists(c.recycled));
             EXPECT_TRUE(unsaved(c.opened));
             (void)choose(c.kind, c.recycled);
-            (void)send(Message(msg::RecycleAnswered { c.recycled, true }));
+            (void)send(Message(msg::RecycleAnswered { .path = c.recycled, .confirmed = true }));
         }
         EXPECT_FALSE(std::filesystem::exists(c.recycled));
         EXPECT_NE(test::read_file(trash / c.in_trash).find(c.holds), std::string::npos) << test::read_file(trash / c.in_trash);
@@ -833,8 +833,8 @@ TEST_F(FilesFixture, ADuplicateHoldsWhatTheDocumentShowsAndIsListedInRecent)
             type_in_note();
         if (c.close)
             app::document::reset_pane(app, first);
-        app::ContextMenuTarget target;
-        target.kind = app::ContextMenuTarget::Kind::File;
+        app::context_menu::ContextMenuTarget target;
+        target.kind = app::context_menu::ContextMenuTarget::Kind::File;
         target.path = c.source;
         (void)app::context_menu::open(app, first, std::move(target));
         auto effects = send(Message(msg::MenuActionChosen { A::Duplicate }));
@@ -904,7 +904,7 @@ TEST_F(FilesFixture, AMapSavedUnderANewNameIsFollowedByFavoritesRecentAndTheNote
     app.settings.recent.clear();
     // The main topic renamed: the save moves the file after it.
     pane().map.rename_main_topic("Budget");
-    (void)run(app::command::save(app, first, app::SaveMode::Save));
+    (void)run(app::command::save(app, first, app::command::SaveMode::Save));
     auto const budget = a / "Budget.tovra";
     ASSERT_TRUE(std::filesystem::exists(budget));
     EXPECT_EQ(app.settings.favorites, std::vector { budget });
@@ -1010,7 +1010,7 @@ TEST_F(FilesFixture, RenamingInTheSidebarTrimsAndRenamesAnOpenMapThroughItsMainT
     list(a);
     (void)send(Message(msg::OpenPaths { plan, std::nullopt }));
     auto rename = [&](Path path, std::string text) {
-        app.window(first.window)->sidebar.rename = app::sidebar::Rename { std::move(path), std::move(text), std::nullopt, true, std::nullopt };
+        app.window(first.window)->sidebar.rename = app::sidebar::Rename { .path = std::move(path), .text = std::move(text), .field = std::nullopt, .shown = true };
         return test::TaskProbe(app::files::rename_document(app, first.window));
     };
     EXPECT_TRUE(rename(plan, "  Plan  ").is_empty());
@@ -1020,7 +1020,7 @@ TEST_F(FilesFixture, RenamingInTheSidebarTrimsAndRenamesAnOpenMapThroughItsMainT
     EXPECT_TRUE(pane().map.has_unsaved_changes());
     EXPECT_FALSE(app.window(first.window)->sidebar.rename);
 
-    app.window(first.window)->sidebar.rename = app::sidebar::Rename { a / "Note.md", "What?", std::nullopt, true, std::nullopt };
+    app.window(first.window)->sidebar.rename = app::sidebar::Rename { .path = a / "Note.md", .text = "What?", .field = std::nullopt, .shown = true };
     (void)run(app::files::rename_document(app, first.window));
     EXPECT_TRUE(std::filesystem::exists(a / "What-.md"));
 }
@@ -1034,7 +1034,7 @@ TEST_F(FilesFixture, ASidebarRenameStartsFromTheWholeNameOfAFolderAndEscapeDrops
     test::write_file(a / "Note.md", "# Note\n");
     app.settings.onboarded = true;
     list(a);
-    auto side = [&](auto m) { return run(update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
+    auto side = [&](auto m) { return run(app::dispatch::update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
     auto& rename = app.window(first.window)->sidebar.rename;
 
     struct Case {
@@ -1070,7 +1070,7 @@ TEST_F(FilesFixture, TheSidebarOpensOnAClickMovesOnADropAndResizesAtItsEdge)
     test::write_file(a / "Sub" / "b.md", "# b\n");
     app.settings.onboarded = true;
     list(a);
-    auto side = [&](auto m) { return run(update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
+    auto side = [&](auto m) { return run(app::dispatch::update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
     auto over = [&](Path const& p) { (void)side(SidebarMessage::HoverEnter { share_path(p), app::sidebar::SidebarSection::Tree }); };
 
     // Out to another entry and back: a drag into the file's own folder moves and opens nothing.
@@ -1108,13 +1108,13 @@ TEST_F(FilesFixture, TheSidebarOpensOnAClickMovesOnADropAndResizesAtItsEdge)
         (void)side(SidebarMessage::ResizeEnded {});
         EXPECT_EQ(config(), settings::render(app.settings)) << x;
     }
-    EXPECT_TRUE(test::TaskProbe(update_window_sidebar(app, first, SidebarMessage { SidebarMessage::ResizeEnded {} })).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app::dispatch::update_window_sidebar(app, first, SidebarMessage { SidebarMessage::ResizeEnded {} })).is_empty());
     (void)side(SidebarMessage::ResetWidth {});
     EXPECT_FALSE(app.settings.sidebar_width);
     EXPECT_EQ(config(), settings::render(app.settings));
 
     // A folder opened in this window alone: nothing is saved.
-    EXPECT_TRUE(test::TaskProbe(update_window_sidebar(app, first, SidebarMessage { SidebarMessage::FolderToggled { share_path(a / "Sub") } })).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app::dispatch::update_window_sidebar(app, first, SidebarMessage { SidebarMessage::FolderToggled { share_path(a / "Sub") } })).is_empty());
     EXPECT_TRUE(state.expanded.contains(a / "Sub"));
     (void)side(SidebarMessage::FolderToggled { share_path(a / "Sub") });
     EXPECT_FALSE(state.expanded.contains(a / "Sub"));
@@ -1131,7 +1131,7 @@ TEST_F(FilesFixture, AFolderDraggedOntoAnotherMovesThereWithItsLinksAndAClickFol
     test::write_file(nb / "Projects" / "Plan.md", "# Plan\n\n[trip](../Trip.md)\n");
     app.settings.onboarded = true;
     list(nb);
-    auto side = [&](auto m) { return run(update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
+    auto side = [&](auto m) { return run(app::dispatch::update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
     auto drag = [&](Path const& from, std::vector<Path> const& over, Path const& onto) {
         (void)side(SidebarMessage::Press { share_path(from) });
         for (auto const& p : over)
@@ -1171,17 +1171,17 @@ TEST_F(FilesFixture, ARenameWaitingForItsFileIsDroppedWithItOrFollowsIt)
     using app::sidebar::SidebarMessage;
     using app::sidebar::share_path;
     using A = app::context_menu::ContextMenuAction;
-    using K = app::ContextMenuTarget::Kind;
+    using K = app::context_menu::ContextMenuTarget::Kind;
     auto nb = notebook("NB");
     app.settings.onboarded = true;
     auto choose = [&](K kind, Path path, A action) {
-        app::ContextMenuTarget target;
+        app::context_menu::ContextMenuTarget target;
         target.kind = kind;
         target.path = std::move(path);
         (void)app::context_menu::open(app, first, std::move(target));
         return send(Message(msg::MenuActionChosen { action }));
     };
-    auto side = [&](auto m) { return run(update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
+    auto side = [&](auto m) { return run(app::dispatch::update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
     auto outside_move = [&](Path const& from, Path const& to) {
         std::filesystem::rename(from, to);
         return send(Message(msg::ExistenceChecked { { app::PathPair { from, to } } }));
@@ -1235,7 +1235,7 @@ TEST_F(FilesFixture, ANewMindMapFromTheSidebarIsSavedInTheNotebookWhileItsMainTo
     app.settings.onboarded = true;
     list(a);
     app.settings.notebook = a;
-    (void)run(update_window_sidebar(app, first, SidebarMessage { SidebarMessage::NewDocument { 0 } }));
+    (void)run(app::dispatch::update_window_sidebar(app, first, SidebarMessage { SidebarMessage::NewDocument { 0 } }));
     auto const& editor = pane().map;
     EXPECT_EQ(editor.path, std::optional(a / "Start.tovra"));
     EXPECT_TRUE(std::filesystem::exists(a / "Start.tovra"));
@@ -1254,10 +1254,10 @@ TEST_F(FilesFixture, AnEntrysContextMenuLightsAndActsOnThatEntryWhileTheListMove
     test::write_file(a / "latin1.md", "# latin1\n");
     app.settings.onboarded = true;
     list(a);
-    auto side = [&](auto m) { return run(update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
+    auto side = [&](auto m) { return run(app::dispatch::update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
     auto lit = [&] { return app::sidebar::lit_row(app, first.window); };
     (void)side(SidebarMessage::HoverEnter { share_path(a / "Renamed.md"), SidebarSection::Tree });
-    (void)side(SidebarMessage::ContextMenu { app::ContextMenuTarget::Kind::File, share_path(a / "Renamed.md") });
+    (void)side(SidebarMessage::ContextMenu { app::context_menu::ContextMenuTarget::Kind::File, share_path(a / "Renamed.md") });
     // The list jumps under the open menu: another row comes under the pointer.
     (void)side(SidebarMessage::HoverExit { share_path(a / "Renamed.md"), SidebarSection::Tree });
     (void)side(SidebarMessage::HoverEnter { share_path(a / "latin1.md"), SidebarSection::Tree });
@@ -1287,11 +1287,11 @@ TEST_F(FilesView, TheSidebarDrawsTheMenusEntryLitWhileThePointerIsOnAnotherRow)
     test::write_file(a / "latin1.md", "# latin1\n");
     app.settings.onboarded = true;
     list(a);
-    auto side = [&](auto m) { return run(update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
+    auto side = [&](auto m) { return run(app::dispatch::update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
     kit::Simulator sim([&] { return app::sidebar::panel(app, first.window); }, { 248, 600 }, test::text_theme());
     (void)side(SidebarMessage::HoverEnter { share_path(a / "Renamed.md"), SidebarSection::Tree });
     QImage const on_entry = sim.render();
-    (void)side(SidebarMessage::ContextMenu { app::ContextMenuTarget::Kind::File, share_path(a / "Renamed.md") });
+    (void)side(SidebarMessage::ContextMenu { app::context_menu::ContextMenuTarget::Kind::File, share_path(a / "Renamed.md") });
     (void)side(SidebarMessage::HoverExit { share_path(a / "Renamed.md"), SidebarSection::Tree });
     (void)side(SidebarMessage::HoverEnter { share_path(a / "latin1.md"), SidebarSection::Tree });
     ASSERT_TRUE(app.window(first.window)->context_menu);

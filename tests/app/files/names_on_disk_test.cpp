@@ -48,7 +48,7 @@ using app::Path;
 namespace fs = std::filesystem;
 namespace msg = app::msg;
 using A = app::context_menu::ContextMenuAction;
-using K = app::ContextMenuTarget::Kind;
+using K = app::context_menu::ContextMenuTarget::Kind;
 
 // One name of the table. The roads of a note take the subject itself, or for the
 // folder the note inside it.
@@ -136,11 +136,11 @@ struct Walk {
     template<typename M>
     test::Effects side(M m)
     {
-        return run(update_window_sidebar(app, first, app::sidebar::SidebarMessage { std::move(m) }));
+        return run(app::dispatch::update_window_sidebar(app, first, app::sidebar::SidebarMessage { std::move(m) }));
     }
     test::Effects menu(K kind, Path path, A action)
     {
-        app::ContextMenuTarget target;
+        app::context_menu::ContextMenuTarget target;
         target.kind = kind;
         target.path = std::move(path);
         (void)app::context_menu::open(app, first, std::move(target));
@@ -163,7 +163,7 @@ struct Walk {
         list();
         open_and_type(note());
         test::write_file(note(), "# Trip elsewhere\n");
-        (void)run(app::command::save(app, first, app::SaveMode::Save));
+        (void)run(app::command::save(app, first, app::command::SaveMode::Save));
     }
     // The note's stem as the disk holds it.
     std::string stem() const { return library::name_on_disk(note()).stem; }
@@ -327,7 +327,7 @@ std::vector<Road> const ROADS {
         [](Walk& w) {
             w.list();
             (void)w.run(w.app.open_path(w.first, w.note()));
-            return shown_in_dialog(app::command::save(w.app, w.first, app::SaveMode::SaveAs));
+            return shown_in_dialog(app::command::save(w.app, w.first, app::command::SaveMode::SaveAs));
         },
         [](Walk const& w) { return w.subject.shown + ".md"; } },
     { "export's default name",
@@ -341,7 +341,7 @@ std::vector<Road> const ROADS {
         [](Walk& w) {
             w.list();
             (void)w.run(w.app.open_path(w.first, w.note()));
-            return w.accept(app::command::save(w.app, w.first, app::SaveMode::SaveAs));
+            return w.accept(app::command::save(w.app, w.first, app::command::SaveMode::SaveAs));
         },
         [](Walk const& w) { return replaced(w, "md") + " / " + on_top(w, { w.note_name() }); } },
     { "Save As of a map, the suggestion accepted",
@@ -349,7 +349,7 @@ std::vector<Road> const ROADS {
             auto const map = w.map_beside();
             w.list();
             (void)w.run(w.app.open_path(w.first, map));
-            return w.accept(app::command::save(w.app, w.first, app::SaveMode::SaveAs));
+            return w.accept(app::command::save(w.app, w.first, app::command::SaveMode::SaveAs));
         },
         [](Walk const& w) { return replaced(w, "tovra") + " / " + on_top(w, { w.stem() + ".tovra" }); } },
     { "export of a note, the default name accepted",
@@ -380,7 +380,7 @@ std::vector<Road> const ROADS {
     { "Copy Path",
         [](Walk& w) {
             w.list();
-            app::ContextMenuTarget target;
+            app::context_menu::ContextMenuTarget target;
             target.kind = K::File;
             target.path = w.note();
             (void)app::context_menu::open(w.app, w.first, std::move(target));
@@ -433,7 +433,7 @@ std::vector<Road> const ROADS {
             editor.begin_change();
             editor.map.node(editor.map.main_topic()).text = "Topic";
             editor.record_change();
-            (void)w.run(app::command::save(w.app, w.first, app::SaveMode::Save));
+            (void)w.run(app::command::save(w.app, w.first, app::command::SaveMode::Save));
             return listing(w.note_folder());
         },
         [](Walk const& w) { return listing({ w.note_name(), "Topic.tovra" }); } },

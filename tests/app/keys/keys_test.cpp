@@ -515,7 +515,7 @@ TEST(Keys, TheArrowsHomeAndEndLightTheRowsOfAContextMenuAndEnterChoosesOne)
 {
     KeysFixture f;
     app::Path const plan = "/n/Plan.tovra";
-    (void)app::context_menu::open(f.app, f.address, app::ContextMenuTarget { app::ContextMenuTarget::Kind::File, plan });
+    (void)app::context_menu::open(f.app, f.address, app::context_menu::ContextMenuTarget { app::context_menu::ContextMenuTarget::Kind::File, plan });
     auto lit = [&] {
         auto const& w = *f.app.window(f.address.window);
         return w.menu_choice ? std::string(app::context_menu::label((*w.context_menu)[*w.menu_choice].id)) : std::string("none");

@@ -22,7 +22,7 @@ using app::Path;
 using app::PaneAddress;
 using note::doc::Block;
 using note::doc::BlockKind;
-using mindmap::view_parts::preview_digest;
+using mindmap::view::preview_digest;
 
 struct NodeLinksTest : testing::Test {
     test::TempDir dir;
@@ -398,7 +398,7 @@ std::shared_ptr<Block> block(BlockKind::Tag tag, std::string text, bool checked 
 TEST(NotePreviewDigest, LeavesOutATitleHeadingAndCountsEverything)
 {
     using Tag = BlockKind::Tag;
-    auto lines_of = [](mindmap::view_parts::PreviewDigest const& d) {
+    auto lines_of = [](mindmap::view::PreviewDigest const& d) {
         std::vector<std::string> out;
         for (auto const& l : d.lines)
             out.push_back(l.text);

@@ -186,7 +186,7 @@ TEST_F(NotebookFixture, AMapChangedOnDiskIsReadAgainUnlessItHoldsWorkOfItsOwn)
     EXPECT_NE(test::read_file(path).find("Theirs"), std::string::npos);
 
     // The echo of the pane's own save keeps the map with its selection.
-    (void)run(app::command::save(app, first, app::SaveMode::Save));
+    (void)run(app::command::save(app, first, app::command::SaveMode::Save));
     ASSERT_FALSE(pane().map.has_unsaved_changes());
     changed_in_notebook({ path });
     EXPECT_EQ(shown(), mine);
@@ -304,7 +304,7 @@ TEST_F(NotebookFixture, ANoteSavedUnderAnotherNameOpensThereAndTheNotebookIsRead
     test::write_file(note, "# Same text\n");
     (void)run(app.open_path(first, note));
     test::write_file(notebook / "new.md", "# Same text\n");
-    EXPECT_EQ(blocking_jobs(app::document::document_moved(app, first, note, app::document::AfterMove::Reopen, notebook / "new.md", pane().note->revision)), 1u) << "the notebook read; the note is read by a task of its own kind";
+    EXPECT_EQ(blocking_jobs(app::document::document_moved(app, first, note, app::AfterMove::Reopen, notebook / "new.md", pane().note->revision)), 1u) << "the notebook read; the note is read by a task of its own kind";
     EXPECT_FALSE(pane().note) << "the old note left the pane";
 }
 

@@ -43,7 +43,7 @@ TEST(SidebarDrops, OnlyAnotherFolderTakesTheDraggedFile)
     auto state_with = [](bool pressed, bool dragging, char const* hovered, SidebarSection section) {
         SidebarState state;
         if (pressed)
-            state.pressed = PressedRow { "/n/f/a.md", dragging };
+            state.pressed = PressedRow { .path = "/n/f/a.md", .dragging = dragging };
         state.hovered = HoveredRow { hovered, section };
         return state;
     };
@@ -59,7 +59,7 @@ TEST(SidebarDrops, OnlyAnotherFolderTakesTheDraggedFile)
 TEST(SidebarDrops, ADraggedFolderGoesIntoAnyFolderButItselfAndItsOwn)
 {
     SidebarState state;
-    state.pressed = PressedRow { "/n/Projects", true };
+    state.pressed = PressedRow { .path = "/n/Projects", .dragging = true };
     for (auto const& [folder, target] : std::vector<std::pair<char const*, bool>> {
              { "/n/2025.06", true }, { "/n/Projects", false }, { "/n/Projects/Sub", false }, { "/n", false }, { "/n/Projects 2", true } }) {
         state.hovered = HoveredRow { folder, SidebarSection::Tree };

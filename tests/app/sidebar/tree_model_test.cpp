@@ -92,7 +92,7 @@ TEST(SidebarTreeModel, IsMadeAgainOnlyWhenWhatItListsChanged)
     } const cases[] = {
         { "nothing", [](Tree&) {}, false },
         { "a row hovered", [](Tree& t) { t.state.hovered = HoveredRow { "/n/a.md", SidebarSection::Tree }; }, false },
-        { "a row pressed", [](Tree& t) { t.state.pressed = PressedRow { "/n/a.md", true }; }, false },
+        { "a row pressed", [](Tree& t) { t.state.pressed = PressedRow { .path = "/n/a.md", .dragging = true }; }, false },
         { "the Recent header hovered", [](Tree& t) { t.state.recent_hovered = true; }, false },
         { "a query of spaces", [](Tree& t) { t.state.query = "  "; }, false },
         { "the sort order outside a search", [](Tree& t) { t.settings.sort = settings::SortOrder::Name; }, false },

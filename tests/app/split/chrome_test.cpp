@@ -64,8 +64,8 @@ TEST_F(Chrome, TheSidebarShowsTheGrabbingHandWhileAnEntryIsDragged)
     };
     std::vector<Case> const cases {
         { "nothing pressed", std::nullopt, false },
-        { "pressed, not yet moved to another row", app::sidebar::PressedRow { "/nb/Plan.md", false }, false },
-        { "dragged", app::sidebar::PressedRow { "/nb/Plan.md", true }, true },
+        { "pressed, not yet moved to another row", app::sidebar::PressedRow { .path = "/nb/Plan.md", .dragging = false }, false },
+        { "dragged", app::sidebar::PressedRow { .path = "/nb/Plan.md", .dragging = true }, true },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -180,8 +180,8 @@ TEST_F(KeysFollow, ANewNoteTakesTheTypingAtOnceEveryWayItIsMade)
     auto const folder = dir / "Plans";
     std::filesystem::create_directory(folder);
     auto folder_menu = [&](Action action) {
-        app::ContextMenuTarget target;
-        target.kind = app::ContextMenuTarget::Kind::Folder;
+        app::context_menu::ContextMenuTarget target;
+        target.kind = app::context_menu::ContextMenuTarget::Kind::Folder;
         target.path = folder;
         run(app::context_menu::open(app, focused(), std::move(target)));
         run(app.update(app::Message(app::msg::MenuActionChosen { action })));

@@ -141,7 +141,7 @@ TEST_F(SplitFixture, InsertedTabsGoRightAfterTheActiveOneWithConsecutiveIds)
     for (int i = 0; i < 4; ++i)
         (void)window().insert_tab(first.window, app::Pane::blank());
     window().select_tab(2);
-    window().palette = app::CommandPalette {};
+    window().palette = app::command_palette::CommandPalette {};
     auto before = window().tabs[2].id;
     auto made = window().insert_tab(first.window, app::Pane::blank());
     EXPECT_EQ(window().active, 3u);
@@ -149,7 +149,7 @@ TEST_F(SplitFixture, InsertedTabsGoRightAfterTheActiveOneWithConsecutiveIds)
     EXPECT_EQ(made.tab.value, before.value + 3);
     EXPECT_FALSE(window().palette) << "selecting another tab closes the palette";
     // Selecting the active tab again leaves the palette open.
-    window().palette = app::CommandPalette {};
+    window().palette = app::command_palette::CommandPalette {};
     window().select_tab(3);
     EXPECT_TRUE(window().palette);
     expect_invariants(app);

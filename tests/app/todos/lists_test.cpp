@@ -153,7 +153,7 @@ TEST(TodoLists, SubHeadingsShowWhenTheHeadingChangesButNeverForTheTitle)
             todo("t", 6, {}, false, "PLAN") });
     app::todos::Notebooks notebooks;
     TodoFilter filter;
-    app::todos::GroupWalk walk { index, notebooks, filter, std::nullopt, false };
+    app::todos::GroupWalk walk { .index = index, .notebooks = notebooks, .filter = filter, .scope = std::nullopt, .completed = false };
     auto group = app::todos::next_group(walk);
     ASSERT_TRUE(group);
     EXPECT_EQ(group->shows_heading, (std::vector<bool> { true, false, true, false, true, false }));

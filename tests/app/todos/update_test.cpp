@@ -161,7 +161,7 @@ TEST_F(TodosUpdateTest, TheTodoBeingWrittenStaysOutOfTheListsWhileTheCaretIsInIt
         select.selection = note::doc::DocSelection::at({ block, 0 });
         to_note(std::move(select));
     };
-    to_note(note::NoteMessage::with_flag(note::NoteMessage::Tag::FocusChanged, true));
+    to_note(note::NoteMessage { .tag = note::NoteMessage::Tag::FocusChanged, .focused = true });
     auto const typed = indexed(1);
     caret_in(1);
     EXPECT_FALSE(app.todo_index.is_open(note, typed.mark, false)) << "held out while written";

@@ -84,10 +84,10 @@ TEST_F(TrailFixture, TheMouseButtonsWaitWhileWhatsNewIsOpen)
     open(p);
     open(q);
     app::whats_new::open(app, app::whats_new::sections(first.window, std::nullopt));
-    (void)test::send(app, app::msg::MouseBackForward { first.window, true });
+    (void)test::send(app, app::msg::MouseBackForward { .window = first.window, .back = true });
     expect({ p }, q, {});
     app::whats_new::close(app);
-    (void)test::send(app, app::msg::MouseBackForward { first.window, true });
+    (void)test::send(app, app::msg::MouseBackForward { .window = first.window, .back = true });
     expect({}, p, { q });
 }
 

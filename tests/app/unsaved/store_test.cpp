@@ -165,7 +165,7 @@ TEST_F(StoreFixture, TheTickWaitsForASecondWithoutChanges)
     add_child("Saved");
     (void)run(app::unsaved::autosave(app, t0 - 2s));
     ASSERT_TRUE(app.saving.autosave_pending);
-    (void)run(app::command::save(app, first, app::SaveMode::Save));
+    (void)run(app::command::save(app, first, app::command::SaveMode::Save));
     (void)run(app::unsaved::autosave(app, t0 - 1s));
     EXPECT_FALSE(app.saving.autosave_pending);
     EXPECT_FALSE(stored());
@@ -189,7 +189,7 @@ TEST_F(StoreFixture, TheTickWaitsForASecondWithoutChanges)
     (void)run(app::unsaved::autosave(app, t0 + 4000ms));
     EXPECT_EQ(stored_text().find("Later"), std::string::npos);
     // Saving the last unsaved document: the next store deletes the file.
-    (void)run(app::command::save(app, first, app::SaveMode::Save));
+    (void)run(app::command::save(app, first, app::command::SaveMode::Save));
     ASSERT_FALSE(pane().map.has_unsaved_changes());
     (void)run(app::unsaved::autosave(app, t0 + 8000ms));
     (void)run(app::unsaved::autosave(app, t0 + 9000ms));
@@ -391,7 +391,7 @@ TEST_F(StoreFixture, EveryOpenWindowIsKeptWithTheWork)
         second_time += 10s;
     }
     // Without work nothing is kept, whatever the windows show.
-    (void)run(app::command::save(app, first, app::SaveMode::Save));
+    (void)run(app::command::save(app, first, app::command::SaveMode::Save));
     (void)run(app::unsaved::autosave(app, second_time));
     (void)tick_stores(second_time + 1s);
     EXPECT_FALSE(stored());

@@ -1,6 +1,6 @@
 #include "export/outside_tool.hpp"
 #include "export/pdf/document.hpp"
-#include "export/png/text_error.hpp"
+#include "export/text_error.hpp"
 #include "mindmap/scene/scene.hpp"
 #include "pdf_reading.hpp"
 #include "support/temp_dir.hpp"

@@ -1,6 +1,6 @@
 #include "export/pdf/fonts.hpp"
 #include "export/pdf/writer.hpp"
-#include "export/png/text_error.hpp"
+#include "export/text_error.hpp"
 #include "mindmap/scene/scene.hpp"
 #include "pdf_reading.hpp"
 #include "text/font_system.hpp"

@@ -1,6 +1,6 @@
 #include "export/png/clipboard.hpp"
 #include "export/png/rasterize.hpp"
-#include "export/png/text_error.hpp"
+#include "export/text_error.hpp"
 #include "png/encode.hpp"
 
 #include "export/fixture_scene.hpp"

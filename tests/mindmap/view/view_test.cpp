@@ -12,8 +12,8 @@
 namespace {
 
 using mindmap::editor::MapMessage;
-using mindmap::view_parts::card_place;
-using mindmap::view_parts::preview_digest;
+using mindmap::view::card_place;
+using mindmap::view::preview_digest;
 using note::doc::Block;
 using note::doc::BlockKind;
 
@@ -25,7 +25,7 @@ TEST(MapPickerRows, TheHighlightedRowIsAlwaysShown)
     };
     for (auto const& c : { Case { 0, 0 }, Case { 6, 0 }, Case { 7, 0 }, Case { 8, 1 }, Case { 10, 3 } }) {
         SCOPED_TRACE(c.highlighted);
-        EXPECT_EQ(mindmap::first_picker_row(c.highlighted), c.first);
+        EXPECT_EQ(mindmap::view::first_picker_row(c.highlighted), c.first);
     }
 }
 
@@ -104,19 +104,19 @@ TEST(MapPreviewCard, DigestsTheNote)
 TEST(MapNoteLinks, KnownNamesAreLookedUpByTheLinksNoteName)
 {
     std::unordered_set<std::string> const names { "plan", "straße" };
-    auto known = mindmap::note_link_known(names, true);
+    auto known = mindmap::view::note_link_known(names, true);
     EXPECT_TRUE(known("Plan"));
     EXPECT_TRUE(known("folder/PLAN.md#part"));
     EXPECT_TRUE(known("STRASSE") == false);
     EXPECT_TRUE(known("Straße"));
     EXPECT_FALSE(known("Other"));
-    EXPECT_FALSE(mindmap::note_link_known(names, false)); // no check: every link counts as known
+    EXPECT_FALSE(mindmap::view::note_link_known(names, false)); // no check: every link counts as known
 }
 
 struct MapPane : test::Gui {
     test::EditorFixture f { test::SMALL_MAP };
-    mindmap::MapPaneContext context;
-    kit::Simulator sim { [this] { return mindmap::view(f.editor, context); }, { 800, 600 },
+    mindmap::view::MapPaneContext context;
+    kit::Simulator sim { [this] { return mindmap::view::view_map(f.editor, context); }, { 800, 600 },
         kit::Theme("Test", { kit::Color { 0, 0, 0, 1 }, kit::Color { 1, 1, 1, 1 } }) };
 
     std::vector<MapMessage> messages() { return sim.take<MapMessage>(); }

@@ -135,10 +135,10 @@ TEST(NoteDoc, BoardViewIsAnUndoableHeaderEdit)
     EXPECT_EQ(markdown(header), "---\ntitle: x\n---\n\nbody\n");
     EXPECT_FALSE(header.board);
     std::uint64_t const revision = header.revision;
-    note::front_matter::set_key(header, header_view, "title", "x");
-    note::front_matter::set_key(header, header_view, "missing", std::nullopt);
+    note::doc::set_front_matter_key(header, header_view, "title", "x");
+    note::doc::set_front_matter_key(header, header_view, "missing", std::nullopt);
     EXPECT_EQ(header.revision, revision);
-    note::front_matter::set_key(header, header_view, "title", "y");
+    note::doc::set_front_matter_key(header, header_view, "title", "y");
     EXPECT_EQ(markdown(header), "---\ntitle: y\n---\n\nbody\n");
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace drive;
 
 namespace {
@@ -28,6 +30,18 @@ void type_char(Doc& doc, DocView& view, std::string_view ch, Instant now = {})
         }
     }
     type(doc, view, ch, now);
+}
+
+// The page with the keys and every popup over it open at once.
+void open_every_popup(DocView& view)
+{
+    view.page_focused = true;
+    view.style_menu_open = true;
+    view.slash_menu = SlashMenu {};
+    view.link_prompt = LinkPrompt {};
+    view.link_picker = LinkPicker {};
+    view.due_menu = DueMenu {};
+    view.tag_menu = TagMenu {};
 }
 
 }
@@ -93,10 +107,7 @@ TEST(NoteMenus, OpeningOneMenuClosesTheOthers)
     Doc doc = doc_of("- [ ] a \n");
     DocView view;
     doc.set_selection(view, DocSelection::at({ 0, 2 }));
-    view.page_focused = true;
-    view.style_menu_open = true;
-    view.slash_menu = SlashMenu {};
-    view.link_prompt = LinkPrompt {};
+    open_every_popup(view);
     auto const today = dates::Date { std::chrono::year(2026), std::chrono::March, std::chrono::day(4) };
     EXPECT_FALSE(doc.open_due_menu(view, today).is_none());
     ASSERT_TRUE(view.due_menu);
@@ -116,6 +127,55 @@ TEST(NoteMenus, OpeningOneMenuClosesTheOthers)
     ASSERT_TRUE(view.link_picker);
     EXPECT_FALSE(view.link_picker->typed);
     EXPECT_TRUE(view.link_picker->list.rows.empty());
+}
+
+// Every road that takes the keys from the page closes whatever was open over it, so
+// no menu stays open unseen and keeps the keys: each leaves only its own.
+TEST(NoteMenus, WhatTakesTheKeysClosesEveryOtherMenu)
+{
+    auto const today = dates::Date { std::chrono::year(2026), std::chrono::March, std::chrono::day(4) };
+    struct Case {
+        char const* name;
+        std::function<void(Doc&, DocView&)> road;
+        std::string open;
+    } const cases[] = {
+        { "the due menu", [&](Doc& d, DocView& v) { (void)d.open_due_menu(v, today); }, "due" },
+        { "the tag menu", [](Doc& d, DocView& v) { (void)d.open_tag_menu(v); }, "tag" },
+        { "the link picker", [](Doc& d, DocView& v) { (void)d.open_link_picker(v, false); }, "picker" },
+        { "the slash menu",
+            [](Doc& d, DocView& v) {
+                // An open list menu takes the code itself.
+                v.link_picker.reset();
+                v.due_menu.reset();
+                v.tag_menu.reset();
+                (void)d.update(v, note::NoteMessage::run(note::MenuCode::OpenSlashMenu));
+            },
+            "slash" },
+        { "the find bar",
+            [](Doc& d, DocView& v) {
+                note::NoteMessage m { note::NoteMessage::Tag::Find };
+                m.find = { note::FindMessage::Kind::Open, {} };
+                (void)d.update(v, std::move(m));
+            },
+            "find" },
+        { "the board", [](Doc& d, DocView& v) { (void)d.set_board_view(v, true); }, "board" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of("- [ ] a \n");
+        DocView view;
+        doc.set_selection(view, DocSelection::at({ 0, 2 }));
+        open_every_popup(view);
+        c.road(doc, view);
+        std::string open;
+        for (auto [name, shown] : { std::pair { "page", view.page_focused }, { "style", view.style_menu_open }, { "slash", view.slash_menu.has_value() },
+                 { "prompt", view.link_prompt.has_value() }, { "picker", view.link_picker.has_value() }, { "due", view.due_menu.has_value() },
+                 { "tag", view.tag_menu.has_value() }, { "find", view.find.text.open }, { "board", doc.board != nullptr } }) {
+            if (shown)
+                open += open.empty() ? name : std::string(" ") + name;
+        }
+        EXPECT_EQ(open, c.open);
+    }
 }
 
 TEST(NoteMenus, SourceModeOpensNothing)

@@ -96,7 +96,7 @@ TEST(NotePaneUpdate, SortTodos)
     Doc doc = doc_of("- [x] a\n- [ ] b\n  - [x] c\n  - [ ] d\n- [ ] e\n");
     DocView view;
     view.selection = DocSelection::at({ 0, 1 });
-    (void)doc.update(view, NoteMessage::with_flag(Tag::SortTodos, false));
+    (void)doc.update(view, NoteMessage { .tag = Tag::SortTodos, .descending = false });
     EXPECT_EQ(markdown(doc), "- [ ] b\n  - [ ] d\n  - [x] c\n- [ ] e\n- [x] a\n");
     EXPECT_EQ(view.selection, DocSelection::at({ 4, 1 }));
     ASSERT_TRUE(doc.moved_blocks);
@@ -104,14 +104,14 @@ TEST(NotePaneUpdate, SortTodos)
     EXPECT_EQ(doc.undo_stack.size(), 1u);
 
     std::uint64_t const generation = doc.motion_generation;
-    (void)doc.update(view, NoteMessage::with_flag(Tag::SortTodos, false));
+    (void)doc.update(view, NoteMessage { .tag = Tag::SortTodos, .descending = false });
     EXPECT_EQ(doc.undo_stack.size(), 1u);
     EXPECT_EQ(doc.motion_generation, generation);
 
     Doc source = doc_of("- [x] a\n- [ ] b\n");
     DocView source_view;
     (void)source.toggle_source(source_view);
-    (void)source.update(source_view, NoteMessage::with_flag(Tag::SortTodos, false));
+    (void)source.update(source_view, NoteMessage { .tag = Tag::SortTodos, .descending = false });
     EXPECT_EQ(source.current_text(), "- [x] a\n- [ ] b\n");
 }
 
@@ -131,10 +131,10 @@ TEST(NotePaneUpdate, Folds)
     (void)doc.update(view, NoteMessage::with_index(Tag::ToggleFold, 0));
     EXPECT_TRUE(view.folded.empty());
 
-    (void)doc.update(view, NoteMessage::with_flag(Tag::FoldAll, true));
+    (void)doc.update(view, NoteMessage { .tag = Tag::FoldAll, .folded = true });
     // A, B; C and D have empty sections.
     EXPECT_EQ(view.folded.size(), 2u);
-    (void)doc.update(view, NoteMessage::with_flag(Tag::FoldAll, false));
+    (void)doc.update(view, NoteMessage { .tag = Tag::FoldAll, .folded = false });
     EXPECT_TRUE(view.folded.empty());
 
     (void)doc.update(view, NoteMessage::with_selection(Tag::Select, DocSelection::at({ 0, 0 })));
@@ -187,13 +187,13 @@ TEST(NotePaneUpdate, TodoHintFollowsTheCaret)
 {
     Doc doc = doc_of("- [ ] \n\n- [ ] a\n");
     DocView view;
-    (void)doc.update(view, NoteMessage::with_flag(Tag::FocusChanged, true));
+    (void)doc.update(view, NoteMessage { .tag = Tag::FocusChanged, .focused = true });
     EXPECT_EQ(doc.empty_todo, doc.model.blocks[0]->id);
     (void)doc.update(view, NoteMessage::with_selection(Tag::Select, DocSelection::at({ 1, 0 })));
     EXPECT_FALSE(doc.empty_todo);
     (void)doc.update(view, NoteMessage::with_selection(Tag::Select, DocSelection::at({ 0, 0 })));
     EXPECT_TRUE(doc.empty_todo);
-    (void)doc.update(view, NoteMessage::with_flag(Tag::FocusChanged, false));
+    (void)doc.update(view, NoteMessage { .tag = Tag::FocusChanged, .focused = false });
     EXPECT_FALSE(doc.empty_todo);
 }
 

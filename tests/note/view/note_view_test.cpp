@@ -184,7 +184,7 @@ TEST_F(NoteView, BackdropClosesPopupsAndKeepsTheCaret)
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].tag, c.tag);
         if (c.style_menu)
-            EXPECT_FALSE(out[0].flag);
+            EXPECT_FALSE(out[0].style_menu_open);
         else
             EXPECT_EQ(out[0].menu_code(), note::MenuCode::Dismiss);
     }

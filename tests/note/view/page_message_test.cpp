@@ -45,7 +45,7 @@ TEST(NoteViewFromPage, EveryPageMessageKeepsItsPayload)
     EXPECT_EQ(note::view::from_page(of_kind(PageMessage::Kind::ClearExtraSelections)).tag, Tag::ClearExtraSelections);
     NoteMessage const focus = note::view::from_page(of_kind(PageMessage::Kind::FocusChanged));
     EXPECT_EQ(focus.tag, Tag::FocusChanged);
-    EXPECT_TRUE(focus.flag);
+    EXPECT_TRUE(focus.focused);
     for (auto [kind, tag] : { std::pair { PageMessage::Kind::ToggleTodo, Tag::ToggleTodo }, std::pair { PageMessage::Kind::ToggleFold, Tag::ToggleFold } }) {
         NoteMessage const m = note::view::from_page(of_kind(kind));
         EXPECT_EQ(m.tag, tag);

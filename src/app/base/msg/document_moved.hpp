@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/after_move.hpp"
 #include "app/base/message.hpp"
 #include "app/base/loaded.hpp"
 #include "app/base/pane_address.hpp"
@@ -10,7 +11,7 @@ namespace app::msg {
 struct DocumentMoved {
     static constexpr MessageKind KIND = MessageKind::DocumentMoved;
 
-    bool closing { false };
+    AfterMove after { AfterMove::Reopen };
     PaneAddress address {};
     FileResult<PathPair> result;
     // The revision of the note the new file holds.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/after_move.hpp"
 #include "app/base/message.hpp"
 #include "app/base/pane_address.hpp"
 
@@ -11,7 +12,7 @@ namespace app::msg {
 struct NoteSaveAsChosen {
     static constexpr MessageKind KIND = MessageKind::NoteSaveAsChosen;
 
-    bool closing { false };
+    AfterMove after { AfterMove::Reopen };
     PaneAddress address {};
     std::optional<Path> chosen {};
     Path note_path {};

@@ -48,12 +48,12 @@ FolderDetail folder_detail(std::vector<indexes::SharedNotebook> const& notebooks
     if (!notebook) {
         auto text = path.parent_path().string();
         auto key = unicode::to_lower(text);
-        return { std::move(text), false, std::move(key) };
+        return { .text = std::move(text), .says_kind = false, .key = std::move(key) };
     }
     auto label = sidebar::folder_label(notebooks, path, notebook_name);
     bool const says_kind = label.empty();
     auto key = unicode::to_lower(label);
-    return { std::move(label), says_kind, std::move(key) };
+    return { .text = std::move(label), .says_kind = says_kind, .key = std::move(key) };
 }
 
 char const* kind_text(Icon icon)

@@ -12,70 +12,26 @@ using A = ContextMenuAction;
 using ::command::Command;
 using ::command::Kind;
 
-struct Labelled {
-    A id;
+struct Entry {
     std::string_view label;
+    std::optional<Command> command;
+    std::optional<Icon> icon;
 };
 
-// One row per entry, in the entries' order, so an entry's row is found by its id.
-constexpr std::array<Labelled, std::size_t(LAST_ACTION) + 1> LABELS = { {
-    { A::Open, "Open" },
-    { A::OpenInNewTab, "Open in New Tab" },
-    { A::OpenInNewWindow, "Open in New Window" },
-    { A::NewMindMap, "New Mind Map" },
-    { A::NewMarkdownNote, "New Markdown Note" },
-    { A::NewBoard, "New Board" },
-    { A::NewFolder, "New Folder" },
-    { A::NewJournalEntry, "New Journal Entry" },
-    { A::UseAsJournal, "Use as Journal" },
-    { A::Rename, "Rename" },
-    { A::Duplicate, "Duplicate" },
-    { A::ShowInFileManager, platform::words::SHOW_IN_FILE_MANAGER },
-    { A::CopyPath, "Copy Path" },
-    { A::MoveToRecycleBin, platform::words::MOVE_TO_TRASH },
-    { A::AddToFavorites, "Add to Favorites" },
-    { A::RemoveFromFavorites, "Remove from Favorites" },
-    { A::RemoveFromSidebar, "Remove from Sidebar" },
-    { A::AddChild, "Add Child" },
-    { A::AddSibling, "Add Sibling" },
-    { A::RenameNode, "Rename" },
-    { A::Bold, "Bold" },
-    { A::LinkToNote, "Link to Note\u2026" },
-    { A::NewNoteFromNode, "New Note from Node" },
-    { A::OpenLinkedNote, "Open Linked Note" },
-    { A::RemoveLink, "Remove Link" },
-    { A::ConnectTo, "Connect To\u2026" },
-    { A::GoToConnectedNode, "Go to Connected Node" },
-    { A::ArrowOneWay, "Arrow One Way" },
-    { A::ArrowsBothWays, "Arrows Both Ways" },
-    { A::NoArrows, "No Arrows" },
-    { A::ReverseDirection, "Reverse Direction" },
-    { A::RemoveConnection, "Remove Connection" },
-    { A::Cut, "Cut" },
-    { A::Copy, "Copy" },
-    { A::Paste, "Paste" },
-    { A::Delete, "Delete" },
-    { A::NewNode, "New Node" },
-    { A::SelectAll, "Select All" },
-    { A::ZoomToFit, "Zoom to Fit" },
-    { A::OpenCard, "Open" },
-    { A::RenameCard, "Rename" },
-    { A::Done, "Done" },
-    { A::Archive, "Archive" },
-    { A::AddCard, "Add Card" },
-    { A::RenameColumn, "Rename" },
-    { A::ArchiveAllCards, "Archive All Cards" },
-    { A::DeleteColumn, "Delete Column" },
+// Made from the list the enum is made from, so an entry's row is found by its id.
+#define NONE std::nullopt
+constexpr std::array<Entry, ACTION_COUNT> ENTRIES = { {
+#define MENU_ACTION(id, label, command, icon) { label, command, icon },
+#include "app/context_menu/model/actions.inc"
+#undef MENU_ACTION
 } };
+#undef NONE
 
-constexpr bool rows_in_order()
+Entry const* entry(ContextMenuAction id)
 {
-    for (std::size_t i = 0; i < LABELS.size(); ++i)
-        if (std::size_t(LABELS[i].id) != i)
-            return false;
-    return true;
+    auto const row = std::size_t(id);
+    return row < ENTRIES.size() ? &ENTRIES[row] : nullptr;
 }
-static_assert(rows_in_order());
 
 MenuItem act(A id, bool enabled = true) { return MenuItem::action(id, enabled); }
 MenuItem div() { return MenuItem::divider(); }
@@ -84,60 +40,20 @@ MenuItem div() { return MenuItem::divider(); }
 
 std::string_view label(ContextMenuAction id)
 {
-    auto const row = std::size_t(id);
-    return row < LABELS.size() ? LABELS[row].label : std::string_view {};
+    auto const* row = entry(id);
+    return row ? row->label : std::string_view {};
 }
 
 std::optional<::command::Command> action_command(ContextMenuAction id)
 {
-    switch (id) {
-    case A::AddChild:
-        return Command::of(Kind::AddChild);
-    case A::AddSibling:
-        return Command::of(Kind::AddSibling);
-    case A::RenameNode:
-        return Command::of(Kind::Rename);
-    case A::Bold:
-        return Command::of(Kind::ToggleBold);
-    case A::LinkToNote:
-        return Command::of(Kind::LinkToNote);
-    case A::NewNoteFromNode:
-        return Command::of(Kind::NewNoteFromNode);
-    case A::OpenLinkedNote:
-        return Command::of(Kind::OpenLinkedNote);
-    case A::RemoveLink:
-        return Command::of(Kind::RemoveNoteLink);
-    case A::ConnectTo:
-        return Command::of(Kind::Connect);
-    case A::GoToConnectedNode:
-        return Command::of(Kind::FollowConnection);
-    case A::ArrowOneWay:
-        return Command::arrowheads(map_style::Heads::One);
-    case A::ArrowsBothWays:
-        return Command::arrowheads(map_style::Heads::Both);
-    case A::NoArrows:
-        return Command::arrowheads(map_style::Heads::None);
-    case A::ReverseDirection:
-        return Command::of(Kind::ReverseConnection);
-    case A::RemoveConnection:
-        return Command::of(Kind::RemoveConnections);
-    case A::Cut:
-        return Command::of(Kind::Cut);
-    case A::Copy:
-        return Command::of(Kind::Copy);
-    case A::Paste:
-        return Command::of(Kind::Paste);
-    case A::Delete:
-        return Command::of(Kind::Delete);
-    case A::SelectAll:
-        return Command::of(Kind::SelectAll);
-    case A::ZoomToFit:
-        return Command::of(Kind::FitView);
-    case A::Archive:
-        return Command::of(Kind::ArchiveCard);
-    default:
-        return std::nullopt;
-    }
+    auto const* row = entry(id);
+    return row ? row->command : std::nullopt;
+}
+
+std::optional<Icon> action_icon(ContextMenuAction id)
+{
+    auto const* row = entry(id);
+    return row ? row->icon : std::nullopt;
 }
 
 std::vector<MenuItem> file_menu_items(std::filesystem::path const& path, bool favorite)

@@ -6,6 +6,7 @@
 #include "app/context_menu/model/target.hpp"
 #include "command/command.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,58 +14,18 @@
 
 namespace app::context_menu {
 
-// The entries; ids with the same label are different actions (Open opens a file or
-// a card, Rename renames a file, a node, a card or a column).
+// The entries, numbered in the order of the entries' table.
 enum class ContextMenuAction : std::uint8_t {
-    Open = 0,
-    OpenInNewTab = 1,
-    OpenInNewWindow = 2,
-    NewMindMap = 3,
-    NewMarkdownNote = 4,
-    NewBoard = 5,
-    NewFolder = 6,
-    NewJournalEntry = 7,
-    UseAsJournal = 8,
-    Rename = 9,
-    Duplicate = 10,
-    ShowInFileManager = 11,
-    CopyPath = 12,
-    MoveToRecycleBin = 13,
-    AddToFavorites = 14,
-    RemoveFromFavorites = 15,
-    RemoveFromSidebar = 16,
-    AddChild = 17,
-    AddSibling = 18,
-    RenameNode = 19,
-    Bold = 20,
-    LinkToNote = 21,
-    NewNoteFromNode = 22,
-    OpenLinkedNote = 23,
-    RemoveLink = 24,
-    ConnectTo = 25,
-    GoToConnectedNode = 26,
-    ArrowOneWay = 27,
-    ArrowsBothWays = 28,
-    NoArrows = 29,
-    ReverseDirection = 30,
-    RemoveConnection = 31,
-    Cut = 32,
-    Copy = 33,
-    Paste = 34,
-    Delete = 35,
-    NewNode = 36,
-    SelectAll = 37,
-    ZoomToFit = 38,
-    OpenCard = 39,
-    RenameCard = 40,
-    Done = 41,
-    Archive = 42,
-    AddCard = 43,
-    RenameColumn = 44,
-    ArchiveAllCards = 45,
-    DeleteColumn = 46,
+#define MENU_ACTION(id, ...) id,
+#include "app/context_menu/model/actions.inc"
+#undef MENU_ACTION
 };
-inline constexpr ContextMenuAction LAST_ACTION = ContextMenuAction::DeleteColumn;
+inline constexpr std::size_t ACTION_COUNT = 0
+#define MENU_ACTION(...) +1
+#include "app/context_menu/model/actions.inc"
+#undef MENU_ACTION
+    ;
+inline constexpr ContextMenuAction LAST_ACTION = static_cast<ContextMenuAction>(ACTION_COUNT - 1);
 
 struct MenuItem {
     enum class Kind : std::uint8_t { Action = 0, Toggle = 1, Divider = 2 };
@@ -84,8 +45,10 @@ struct MenuItem {
 // The label as the menu shows it; empty for an id above the last.
 std::string_view label(ContextMenuAction id);
 // The command an entry stands for and whose shortcut it shows (Add Child … Delete,
-// Select All, Zoom to Fit, Archive); none for the others.
+// Select All, Zoom to Fit, Archive); none for the others and an id above the last.
 std::optional<::command::Command> action_command(ContextMenuAction id);
+// The icon of an entry without a command, if it has one.
+std::optional<Icon> action_icon(ContextMenuAction id);
 
 // The entries of each target kind.
 std::vector<MenuItem> file_menu_items(std::filesystem::path const& path, bool favorite);

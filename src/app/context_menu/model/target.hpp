@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
-namespace app {
+namespace app::context_menu {
 
 // What a context menu is opened on, with what its entries depend on.
 struct ContextMenuTarget {

@@ -60,7 +60,7 @@ struct SidebarMessage {
         SharedPath path;
     };
     struct ContextMenu {
-        ContextMenuTarget::Kind kind;
+        context_menu::ContextMenuTarget::Kind kind;
         SharedPath path;
     };
     // A tree row was double-clicked: edit its name in place.

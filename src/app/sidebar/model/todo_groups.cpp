@@ -115,9 +115,9 @@ enum class Arrival : std::uint8_t { AtRest, ComingIn };
 TodoGroup new_group(Listed const& item, Instant now, Arrival arrival)
 {
     auto const tween = arrival == Arrival::AtRest ? Tween::finished(now) : Tween::coming_in(now);
-    TodoGroup group { item.file->path, item.file->name, {}, tween, item.more, false };
+    TodoGroup group { .path = item.file->path, .title = item.file->name, .rows = {}, .tween = tween, .more = item.more, .leaving = false };
     for (auto const* todo : item.shown)
-        group.rows.push_back({ *todo, tween, false });
+        group.rows.push_back({ .todo = *todo, .tween = tween, .leaving = false });
     return group;
 }
 
@@ -143,10 +143,10 @@ std::vector<TodoRow> merge_rows(std::vector<TodoRow> old, Listed const& item, In
         });
         if (match != old.end()) {
             taken[static_cast<std::size_t>(match - old.begin())] = true;
-            rows.push_back({ *todo, match->tween, false });
+            rows.push_back({ .todo = *todo, .tween = match->tween, .leaving = false });
         } else {
             unmatched.push_back(rows.size());
-            rows.push_back({ *todo, Tween::coming_in(now), false });
+            rows.push_back({ .todo = *todo, .tween = Tween::coming_in(now), .leaving = false });
         }
     }
     for (auto k : unmatched) {

@@ -1,4 +1,4 @@
-#include "kit/widget/pick_list/menu.hpp"
+#include "kit/widget/menu.hpp"
 
 #include "kit/core/operation.hpp"
 #include "kit/cursor.hpp"
