@@ -132,24 +132,13 @@ bool SpanStyle::operator==(SpanStyle const& other) const
         && strikethrough == other.strikethrough && code == other.code && raw == other.raw && escaped_hash == other.escaped_hash;
 }
 
-Span Span::styled(std::uint64_t len, SpanStyle const& style)
-{
-    return { len, style.link, style.bold, style.italic, style.strikethrough, style.code, style.raw, style.underscore, style.bold_underscore,
-        style.escaped_hash };
-}
-
-SpanStyle Span::style() const
-{
-    return { link, bold, italic, strikethrough, code, raw, underscore, bold_underscore, escaped_hash };
-}
-
 std::vector<tags::TextRange> untagged_ranges(Block const& block)
 {
     std::vector<tags::TextRange> ranges;
     std::size_t at = 0;
     for (Span const& span : block.spans) {
         std::size_t const end = std::min(block.text.size(), at + static_cast<std::size_t>(span.len));
-        if ((span.link || span.code || span.escaped_hash) && end > at) {
+        if ((span.style.link || span.style.code || span.style.escaped_hash) && end > at) {
             if (!ranges.empty() && ranges.back().end == at)
                 ranges.back().end = end;
             else
@@ -180,11 +169,6 @@ std::vector<Span> spans_between(Block const& block, std::uint64_t begin, std::ui
     return out;
 }
 
-bool Span::same_style(Span const& other) const
-{
-    return style() == other.style();
-}
-
 void Span::normalize(Block& block)
 {
     auto& spans = block.spans;
@@ -192,7 +176,7 @@ void Span::normalize(Block& block)
     for (std::size_t i = 0; i < spans.size(); ++i) {
         if (spans[i].len == 0)
             continue;
-        if (kept > 0 && spans[kept - 1].same_style(spans[i])) {
+        if (kept > 0 && spans[kept - 1].style == spans[i].style) {
             spans[kept - 1].len += spans[i].len;
             continue;
         }

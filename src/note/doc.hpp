@@ -107,6 +107,7 @@ struct BlockKind {
 
 // The style part of a span: what the caret carries for the next typed text.
 struct SpanStyle {
+    // A wiki link's target is "[[" and the linked name, without closing brackets.
     SharedText link;
     bool bold { false };
     bool italic { false };
@@ -129,23 +130,10 @@ struct Block;
 
 struct Span {
     std::uint64_t len { 0 };
-    // A wiki link's target is "[[" and the linked name, without closing brackets.
-    SharedText link;
-    bool bold { false };
-    bool italic { false };
-    bool strikethrough { false };
-    bool code { false };
-    bool raw { false };
-    // As the style's: spans compare and merge without them.
-    bool underscore { false };
-    bool bold_underscore { false };
-    // As the style's.
-    bool escaped_hash { false };
+    SpanStyle style;
 
-    static Span styled(std::uint64_t len, SpanStyle const& style);
-    SpanStyle style() const;
-    bool same_style(Span const& other) const;
-    bool operator==(Span const& other) const { return len == other.len && same_style(other); }
+    // Spans compare and merge by style, without how it is written.
+    bool operator==(Span const& other) const { return len == other.len && style == other.style; }
 
     // Drops empty spans and merges runs of neighbours with equal style and link.
     static void normalize(Block& block);

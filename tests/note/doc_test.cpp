@@ -10,9 +10,9 @@ Span span(std::uint64_t len, bool bold = false, bool italic = false, SharedText 
 {
     Span s;
     s.len = len;
-    s.bold = bold;
-    s.italic = italic;
-    s.link = std::move(link);
+    s.style.bold = bold;
+    s.style.italic = italic;
+    s.style.link = std::move(link);
     return s;
 }
 

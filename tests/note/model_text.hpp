@@ -43,20 +43,20 @@ inline std::string spans_text(std::vector<note::doc::Span> const& spans)
         if (i > 0)
             out += '|';
         out += std::to_string(s.len);
-        if (s.bold)
+        if (s.style.bold)
             out += " b";
-        if (s.italic)
+        if (s.style.italic)
             out += " i";
-        if (s.strikethrough)
+        if (s.style.strikethrough)
             out += " s";
-        if (s.code)
+        if (s.style.code)
             out += " c";
-        if (s.raw)
+        if (s.style.raw)
             out += " r";
-        if (s.escaped_hash)
+        if (s.style.escaped_hash)
             out += " h";
-        if (s.link)
-            out += " link=" + std::string(*s.link);
+        if (s.style.link)
+            out += " link=" + std::string(*s.style.link);
     }
     return out + "]";
 }

@@ -86,7 +86,7 @@ TEST(NotePicker, WhatWasTypedIntoTheFieldStaysInTheNote)
         auto const& block = *doc.model.blocks[0];
         EXPECT_EQ(block.text, c.text);
         auto const& last = block.spans.back();
-        EXPECT_EQ(last.link ? std::string(*last.link) : std::string("none"), c.link ? c.link : "none");
+        EXPECT_EQ(last.style.link ? std::string(*last.style.link) : std::string("none"), c.link ? c.link : "none");
         EXPECT_TRUE(view.page_focused);
     }
 }

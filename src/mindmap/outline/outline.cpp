@@ -23,9 +23,9 @@ note::doc::Block entry_block(Node const& node, bool is_root, std::size_t depth)
     if (!text.empty()) {
         note::doc::Span span;
         span.len = text.size();
-        span.bold = node.bold;
+        span.style.bold = node.bold;
         if (node.note)
-            span.link = note::doc::SharedText("[[" + *node.note);
+            span.style.link = note::doc::SharedText("[[" + *node.note);
         spans.push_back(std::move(span));
     }
     auto block = note::doc::Block::make(kind, text, std::move(spans));

@@ -158,11 +158,10 @@ void Doc::keep_saved_blocks()
 
 namespace {
 
+// Equal spans written alike: how their emphasis is written counts too.
 bool same_span(Span const& a, Span const& b)
 {
-    return a.len == b.len && a.link == b.link && a.bold == b.bold && a.italic == b.italic && a.strikethrough == b.strikethrough
-        && a.code == b.code && a.raw == b.raw && a.underscore == b.underscore && a.bold_underscore == b.bold_underscore
-        && a.escaped_hash == b.escaped_hash;
+    return a == b && a.style.underscore == b.style.underscore && a.style.bold_underscore == b.style.bold_underscore;
 }
 
 // Blocks an edit never touched are still shared with the saved ones; only the copies

@@ -15,35 +15,36 @@ using Tag = BlockKind::Tag;
 // The inline styles a format code toggles.
 enum class InlineFlag { Bold, Italic, Strikethrough, Code };
 
-template<typename Styled>
-auto& flag_of(Styled& styled, InlineFlag kind)
+bool SpanStyle::*flag_of(InlineFlag kind)
 {
     switch (kind) {
     case InlineFlag::Bold:
-        return styled.bold;
+        return &SpanStyle::bold;
     case InlineFlag::Italic:
-        return styled.italic;
+        return &SpanStyle::italic;
     case InlineFlag::Strikethrough:
-        return styled.strikethrough;
+        return &SpanStyle::strikethrough;
     case InlineFlag::Code:
-        return styled.code;
+        return &SpanStyle::code;
     }
-    return styled.code;
+    return &SpanStyle::code;
 }
 
 void toggle_inline(Doc& doc, DocView& view, InlineFlag kind)
 {
     if (view.selection.is_empty()) {
         SpanStyle style = doc.current_style(view);
-        flag_of(style, kind) = !flag_of(style, kind);
+        bool SpanStyle::*const flag = flag_of(kind);
+        style.*flag = !(style.*flag);
         view.pending_style = style;
         return;
     }
     view.extra_selections.clear();
     auto before = doc.begin_edit(view);
     auto const pieces = styleable_pieces(doc.model, view.selection);
-    bool const all = all_piece_spans(doc.model, pieces, [kind](Span const& span) { return flag_of(span, kind); });
-    change_piece_spans(doc.model, pieces, [&](Span& span) { flag_of(span, kind) = !all; });
+    bool SpanStyle::*const flag = flag_of(kind);
+    bool const all = all_piece_spans(doc.model, pieces, [flag](Span const& span) { return span.style.*flag; });
+    change_piece_spans(doc.model, pieces, [&](Span& span) { span.style.*flag = !all; });
     doc.clamp_selection(view);
     doc.finish_edit(std::move(before), Coalesce::No);
 }

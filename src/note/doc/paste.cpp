@@ -99,11 +99,11 @@ void keep_edge_spaces(std::vector<Block>& blocks, Edges const& edges)
     if (blocks.empty())
         return;
     if (!edges.lead.empty() && takes(blocks.front())) {
-        Span const plain = Span::styled(edges.lead.size(), {});
+        Span const plain { edges.lead.size(), {} };
         blocks.front().insert_spans(0, edges.lead, std::span(&plain, 1));
     }
     if (!edges.trail.empty() && takes(blocks.back())) {
-        Span const plain = Span::styled(edges.trail.size(), {});
+        Span const plain { edges.trail.size(), {} };
         blocks.back().insert_spans(blocks.back().text.size(), edges.trail, std::span(&plain, 1));
     }
 }

@@ -55,16 +55,16 @@ SpanStyle style_at(std::span<Span const> spans, std::uint64_t offset)
     for (std::size_t i = 0; i < spans.size(); ++i) {
         std::uint64_t const end = start + spans[i].len;
         if ((start < offset && offset <= end) || (offset == 0 && i == 0)) {
-            SpanStyle style = spans[i].style();
+            SpanStyle style = spans[i].style;
             // How a "#" was written goes to no text typed beside it.
             style.escaped_hash = false;
             if (offset == end) {
                 // Typing continues after the span: a link or raw text goes on only
                 // into a neighbour that carries it too.
                 bool const has_next = i + 1 < spans.size();
-                if (!has_next || !same_text(spans[i + 1].link, style.link))
+                if (!has_next || !same_text(spans[i + 1].style.link, style.link))
                     style.link.reset();
-                if (!has_next || !spans[i + 1].raw)
+                if (!has_next || !spans[i + 1].style.raw)
                     style.raw = false;
             }
             return style;

@@ -52,13 +52,13 @@ std::vector<StyleablePiece> styleable_pieces(DocModel const& model, DocSelection
 bool DocModel::range_is_linked(DocSelection selection) const
 {
     auto const pieces = styleable_pieces(*this, selection);
-    return !pieces.empty() && all_piece_spans(*this, pieces, [](Span const& span) { return static_cast<bool>(span.link); });
+    return !pieces.empty() && all_piece_spans(*this, pieces, [](Span const& span) { return static_cast<bool>(span.style.link); });
 }
 
 void DocModel::set_link_on_range(DocSelection selection, std::optional<std::string_view> link)
 {
     SharedText const target = link ? share(std::string(*link)) : SharedText();
-    change_piece_spans(*this, styleable_pieces(*this, selection), [&](Span& span) { span.link = target; });
+    change_piece_spans(*this, styleable_pieces(*this, selection), [&](Span& span) { span.style.link = target; });
 }
 
 }

@@ -53,12 +53,6 @@ bool same_kind_group(BlockKind const& a, BlockKind const& b)
     return false;
 }
 
-bool same_span(Span const& a, Span const& b)
-{
-    return a.len == b.len && a.bold == b.bold && a.italic == b.italic && a.strikethrough == b.strikethrough
-        && a.code == b.code && a.raw == b.raw && a.escaped_hash == b.escaped_hash && same_text(a.link, b.link);
-}
-
 // A fresh block of the same content: new ids, no memos.
 Block fresh_copy(Block const& from)
 {
@@ -93,7 +87,7 @@ std::shared_ptr<Block> Block::new_shared_raw(BlockKind kind, std::uint8_t depth,
 {
     Span span;
     span.len = text.size();
-    span.raw = true;
+    span.style.raw = true;
     Block block = make(kind, std::move(text), { std::move(span) });
     block.depth = depth;
     return share(std::move(block));
@@ -125,7 +119,8 @@ constexpr std::string_view MAIL = "mailto:";
 // Linked text with no other style, as an autolink's text is.
 bool plain_link(Span const& span, SharedText const& link)
 {
-    return span.link && same_text(span.link, link) && !span.bold && !span.italic && !span.strikethrough && !span.code && !span.raw;
+    SpanStyle const& style = span.style;
+    return style.link && same_text(style.link, link) && !style.bold && !style.italic && !style.strikethrough && !style.code && !style.raw;
 }
 
 // A link whose text is its own address (an autolink, or a link written so), in the
@@ -143,23 +138,23 @@ std::optional<AddressLink> address_link_over(Block const& block, std::size_t fro
     std::size_t at = 0;
     for (std::size_t i = 0; i < block.spans.size(); ++i) {
         Span const& first = block.spans[i];
-        if (!first.link) {
+        if (!first.style.link) {
             at += first.len;
             continue;
         }
         std::size_t end = at;
         std::size_t k = i;
-        while (k < block.spans.size() && same_text(block.spans[k].link, first.link))
+        while (k < block.spans.size() && same_text(block.spans[k].style.link, first.style.link))
             end += block.spans[k++].len;
         bool const inside = from == to ? at < from && from < end : at <= from && to <= end && (at < from || to < end);
         if (inside) {
             for (std::size_t j = i; j < k; ++j)
-                if (!plain_link(block.spans[j], first.link))
+                if (!plain_link(block.spans[j], first.style.link))
                     return std::nullopt;
             std::string_view const text = std::string_view(block.text).substr(at, end - at);
-            std::string_view const link = first.link.view();
+            std::string_view const link = first.style.link.view();
             if (link == text || (link.starts_with(MAIL) && link.substr(MAIL.size()) == text))
-                return AddressLink { at, end, first.link };
+                return AddressLink { at, end, first.style.link };
             return std::nullopt;
         }
         at = end;
@@ -189,7 +184,7 @@ void follow_address(Block& block, AddressLink const& was, std::size_t begin, std
     at = 0;
     for (auto& span : block.spans) {
         if (at >= begin && at < end)
-            span.link = address;
+            span.style.link = address;
         at += span.len;
     }
 }
@@ -203,7 +198,7 @@ void Block::insert_text(std::uint64_t offset, std::string_view inserted, SpanSty
     auto const address = address_link_over(*this, offset, offset);
     std::size_t const k = split_span_at(offset);
     insert_into(text, offset, inserted);
-    spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k), Span::styled(inserted.size(), style));
+    spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k), Span { inserted.size(), style });
     keep_heading_one_line(*this, offset, offset + inserted.size());
     Span::normalize(*this);
     if (address)
@@ -244,12 +239,8 @@ void Block::set_kind(BlockKind to)
 
 bool Block::same_content(Block const& a, Block const& b)
 {
-    if (!same_kind_group(a.kind, b.kind) || a.depth != b.depth || a.text != b.text || a.spans.size() != b.spans.size())
+    if (!same_kind_group(a.kind, b.kind) || a.depth != b.depth || a.text != b.text || a.spans != b.spans)
         return false;
-    for (std::size_t i = 0; i < a.spans.size(); ++i) {
-        if (!same_span(a.spans[i], b.spans[i]))
-            return false;
-    }
     if (a.kind.is(Tag::Code))
         return a.info_text() == b.info_text();
     return true;

@@ -86,7 +86,7 @@ bool only_white_space(std::string_view text)
 bool has_code_or_raw(Block const& block, std::uint64_t start, std::uint64_t end, bool or_link)
 {
     auto const spans = spans_between(block, start, end);
-    return std::any_of(spans.begin(), spans.end(), [&](Span const& s) { return s.code || s.raw || (or_link && s.link); });
+    return std::any_of(spans.begin(), spans.end(), [&](Span const& s) { return s.style.code || s.style.raw || (or_link && s.style.link); });
 }
 
 template<typename Change>
@@ -121,16 +121,16 @@ void set_flag(Span& span, Flag flag)
 {
     switch (flag) {
     case Flag::Bold:
-        span.bold = true;
+        span.style.bold = true;
         break;
     case Flag::Italic:
-        span.italic = true;
+        span.style.italic = true;
         break;
     case Flag::Strikethrough:
-        span.strikethrough = true;
+        span.style.strikethrough = true;
         break;
     case Flag::Code:
-        span.code = true;
+        span.style.code = true;
         break;
     case Flag::None:
         break;
@@ -182,9 +182,9 @@ std::optional<InlineShortcut> emphasis(DocModel& model, DocPos caret, std::size_
     change_range(model, caret.block, o, c - 2 * r, [flag, m](Span& span) {
         set_flag(span, flag);
         if (flag == Flag::Italic)
-            span.underscore = m == '_';
+            span.style.underscore = m == '_';
         if (flag == Flag::Bold)
-            span.bold_underscore = m == '_';
+            span.style.bold_underscore = m == '_';
     });
     return InlineShortcut { { caret.block, c - 2 * r }, flag };
 }
@@ -215,8 +215,8 @@ std::optional<InlineShortcut> link(DocModel& model, DocPos caret, std::size_t s)
         if (label.find(']') != std::string_view::npos || has_code_or_raw(block, b - 1, c, true))
             return std::nullopt;
         change_range(model, caret.block, b - 1, c, [](Span& span) {
-            span.bold = span.italic = span.strikethrough = span.code = false;
-            span.raw = true;
+            span.style.bold = span.style.italic = span.style.strikethrough = span.style.code = false;
+            span.style.raw = true;
         });
         return InlineShortcut { caret, Flag::None };
     }
@@ -227,7 +227,7 @@ std::optional<InlineShortcut> link(DocModel& model, DocPos caret, std::size_t s)
     Block& writable = doc::block_mut(model.blocks, caret.block);
     writable.delete_text(q, c);
     writable.delete_text(b, b + 1);
-    change_range(model, caret.block, b, q - 1, [&](Span& span) { span.link = shared; });
+    change_range(model, caret.block, b, q - 1, [&](Span& span) { span.style.link = shared; });
     return InlineShortcut { { caret.block, q - 1 }, Flag::None };
 }
 
@@ -257,7 +257,7 @@ std::optional<InlineShortcut> wiki_link(DocModel& model, DocPos caret, std::size
     writable.delete_text(c - 2, c);
     writable.delete_text(b, label_at);
     std::size_t const end = b + label.size();
-    change_range(model, caret.block, b, end, [&](Span& span) { span.link = target; });
+    change_range(model, caret.block, b, end, [&](Span& span) { span.style.link = target; });
     return InlineShortcut { { caret.block, end }, Flag::None };
 }
 

@@ -50,12 +50,12 @@ bool spans_agree(std::string_view text, std::vector<Span> const& written, std::v
 // back as plain text of the same bytes, which still counts as the same.
 bool read_as_raw(Span const& w, Span const& r)
 {
-    return w.raw && !r.link && !r.bold && !r.italic && !r.strikethrough && !r.code && !r.raw;
+    return w.style.raw && !r.style.link && !r.style.bold && !r.style.italic && !r.style.strikethrough && !r.style.code && !r.style.raw;
 }
 
 bool same_styles(std::string_view text, std::vector<Span> const& written, std::vector<Span> const& read)
 {
-    return spans_agree(text, written, read, [](Span const& w, Span const& r, std::string_view) { return w.same_style(r) || read_as_raw(w, r); });
+    return spans_agree(text, written, read, [](Span const& w, Span const& r, std::string_view) { return w.style == r.style || read_as_raw(w, r); });
 }
 
 // The links and verbatim text (images, embeds) of two span lists agree: what no
@@ -64,8 +64,8 @@ bool same_styles(std::string_view text, std::vector<Span> const& written, std::v
 bool same_marks(std::string_view text, std::vector<Span> const& written, std::vector<Span> const& read)
 {
     return spans_agree(text, written, read, [](Span const& w, Span const& r, std::string_view bytes) {
-        return (doc::same_text(w.link, r.link) && w.raw == r.raw) || read_as_raw(w, r)
-            || (!w.link && !w.raw && !r.raw && bytes.find_first_not_of(" \t\n") == std::string_view::npos);
+        return (doc::same_text(w.style.link, r.style.link) && w.style.raw == r.style.raw) || read_as_raw(w, r)
+            || (!w.style.link && !w.style.raw && !r.style.raw && bytes.find_first_not_of(" \t\n") == std::string_view::npos);
     });
 }
 
@@ -158,7 +158,7 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
     // the text had and then with "*"; the renderings below give up what this cannot
     // write.
     bool const underscored = std::any_of(canon.spans.begin(), canon.spans.end(),
-        [](Span const& span) { return (span.italic && span.underscore) || (span.bold && span.bold_underscore); });
+        [](Span const& span) { return (span.style.italic && span.style.underscore) || (span.style.bold && span.style.bold_underscore); });
     for (bool const keep : { true, false }) {
         if (keep && !underscored)
             continue;
@@ -168,8 +168,8 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
             return { std::move(nested), true, true };
     }
 
-    bool const linked = std::any_of(canon.spans.begin(), canon.spans.end(), [](Span const& span) { return span.link != nullptr; });
-    bool const coded = std::any_of(canon.spans.begin(), canon.spans.end(), [](Span const& span) { return span.code; });
+    bool const linked = std::any_of(canon.spans.begin(), canon.spans.end(), [](Span const& span) { return span.style.link != nullptr; });
+    bool const coded = std::any_of(canon.spans.begin(), canon.spans.end(), [](Span const& span) { return span.style.code; });
     std::optional<std::string> first;
     std::optional<std::string> marked;
     std::optional<std::string> exact;

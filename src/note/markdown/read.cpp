@@ -129,15 +129,15 @@ std::vector<doc::Span> spans_of(std::vector<InlinePiece> const& pieces)
         doc::Span span;
         span.len = piece.text.size();
         if (piece.in_link)
-            span.link = piece.link;
-        span.bold = piece.bold;
-        span.italic = piece.italic;
-        span.underscore = piece.italic && piece.underscore;
-        span.bold_underscore = piece.bold && piece.bold_underscore;
-        span.strikethrough = piece.strikethrough;
-        span.code = piece.code;
-        span.raw = piece.raw;
-        span.escaped_hash = piece.escaped_hash;
+            span.style.link = piece.link;
+        span.style.bold = piece.bold;
+        span.style.italic = piece.italic;
+        span.style.underscore = piece.italic && piece.underscore;
+        span.style.bold_underscore = piece.bold && piece.bold_underscore;
+        span.style.strikethrough = piece.strikethrough;
+        span.style.code = piece.code;
+        span.style.raw = piece.raw;
+        span.style.escaped_hash = piece.escaped_hash;
         spans.push_back(std::move(span));
     }
     return spans;

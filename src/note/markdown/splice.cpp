@@ -16,6 +16,7 @@ namespace note::markdown::splice {
 using doc::Block;
 using doc::BlockKind;
 using doc::Span;
+using doc::SpanStyle;
 
 namespace {
 
@@ -50,7 +51,7 @@ std::optional<std::vector<Placed>> placed_characters(Block const& block, std::st
     auto const in_code = [&](std::size_t i) {
         while (span < block.spans.size() && span_start + block.spans[span].len <= i)
             span_start += block.spans[span++].len;
-        return span < block.spans.size() && block.spans[span].code;
+        return span < block.spans.size() && block.spans[span].style.code;
     };
     std::vector<Placed> placed;
     placed.reserve(wanted.size());
@@ -197,8 +198,8 @@ bool apart_in_unwritten_white_space(Block const& got, Block const& want)
     for (std::size_t i = 0; i < theirs.size(); ++i) {
         auto const& a = ours[i];
         auto const& b = theirs[i];
-        bool const same = doc::same_text(a.link, b.link) && a.bold == b.bold && a.italic == b.italic
-            && a.strikethrough == b.strikethrough && a.code == b.code && a.raw == b.raw;
+        bool const same = doc::same_text(a.style.link, b.style.link) && a.style.bold == b.style.bold && a.style.italic == b.style.italic
+            && a.style.strikethrough == b.style.strikethrough && a.style.code == b.style.code && a.style.raw == b.style.raw;
         if (!same && !unwritten[i])
             return false;
     }
@@ -247,7 +248,7 @@ std::optional<Block> without_edge_space(Block const& block)
         Span part = span;
         part.len = 0;
         for (std::size_t k = at; k < at + span.len; ++k) {
-            if (!dropped[k] || span.code) {
+            if (!dropped[k] || span.style.code) {
                 out.text += text[k];
                 ++part.len;
             }
@@ -370,14 +371,14 @@ Block typed_block(Block const& block, std::size_t from, std::size_t to, Span con
     Block typed;
     typed.kind = BlockKind::paragraph();
     typed.text = block.text.substr(from, to - from);
-    auto const shared = [&](bool Span::*flag) {
+    auto const shared = [&](bool SpanStyle::*flag) {
         switch (inside) {
         case Inside::Both:
-            return left->*flag && right->*flag;
+            return left->style.*flag && right->style.*flag;
         case Inside::Left:
-            return left->*flag;
+            return left->style.*flag;
         case Inside::Right:
-            return right->*flag;
+            return right->style.*flag;
         case Inside::Neither:
             return false;
         }
@@ -385,9 +386,9 @@ Block typed_block(Block const& block, std::size_t from, std::size_t to, Span con
     };
     typed.spans = spans_between(block, from, to);
     for (Span& part : typed.spans) {
-        part.bold = part.bold && !shared(&Span::bold);
-        part.italic = part.italic && !shared(&Span::italic);
-        part.strikethrough = part.strikethrough && !shared(&Span::strikethrough);
+        part.style.bold = part.style.bold && !shared(&SpanStyle::bold);
+        part.style.italic = part.style.italic && !shared(&SpanStyle::italic);
+        part.style.strikethrough = part.style.strikethrough && !shared(&SpanStyle::strikethrough);
     }
     Span::normalize(typed);
     return typed;

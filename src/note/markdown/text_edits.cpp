@@ -148,7 +148,7 @@ void restyled(std::size_t b, std::size_t a, std::size_t len, SpanWalk& before, S
         auto const [sb, b_end] = before.at(b + x);
         auto const [sa, a_end] = after.at(a + x);
         std::size_t const piece = std::min({ b_end - (b + x), a_end - (a + x), len - x });
-        if (!sb->same_style(*sa)) {
+        if (sb->style != sa->style) {
             if (!out.empty() && out.back().removed_end == b + x && out.back().typed_end == a + x) {
                 out.back().removed_end += piece;
                 out.back().typed_end += piece;

@@ -48,7 +48,7 @@ std::vector<std::string_view> line_end_spaces(Block const& block)
     std::size_t at = 0;
     for (auto const& span : block.spans) {
         for (std::size_t k = at; k < std::min<std::size_t>(at + span.len, text.size()); ++k)
-            verbatim[k] = span.code || span.raw;
+            verbatim[k] = span.style.code || span.style.raw;
         at += span.len;
     }
     std::vector<std::string_view> out;
@@ -116,7 +116,7 @@ std::string opening_white_space(std::string_view text, std::string_view continua
 // code spans, whose white space is their content.
 bool is_blank_block(Block const& block)
 {
-    return is_blank_text(block.text) && std::none_of(block.spans.begin(), block.spans.end(), [](doc::Span const& span) { return span.code; });
+    return is_blank_text(block.text) && std::none_of(block.spans.begin(), block.spans.end(), [](doc::Span const& span) { return span.style.code; });
 }
 
 bool is_written(Block const& block)

@@ -282,12 +282,12 @@ BlockRuns block_runs(doc::Block const& block, float wrap, NoteFont font, theme::
         std::size_t p = start;
         while (p < span_end) {
             std::uint8_t mark = MARK_NONE;
-            std::size_t const end = run_end(p, span_end, marks, header, span.code, mark);
+            std::size_t const end = run_end(p, span_end, marks, header, span.style.code, mark);
 
             text::FontDescriptor run_font = style.font;
-            if (span.bold)
+            if (span.style.bold)
                 run_font.weight = style.font.weight == text::WEIGHT_NORMAL ? text::WEIGHT_SEMIBOLD : text::WEIGHT_BOLD;
-            if (span.italic)
+            if (span.style.italic)
                 run_font.style = text::Style::Italic;
             theme::Color color = style.color;
             float size = base;
@@ -313,17 +313,17 @@ BlockRuns block_runs(doc::Block const& block, float wrap, NoteFont font, theme::
                     hidden = true;
                 }
             }
-            if (span.code) {
+            if (span.style.code) {
                 run_font = monospace();
                 size = INLINE_CODE_FACTOR * base;
             }
-            if (span.link || mark == MARK_DATE)
+            if (span.style.link || mark == MARK_DATE)
                 color = palette[ColorRole::Accent];
             if (mark == MARK_TAG)
                 color = palette[ColorRole::Muted];
-            if (span.strikethrough)
+            if (span.style.strikethrough)
                 color = palette[ColorRole::Muted];
-            if (span.raw) {
+            if (span.style.raw) {
                 run_font = monospace();
                 color = palette[ColorRole::Comment];
             }
@@ -337,11 +337,11 @@ BlockRuns block_runs(doc::Block const& block, float wrap, NoteFont font, theme::
             run_style.font = run_font;
             if (!(color == style.color))
                 run_style.color = color;
-            if (span.code || hidden)
+            if (span.style.code || hidden)
                 run_style.size = size;
             run_style.line_height = line_height;
             out.runs.push_back({ p, end, std::move(run_style) });
-            out.styles.push_back({ color, k, size, mark, span.code, span.strikethrough });
+            out.styles.push_back({ color, k, size, mark, span.style.code, span.style.strikethrough });
             p = end;
         }
         start = span_end;

@@ -25,7 +25,7 @@ std::optional<std::vector<ImageRef>> image_refs_of(doc::Block const& block, std:
     for (doc::Span const& span : block.spans) {
         std::string_view const part = std::string_view(block.text).substr(std::min<std::size_t>(at, block.text.size()), span.len);
         at += span.len;
-        if (!span.raw && !is_blank(part))
+        if (!span.style.raw && !is_blank(part))
             return std::nullopt;
     }
 

@@ -52,9 +52,9 @@ std::optional<std::string> link_of_run(doc::Block const& block, std::vector<RunS
     if (!run || *run >= runs.size())
         return std::nullopt;
     std::uint64_t const span = runs[*run].span;
-    if (span >= block.spans.size() || !block.spans[span].link)
+    if (span >= block.spans.size() || !block.spans[span].style.link)
         return std::nullopt;
-    return std::string(block.spans[span].link.view());
+    return std::string(block.spans[span].style.link.view());
 }
 
 // The first place whose slot holds y, when the layout is current.

@@ -41,7 +41,7 @@ CellSource cell_source(std::string_view markdown, parse::TopTableCell const& cel
     source.block = markdown::block_from_inlines(doc::BlockKind::paragraph(), cell.pieces);
     if (header && !source.block.text.empty()) {
         for (doc::Span& span : source.block.spans)
-            span.bold = true;
+            span.style.bold = true;
         doc::Span::normalize(source.block);
     }
     source.content_start = edit::cell_content_start(markdown, cell);

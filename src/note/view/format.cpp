@@ -12,7 +12,7 @@ doc::SpanStyle style_after(doc::Block const& block, std::uint64_t offset)
     std::uint64_t at = 0;
     for (doc::Span const& span : block.spans) {
         if (offset < at + span.len)
-            return span.style();
+            return span.style;
         at += span.len;
     }
     return {};

@@ -41,13 +41,13 @@ TEST(NoteSteps, StyleAtContinuesTheSpanBeforeTheOffset)
 {
     Span link;
     link.len = 4;
-    link.bold = true;
-    link.link = share("https://a");
+    link.style.bold = true;
+    link.style.link = share("https://a");
     Span plain;
     plain.len = 3;
     Span raw;
     raw.len = 2;
-    raw.raw = true;
+    raw.style.raw = true;
     std::vector<Span> const spans { link, plain, raw };
 
     SpanStyle const at_end = style_at(spans, 4);

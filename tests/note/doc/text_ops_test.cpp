@@ -20,7 +20,7 @@ Span plain(std::uint64_t len)
 Span bold(std::uint64_t len)
 {
     Span s = plain(len);
-    s.bold = true;
+    s.style.bold = true;
     return s;
 }
 
@@ -49,7 +49,7 @@ bool spans_normalised(Block const& block)
 {
     std::uint64_t total = 0;
     for (std::size_t i = 0; i < block.spans.size(); ++i) {
-        if (block.spans[i].len == 0 || (i > 0 && block.spans[i - 1].same_style(block.spans[i])))
+        if (block.spans[i].len == 0 || (i > 0 && block.spans[i - 1].style == block.spans[i].style))
             return false;
         total += block.spans[i].len;
     }

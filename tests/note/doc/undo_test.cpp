@@ -324,7 +324,7 @@ TEST(NoteUndo, CopyRangeCutsBlocksToTheRange)
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].text, "ld t");
     ASSERT_EQ(one[0].spans.size(), 2u);
-    EXPECT_TRUE(one[0].spans[0].bold);
+    EXPECT_TRUE(one[0].spans[0].style.bold);
     EXPECT_NE(one[0].id, doc.model.blocks[0]->id);
     EXPECT_FALSE(one[0].source);
     EXPECT_FALSE(one[0].source_markdown);
@@ -402,7 +402,7 @@ bool spans_normalised(DocModel const& model)
     for (auto const& block : model.blocks) {
         std::uint64_t total = 0;
         for (std::size_t i = 0; i < block->spans.size(); ++i) {
-            if (block->spans[i].len == 0 || (i > 0 && block->spans[i - 1].same_style(block->spans[i])))
+            if (block->spans[i].len == 0 || (i > 0 && block->spans[i - 1].style == block->spans[i].style))
                 return false;
             total += block->spans[i].len;
         }

@@ -26,14 +26,14 @@ Block block_of(std::vector<StyledRun> const& runs)
         text += run.text;
         Span span;
         span.len = run.text.size();
-        span.bold = run.style.find('b') != std::string::npos;
-        span.italic = run.style.find('i') != std::string::npos;
-        span.strikethrough = run.style.find('s') != std::string::npos;
-        span.code = run.style.find('c') != std::string::npos;
-        span.raw = run.style.find('r') != std::string::npos;
-        span.underscore = run.style.find('u') != std::string::npos;
+        span.style.bold = run.style.find('b') != std::string::npos;
+        span.style.italic = run.style.find('i') != std::string::npos;
+        span.style.strikethrough = run.style.find('s') != std::string::npos;
+        span.style.code = run.style.find('c') != std::string::npos;
+        span.style.raw = run.style.find('r') != std::string::npos;
+        span.style.underscore = run.style.find('u') != std::string::npos;
         if (!run.link.empty())
-            span.link = doc::share(run.link);
+            span.style.link = doc::share(run.link);
         spans.push_back(std::move(span));
     }
     return Block::make(BlockKind::paragraph(), std::move(text), std::move(spans));

@@ -133,7 +133,7 @@ TEST_F(BlockText, CodeBlockRunsFollowItsTokens)
 
 TEST_F(BlockText, RawSpanInCommentColourAndMonospace)
 {
-    Block b = Block::make(BlockKind::paragraph(), "![](a.png)", { Span { 10, {}, false, false, true, false, true } });
+    Block b = Block::make(BlockKind::paragraph(), "![](a.png)", { Span { 10, { .strikethrough = true, .raw = true } } });
     auto const laid = lay(b);
     ASSERT_EQ(laid.runs.size(), 1u);
     EXPECT_EQ(laid.runs[0].color, role(ColorRole::Comment));

@@ -63,8 +63,8 @@ TEST_F(PageTables, HeaderIsBoldAndShortRowsArePadded)
     ASSERT_TRUE(table);
     EXPECT_EQ(table->alignments, (std::vector<std::uint8_t> { 0, 2, 3 }));
     ASSERT_EQ(table->sources.size(), 2u);
-    EXPECT_TRUE(table->sources[0][0].block.spans.at(0).bold);
-    EXPECT_FALSE(table->sources[1][0].block.spans.at(0).bold);
+    EXPECT_TRUE(table->sources[0][0].block.spans.at(0).style.bold);
+    EXPECT_FALSE(table->sources[1][0].block.spans.at(0).style.bold);
     ASSERT_EQ(table->sources[1].size(), 3u);
     EXPECT_TRUE(table->sources[1][1].block.text.empty());
     EXPECT_TRUE(table->sources[1][2].block.text.empty());

@@ -285,17 +285,17 @@ TextRef card_parts(Block const& block, float width, std::uint8_t theme_id)
             if (!starts_inside(ranges.dates, piece_start)) {
                 StyledPiece piece;
                 piece.text = std::string(text.substr(piece_start, piece_end - piece_start));
-                if (span.code || span.raw) {
+                if (span.style.code || span.style.raw) {
                     piece.family = Family::Monospace;
                     piece.weight = 400;
                     piece.size = 14.0f * 0.88f;
                 } else {
-                    piece.weight = span.bold ? 600 : base_weight;
-                    piece.italic = span.italic;
+                    piece.weight = span.style.bold ? 600 : base_weight;
+                    piece.italic = span.style.italic;
                 }
-                if (span.strikethrough || starts_inside(ranges.tags, piece_start))
+                if (span.style.strikethrough || starts_inside(ranges.tags, piece_start))
                     piece.color = palette[theme::ColorRole::Muted];
-                else if (span.link)
+                else if (span.style.link)
                     piece.color = palette[theme::ColorRole::Accent];
                 pieces.push_back(std::move(piece));
             }

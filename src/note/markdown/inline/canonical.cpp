@@ -12,24 +12,6 @@ using doc::SpanStyle;
 
 namespace {
 
-SpanStyle style_of(StyledChar const& c)
-{
-    return { c.link, c.bold, c.italic, c.strikethrough, c.code, c.raw, c.underscore, c.bold_underscore, c.escaped_hash };
-}
-
-void set_style(StyledChar& c, SpanStyle const& style)
-{
-    c.link = style.link;
-    c.bold = style.bold;
-    c.italic = style.italic;
-    c.strikethrough = style.strikethrough;
-    c.code = style.code;
-    c.raw = style.raw;
-    c.underscore = style.underscore;
-    c.bold_underscore = style.bold_underscore;
-    c.escaped_hash = style.escaped_hash;
-}
-
 std::vector<Span> merged(std::vector<Span> spans)
 {
     doc::Block scratch;
@@ -43,8 +25,8 @@ std::vector<Span> spans_of(std::vector<StyledChar> const& chars)
 {
     std::vector<Span> spans;
     for (auto const& c : chars) {
-        Span span = Span::styled(c.len, style_of(c));
-        if (!spans.empty() && spans.back().same_style(span))
+        Span span { c.len, c.style };
+        if (!spans.empty() && spans.back().style == span.style)
             spans.back().len += span.len;
         else
             spans.push_back(std::move(span));
@@ -60,14 +42,14 @@ bool is_space_or_tab(char32_t c)
 // A code span's own white space is its content, which its backticks keep.
 bool is_code_content(StyledChar const& c)
 {
-    return c.code && c.ch != '\n';
+    return c.style.code && c.ch != '\n';
 }
 
 // White space of the text itself, not of a code span or raw text, that the writer may
 // move, drop or restyle.
 bool is_loose_space(StyledChar const& c)
 {
-    return is_loose_white(c.ch) && !is_code_content(c) && !c.raw;
+    return is_loose_white(c.ch) && !is_code_content(c) && !c.style.raw;
 }
 
 // Per character: lines never begin or end with spaces or tabs in the output, and the
@@ -87,7 +69,7 @@ std::vector<bool> edge_space(std::vector<StyledChar> const& chars)
         marked[at] = true;
     // White space other than spaces and tabs before inline HTML that opens the text is
     // kept: without it the HTML would open an HTML block.
-    if (at < n && chars[at].raw && chars[at].ch == '<') {
+    if (at < n && chars[at].style.raw && chars[at].ch == '<') {
         for (std::size_t i = 0; i < at; ++i)
             marked[i] = is_space_or_tab(chars[i].ch) || chars[i].ch == '\n' || chars[i].ch == '\r';
     }
@@ -108,21 +90,21 @@ std::vector<bool> edge_space(std::vector<StyledChar> const& chars)
 // code or raw.
 SpanStyle common_style(StyledChar const& a, StyledChar const& b)
 {
-    auto const ours = style_markers(style_of(a));
-    auto const theirs = style_markers(style_of(b));
+    auto const ours = style_markers(a.style);
+    auto const theirs = style_markers(b.style);
     SpanStyle common;
     for (std::size_t i = 0; i < ours.size() && i < theirs.size() && ours[i] == theirs[i]; ++i) {
         switch (ours[i].kind) {
         case Marker::Kind::Link:
-            common.link = a.link;
+            common.link = a.style.link;
             break;
         case Marker::Kind::Bold:
             common.bold = true;
-            common.bold_underscore = a.bold_underscore;
+            common.bold_underscore = a.style.bold_underscore;
             break;
         case Marker::Kind::Italic:
             common.italic = true;
-            common.underscore = a.underscore;
+            common.underscore = a.style.underscore;
             break;
         case Marker::Kind::Strike:
             common.strikethrough = true;
@@ -136,13 +118,13 @@ SpanStyle common_style(StyledChar const& a, StyledChar const& b)
 SpanStyle shared_style(StyledChar const& a, StyledChar const& b)
 {
     SpanStyle shared;
-    if (doc::same_text(a.link, b.link))
-        shared.link = a.link;
-    shared.bold = a.bold && b.bold;
-    shared.italic = a.italic && b.italic;
-    shared.underscore = shared.italic && a.underscore;
-    shared.bold_underscore = shared.bold && a.bold_underscore;
-    shared.strikethrough = a.strikethrough && b.strikethrough;
+    if (doc::same_text(a.style.link, b.style.link))
+        shared.link = a.style.link;
+    shared.bold = a.style.bold && b.style.bold;
+    shared.italic = a.style.italic && b.style.italic;
+    shared.underscore = shared.italic && a.style.underscore;
+    shared.bold_underscore = shared.bold && a.style.bold_underscore;
+    shared.strikethrough = a.style.strikethrough && b.style.strikethrough;
     return shared;
 }
 
@@ -166,9 +148,9 @@ void restyle_loose_space(std::vector<StyledChar>& chars, Common common_of)
             SpanStyle const common = common_of(chars[i - 1], chars[end]);
             // A wiki link is not stretched over white space that lay outside it: its label
             // could not hold a line break, and two links to one note stay two.
-            bool const stretches_wiki = common.link && is_wiki_target(common.link) && !doc::same_text(chars[i].link, common.link);
+            bool const stretches_wiki = common.link && is_wiki_target(common.link) && !doc::same_text(chars[i].style.link, common.link);
             for (std::size_t k = i; k < end && !stretches_wiki; ++k)
-                set_style(chars[k], common);
+                chars[k].style = common;
         }
         i = end;
     }
@@ -190,13 +172,13 @@ std::vector<StyledChar> styled_chars(std::string_view text, std::vector<Span> co
             c.offset = at;
             c.ch = d.ch;
             c.len = d.len;
-            set_style(c, style);
+            c.style = style;
             out.push_back(std::move(c));
             at += d.len;
         }
     };
     for (auto const& span : spans)
-        take(std::min<std::size_t>(text.size(), at + span.len), span.style());
+        take(std::min<std::size_t>(text.size(), at + span.len), span.style);
     // Spans always cover the text; should they fall short, the rest is written
     // plain rather than lost.
     take(text.size(), {});
@@ -209,7 +191,7 @@ std::vector<bool> unwritten_white_styles(std::vector<StyledChar> const& chars)
     auto restyled = chars;
     restyle_loose_space(restyled, common_style);
     for (std::size_t i = 0; i < chars.size(); ++i)
-        out[i] = out[i] || !(style_of(restyled[i]) == style_of(chars[i]));
+        out[i] = out[i] || restyled[i].style != chars[i].style;
     return out;
 }
 
@@ -244,7 +226,7 @@ Canonical canonical_form(std::string_view text, std::vector<Span> const& spans)
 std::vector<Span> repaired_spans(std::vector<StyledChar> chars)
 {
     auto const is_repairable = [](StyledChar const& c) {
-        return !unicode::chars::is_alphanumeric(c.ch) && !unicode::chars::is_white_space(c.ch) && !c.code && !c.raw;
+        return !unicode::chars::is_alphanumeric(c.ch) && !unicode::chars::is_white_space(c.ch) && !c.style.code && !c.style.raw;
     };
     bool changed = true;
     while (changed) {
@@ -261,14 +243,14 @@ std::vector<Span> repaired_spans(std::vector<StyledChar> chars)
                     continue;
                 // Only flags the punctuation has and the letter lacks are given up;
                 // flags of the letter alone leave it as it is.
-                bool const bold = c.bold && neighbour.bold;
-                bool const italic = c.italic && neighbour.italic;
-                bool const strikethrough = c.strikethrough && neighbour.strikethrough;
-                if (bold == c.bold && italic == c.italic && strikethrough == c.strikethrough)
+                bool const bold = c.style.bold && neighbour.style.bold;
+                bool const italic = c.style.italic && neighbour.style.italic;
+                bool const strikethrough = c.style.strikethrough && neighbour.style.strikethrough;
+                if (bold == c.style.bold && italic == c.style.italic && strikethrough == c.style.strikethrough)
                     continue;
-                c.bold = bold;
-                c.italic = italic;
-                c.strikethrough = strikethrough;
+                c.style.bold = bold;
+                c.style.italic = italic;
+                c.style.strikethrough = strikethrough;
                 changed = true;
             }
         }
@@ -279,13 +261,13 @@ std::vector<Span> repaired_spans(std::vector<StyledChar> chars)
 std::vector<Span> given_up(std::vector<Span> spans, GiveUp what)
 {
     for (auto& s : spans) {
-        if (what == GiveUp::LinkStyles && !s.link)
+        if (what == GiveUp::LinkStyles && !s.style.link)
             continue;
-        s.bold = s.italic = s.strikethrough = false;
+        s.style.bold = s.style.italic = s.style.strikethrough = false;
         if (what != GiveUp::Emphasis)
-            s.code = false;
+            s.style.code = false;
         if (what == GiveUp::StylesAndLinks)
-            s.link.reset();
+            s.style.link.reset();
     }
     return merged(std::move(spans));
 }

@@ -15,15 +15,7 @@ struct StyledChar {
     std::size_t offset { 0 };
     char32_t ch { 0 };
     std::size_t len { 1 };
-    doc::SharedText link;
-    bool bold { false };
-    bool italic { false };
-    bool strikethrough { false };
-    bool code { false };
-    bool raw { false };
-    bool underscore { false };
-    bool bold_underscore { false };
-    bool escaped_hash { false };
+    doc::SpanStyle style;
 };
 
 struct Canonical {

@@ -322,7 +322,7 @@ struct Rendering {
         for (std::size_t p = from + 1; p < pieces.size(); ++p) {
             if (pieces[p].white)
                 continue;
-            if (!holds(style_markers(spans[pieces[p].span].style()), marker))
+            if (!holds(style_markers(spans[pieces[p].span].style), marker))
                 break;
             last = p;
         }
@@ -349,7 +349,7 @@ struct Rendering {
     {
         std::size_t const span = pieces[at].span;
         std::string_view const piece = pieces[at].text;
-        auto markers = style_markers(spans[span].style());
+        auto markers = style_markers(spans[span].style);
         std::size_t k = 0;
         if (nested) {
             while (k < w.open.size() && holds(markers, w.open[k]))
@@ -365,7 +365,7 @@ struct Rendering {
                 if (w.open[m].kind != Marker::Kind::Link || !is_wiki_target(w.open[m].target))
                     continue;
                 bool const apart = std::any_of(spans.begin() + static_cast<std::ptrdiff_t>(*last_solid + 1), spans.begin() + static_cast<std::ptrdiff_t>(span),
-                    [&](Span const& between) { return !holds(style_markers(between.style()), w.open[m]); });
+                    [&](Span const& between) { return !holds(style_markers(between.style), w.open[m]); });
                 if (apart) {
                     k = m;
                     break;
@@ -397,14 +397,14 @@ struct Rendering {
         if (!wiki_form[span]) {
             Span const& s = spans[span];
             // The reader takes a wiki link's label as it stands, escapes and all.
-            if (s.raw)
+            if (s.style.raw)
                 write_verbatim(w, piece);
             else if (in_wiki_label())
                 w.output += piece;
-            else if (s.code)
+            else if (s.style.code)
                 write_code_span(w, piece);
             else
-                write_escaped(w, piece, [&] { return rest_of_line(piece); }, s.escaped_hash);
+                write_escaped(w, piece, [&] { return rest_of_line(piece); }, s.style.escaped_hash);
         }
         w.at_line_start = false;
     }
@@ -447,9 +447,9 @@ struct Rendering {
             at += spans[i].len;
             // A wiki link written whole is one piece: white space in its name is its own,
             // never pending white space written before it.
-            if (spans[i].raw || wiki_form[i]) {
+            if (spans[i].style.raw || wiki_form[i]) {
                 solid(i, s);
-            } else if (spans[i].code) {
+            } else if (spans[i].style.code) {
                 std::size_t from = 0;
                 for (std::size_t lf = s.find('\n'); lf != std::string_view::npos; lf = s.find('\n', from)) {
                     if (lf > from)
@@ -492,14 +492,14 @@ std::vector<bool> wiki_groups(std::string_view text, std::vector<Span> const& sp
         // Emphasis the whole link has goes around it; code, raw text or emphasis over
         // part of it has no place in "[[name]]".
         bool uniform = true;
-        while (j < spans.size() && doc::same_text(spans[j].link, spans[i].link)) {
+        while (j < spans.size() && doc::same_text(spans[j].style.link, spans[i].style.link)) {
             auto const& s = spans[j];
-            uniform = uniform && !s.code && !s.raw && s.bold == spans[i].bold && s.italic == spans[i].italic
-                && s.strikethrough == spans[i].strikethrough;
+            uniform = uniform && !s.style.code && !s.style.raw && s.style.bold == spans[i].style.bold
+                && s.style.italic == spans[i].style.italic && s.style.strikethrough == spans[i].style.strikethrough;
             len += s.len;
             ++j;
         }
-        auto const& target = spans[i].link;
+        auto const& target = spans[i].style.link;
         if (is_wiki_target(target) && uniform && text.substr(at, len) == wiki_name(target))
             std::fill(wiki.begin() + static_cast<std::ptrdiff_t>(i), wiki.begin() + static_cast<std::ptrdiff_t>(j), true);
         at += len;
@@ -549,7 +549,7 @@ std::string with_html_kept_inline(std::string markdown, std::string_view text, s
     std::optional<std::size_t> html;
     std::size_t lead = 0;
     for (Span const& span : spans) {
-        if (span.raw) {
+        if (span.style.raw) {
             if (text.substr(0, lead).find_first_not_of(" \t\r\n") == std::string_view::npos)
                 html = written_end(markdown, text.substr(lead, span.len));
             break;
