@@ -77,6 +77,59 @@ ctrl_b_in_blocks_drawn_as_source() {
   close_note
 }
 
+# A task line typed into a card's Details is one task, and Ctrl+S while a card's title
+# is typed leaves Escape the title the edit began with.
+typed_into_a_card() {
+  open_note Plan "---" "view: board" "---" "" "## To do" "" "- Card one" "- Card two"
+  # Places in the 1280 x 820 window: the first card, the second, the panel's Details.
+  xdotool mousemove --window "$note" 323 191 click --repeat 2 1
+  sleep 0.5
+  xdotool key End
+  xdotool type --delay 40 " TWO"
+  xdotool key ctrl+s
+  lines_are "$file" "---" "view: board" "---" "" "## To do" "" "- Card one" "- Card two TWO"
+  xdotool key Escape
+  sleep 0.3
+  shot card-title-cancelled
+  xdotool key ctrl+s
+  lines_are "$file" "---" "view: board" "---" "" "## To do" "" "- Card one" "- Card two"
+  xdotool mousemove --window "$note" 323 142 click 1
+  sleep 0.5
+  xdotool mousemove --window "$note" 655 256 click 1
+  xdotool type --delay 40 -- "- [ ] ab"
+  shot card-details-typed
+  xdotool key ctrl+s
+  lines_are "$file" "---" "view: board" "---" "" "## To do" "" "- Card one" "  - [ ] ab" "- Card two"
+  close_note
+}
+
+# Another program holds $1 on the clipboard, as a text editor would.
+clip() {
+  printf '%s' "$1" | xclip -selection clipboard -i & pids+=($!)
+  sleep 0.3
+}
+
+# End after a space typed at a paragraph's end, and after a paste behind it, goes
+# after the space.
+end_after_a_typed_space() {
+  open_note Spaces "# Spaces" "" "A line that ends in x" "" "Another line y"
+  xdotool key ctrl+Home Down End
+  xdotool type --delay 40 " "
+  xdotool key Home End
+  xdotool type --delay 40 "Q"
+  xdotool key ctrl+End End
+  xdotool type --delay 40 " "
+  clip "pasted "
+  xdotool key ctrl+v Home End
+  xdotool type --delay 40 "Q"
+  shot end-after-space
+  xdotool key ctrl+s
+  lines_are "$file" "# Spaces" "" "A line that ends in x Q" "" "Another line y pasted Q"
+  close_note
+}
+
 typed_markers_at_a_bold_lines_end
 ctrl_b_in_blocks_drawn_as_source
+typed_into_a_card
+end_after_a_typed_space
 echo "typed keys roads window test: ok, screenshots in $shots"
