@@ -128,8 +128,38 @@ end_after_a_typed_space() {
   close_note
 }
 
+# A due date and a tag taken with Enter at a line's end write no blank after them;
+# spaces a line ended in on disk go when the line is typed on, as the page showed it.
+no_blank_after_a_menu_choice() {
+  open_note Tasks "# Tasks" "" "- [ ] first task" "" "Ideas" "" "abc   "
+  xdotool key ctrl+Home Down End
+  xdotool type --delay 40 " @"
+  sleep 0.5
+  xdotool type --delay 40 "tom"
+  sleep 0.5
+  xdotool key Return
+  sleep 0.3
+  xdotool key Down End
+  xdotool type --delay 40 " #"
+  sleep 0.5
+  xdotool type --delay 40 "idea"
+  sleep 0.5
+  xdotool key Return
+  sleep 0.3
+  xdotool type --delay 40 " more"
+  xdotool key ctrl+End End
+  xdotool type --delay 40 "x"
+  xdotool key shift+Return
+  xdotool type --delay 40 "y"
+  shot menu-choices
+  xdotool key ctrl+s
+  lines_are "$file" "# Tasks" "" "- [ ] first task @due($(date -d tomorrow +%F))" "" "Ideas #idea more" "" "abcx" "y"
+  close_note
+}
+
 typed_markers_at_a_bold_lines_end
 ctrl_b_in_blocks_drawn_as_source
 typed_into_a_card
 end_after_a_typed_space
+no_blank_after_a_menu_choice
 echo "typed keys roads window test: ok, screenshots in $shots"

@@ -616,6 +616,14 @@ std::vector<Cut> cuts_of(text_edits::Edit const& edit, std::string_view before, 
         // Typed text alone goes in at one point of the markers between two characters.
         std::size_t const low = prefix > 0 ? left_tight : 0;
         std::size_t const high = right_tight;
+        // At the text's end the spaces and tabs the text does not hold, which the page
+        // never shows, go rather than stand after what is typed there.
+        if (removed_end == before.size() && prefix > 0) {
+            std::size_t const spaces = source.find_first_not_of(" \t", low);
+            std::size_t const rest = spaces == std::string_view::npos ? source.size() : spaces;
+            if (rest > low && source.find_first_not_of("\r\n", rest) == std::string_view::npos)
+                add(low, rest);
+        }
         add(low, low);
         add(high, high);
         for (std::size_t at = high; at > low + 1 && cuts.size() < MAX_CUTS;)
