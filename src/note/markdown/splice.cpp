@@ -200,7 +200,8 @@ bool apart_in_unwritten_white_space(Block const& got, Block const& want)
         auto const& b = theirs[i];
         bool const same = doc::same_text(a.style.link, b.style.link) && a.style.bold == b.style.bold && a.style.italic == b.style.italic
             && a.style.strikethrough == b.style.strikethrough && a.style.code == b.style.code && a.style.raw == b.style.raw;
-        if (!same && !unwritten[i])
+        // White space in code is text the page shows in the code's box: it is written.
+        if (!same && (!unwritten[i] || a.style.code != b.style.code))
             return false;
     }
     return true;
