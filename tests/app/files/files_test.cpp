@@ -10,6 +10,8 @@
 #include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/command/run.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/command_palette/model/message.hpp"
 #include "app/document/document.hpp"
 #include "app/files/examples.hpp"
 #include "app/files/files.hpp"
@@ -304,22 +306,67 @@ TEST_F(FilesFixture, SettingsChangesAreSavedAndTheFileIsTheWritersTextForTheLast
     EXPECT_FALSE(std::filesystem::exists(dir / "config" / "config.toml"));
 }
 
-TEST_F(FilesFixture, TodaysJournalEntryOpensAgainAfterTheNameFormatChanged)
+// Every road that names a dated file names it by "Name entries like": the command with
+// one journal folder, the palette's folder, the folder's context menu and the quick
+// note. The day's entry written earlier under another format is another file: it stays.
+TEST_F(FilesFixture, EveryDatedFileIsNamedByTheChosenFormat)
 {
+    using ::command::Command;
+    using ::command::Kind;
+    using A = app::context_menu::ContextMenuAction;
+    using K = app::context_menu::ContextMenuTarget::Kind;
+    using app::command_palette::PaletteMessage;
     auto a = notebook("A");
+    auto const journal = notebook("A/Journal");
+    auto const diary = notebook("A/Diary");
     app.settings.onboarded = true;
+    app.settings.notebook = a;
     list(a);
-    auto const journal = a / "Ideas";
-    dates::LocalTime const now { std::chrono::year(2026) / 12 / 18, 9, 30 };
-    (void)send(Message(msg::DateFormatChanged { settings::DateFormat::YearMonthDay }));
-    (void)run(app::files::new_journal_entry_at(app, first, journal, now));
-    ASSERT_TRUE(pane().note);
-    EXPECT_EQ(pane().note->path, journal / "2026-12-18.md");
+    auto palette = [&](PaletteMessage m) { (void)send(app::msg::Pane::of(first, { app::PaneEvent::Palette { std::make_shared<PaletteMessage const>(std::move(m)) } })); };
+    auto const today = dates::local_now().date;
+    auto const iso = settings::format(today, settings::DateFormat::YearMonthDay);
+    auto const dots = settings::format(today, settings::DateFormat::DayMonthYearDots);
+    test::write_file(journal / (iso + ".md"), "# earlier\n");
     (void)send(Message(msg::DateFormatChanged { settings::DateFormat::DayMonthYearDots }));
-    (void)run(app::files::new_journal_entry_at(app, first, journal, now));
-    ASSERT_TRUE(pane().note);
-    EXPECT_EQ(pane().note->path, journal / "2026-12-18.md");
-    EXPECT_FALSE(std::filesystem::exists(journal / "18.12.2026.md"));
+
+    struct Road {
+        char const* name;
+        std::function<void()> take;
+    };
+    std::vector<Road> const roads {
+        { "the command, one journal folder", [&] {
+             app.settings.journals = { journal };
+             (void)run(app::command::run(app, first, Command::of(Kind::NewJournalEntry)));
+         } },
+        { "the palette's folder", [&] {
+             app.settings.journals = { diary, journal };
+             (void)run(app::command::run(app, first, Command::of(Kind::NewJournalEntry)));
+             palette(PaletteMessage::query("Journal"));
+             palette(PaletteMessage::of(PaletteMessage::Tag::Submit));
+         } },
+        { "the folder's context menu", [&] {
+             app::context_menu::ContextMenuTarget target;
+             target.kind = K::Folder;
+             target.path = journal;
+             (void)app::context_menu::open(app, first, std::move(target));
+             (void)send(Message(msg::MenuActionChosen { A::NewJournalEntry }));
+         } },
+    };
+    for (auto const& road : roads) {
+        // Each road makes the entry anew, so a road that did nothing fails.
+        std::filesystem::remove(journal / (dots + ".md"));
+        road.take();
+        EXPECT_TRUE(std::filesystem::exists(journal / (dots + ".md"))) << road.name;
+        ASSERT_TRUE(pane().note) << road.name;
+        EXPECT_EQ(pane().note->path, journal / (dots + ".md")) << road.name;
+        EXPECT_EQ(test::read_file(journal / (iso + ".md")), "# earlier\n") << road.name;
+    }
+    auto const windows = app.windows.size();
+    (void)run(app::command::run(app, first, Command::of(Kind::QuickNote)));
+    ASSERT_EQ(app.windows.size(), windows + 1);
+    auto const quick = app.focused_pane(app.windows.rbegin()->first);
+    ASSERT_TRUE(quick && app.pane(*quick)->note);
+    EXPECT_TRUE(app.pane(*quick)->note->path.filename().string().starts_with(dots + " ")) << app.pane(*quick)->note->path;
 }
 
 TEST_F(FilesFixture, OfOverlappingSettingsSavesTheLastStartedLands)
