@@ -36,6 +36,7 @@
 #include "app/base/msg/window_resized.hpp"
 #include "app/base/msg/window_unfocused.hpp"
 #include "app/sidebar/model/message.hpp"
+#include "keymap/chord.hpp"
 #include "app/sidebar/panel.hpp"
 #include "app/files/journal.hpp"
 #include "app/document/open.hpp"
@@ -468,6 +469,62 @@ TEST_F(FilesFixture, ASecondStartRaisesTheWindowLastFocusedOrOpensOne)
     EXPECT_EQ(opens.count<kit::core::task::window::Open>(), 1u);
     EXPECT_EQ(opens.count<kit::core::task::window::RestoreAndRaise>(), 0u);
     EXPECT_EQ(none.windows.size(), 1u);
+}
+
+// A map shown in a window that may be minimised is reached from another window: every
+// road to it brings that window forward restored, and a new tab asked for it goes.
+TEST_F(FilesFixture, EveryRoadToAMapInAnotherWindowRestoresThatWindow)
+{
+    using ::command::Command;
+    using ::command::Kind;
+    using app::command_palette::PaletteMessage;
+    using app::sidebar::SidebarMessage;
+    auto a = notebook("A");
+    auto const gamma = write_map(a / "Gamma.tovra", "Gamma");
+    app.settings.onboarded = true;
+    list(a);
+    auto [other, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
+    (void)std::move(open);
+    (void)run(app.open_path(other, gamma));
+    ASSERT_EQ(app.title(other.window), "Gamma");
+    auto palette = [&](PaneAddress at, PaletteMessage m) {
+        return send(app::msg::Pane::of(at, { app::PaneEvent::Palette { std::make_shared<PaletteMessage const>(std::move(m)) } }));
+    };
+    auto sidebar_open = [&] {
+        return send(app::msg::Pane::of(first, { app::PaneEvent::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::Open { app::sidebar::share_path(gamma) } }) } }));
+    };
+    struct Road {
+        char const* name;
+        std::function<test::Effects()> take;
+    };
+    std::vector<Road> const roads {
+        { "its sidebar row", sidebar_open },
+        { "its sidebar row with Ctrl", [&] {
+             app.modifiers = keymap::modifier::CTRL;
+             auto effects = sidebar_open();
+             app.modifiers = 0;
+             return effects;
+         } },
+        { "Ctrl+P, gamma", [&] {
+             (void)run(app::command::run(app, first, Command::of(Kind::CommandPalette)));
+             (void)palette(first, PaletteMessage::query("gamma"));
+             return palette(first, PaletteMessage::of(PaletteMessage::Tag::Submit));
+         } },
+        { "a new tab's chooser", [&] {
+             (void)run(app::command::run(app, first, Command::of(Kind::NewTab)));
+             auto const tab = *app.focused_pane(first.window);
+             (void)palette(tab, PaletteMessage::query("gamma"));
+             return palette(tab, PaletteMessage::of(PaletteMessage::Tag::Submit));
+         } },
+        { "a second start", [&] { return send(Message(msg::OpenRequested { gamma.string() })); } },
+    };
+    for (auto const& road : roads) {
+        app.last_focused_window = first.window;
+        auto const effects = road.take();
+        EXPECT_EQ(std::ranges::count(effects.raised, other.window), 1) << road.name;
+        EXPECT_EQ(app.window(first.window)->tabs.size(), 1u) << road.name << ": no tab is left for it here";
+        EXPECT_EQ(app.title(other.window), "Gamma") << road.name;
+    }
 }
 
 // ---- Files from outside ----
