@@ -25,6 +25,7 @@ constexpr std::int32_t MAX_GAP_PENALTY = 10;
 // ones as well as itself.
 constexpr char32_t ELLIPSIS = U'\u2026';
 constexpr std::size_t ELLIPSIS_DOTS = 3;
+constexpr char32_t FIRST_COMBINING = U'\u0300';
 
 bool same_char(char32_t typed, char32_t shown)
 {
@@ -69,8 +70,23 @@ public:
     {
     }
 
-    // The next character, none at the label's end.
+    // The next character, none at the label's end. Printable ASCII, most of every
+    // label, reads as itself without decoding: a keystroke in the palette reads every
+    // character of thousands of labels.
     std::optional<char32_t> next()
+    {
+        if (m_pending_at >= m_pending.size() && m_at < m_label.size()) {
+            auto const byte = static_cast<unsigned char>(m_label[m_at]);
+            if (byte >= 0x20 && byte < 0x7F) {
+                ++m_at;
+                return byte;
+            }
+        }
+        return next_decoded();
+    }
+
+private:
+    [[gnu::noinline]] std::optional<char32_t> next_decoded()
     {
         while (true) {
             if (m_pending_at < m_pending.size()) {
@@ -92,7 +108,6 @@ public:
         }
     }
 
-private:
     std::string_view m_label;
     bool m_drop_accents;
     std::size_t m_at { 0 };
@@ -132,7 +147,8 @@ Score fuzzy_score(std::u32string_view query, std::string_view label, std::string
         // An accent belongs to its letter: it is no character of its own to count, to
         // score or to start a word after.
         char32_t const c = *read;
-        bool const accent = unicode::is_accent(c);
+        // No character below the combining marks' block is an accent.
+        bool const accent = c >= FIRST_COMBINING && unicode::is_accent(c);
         if (!accent)
             ++index;
         if (accent && query[next] == c) {
@@ -161,7 +177,7 @@ Score fuzzy_score(std::u32string_view query, std::string_view label, std::string
         return { true, score };
     // The whole name when nothing but accents is left of it.
     while (auto rest = chars.next())
-        if (!unicode::is_accent(*rest))
+        if (*rest < FIRST_COMBINING || !unicode::is_accent(*rest))
             return { true, score, Closeness::Start };
     return { true, score, Closeness::Whole };
 }
