@@ -263,7 +263,17 @@ DocTask Doc::take_replacement(DocView& view, Replacement&& ready)
         bool const was_saved = revision == saved_revision;
         end_edit_group();
         DocSnapshot before = snapshot(view.selection);
+        // The carets, the find and the pickers over the page stay with their text, as
+        // in every other pane of the note.
+        std::vector<SharedBlock> const shown = model.blocks;
+        DocSelection const selection = view.selection;
+        auto extra = view.extra_selections;
+        auto folded = view.folded;
         replace_content(view, std::move(*ready.model), ready.text.view());
+        view.selection = selection;
+        view.extra_selections = std::move(extra);
+        view.folded = std::move(folded);
+        (void)follow_change(*this, shown, view);
         push_undo(std::move(before));
         revision += 1;
         if (was_saved)
