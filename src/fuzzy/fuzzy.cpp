@@ -43,11 +43,15 @@ bool same_char(char32_t typed, char32_t shown)
 std::u32string query_chars(std::string_view text)
 {
     std::u32string chars;
+    char32_t before = 0;
     for (std::size_t at = 0; at < text.size();) {
         char32_t const c = unicode::decode_utf8(text, at);
+        if (unicode::is_passed_over_by_finds(c, before))
+            continue;
+        before = c;
         if (c == ELLIPSIS)
             chars.append(ELLIPSIS_DOTS, U'.');
-        else if (!unicode::is_stray_control(c))
+        else
             chars += unicode::decompose(c);
     }
     return chars;
@@ -56,7 +60,7 @@ std::u32string query_chars(std::string_view text)
 namespace {
 
 // The characters of a label as a query meets them, by the rule of the finds: each
-// decomposed, an ellipsis as three dots, without the controls nothing draws and,
+// decomposed, an ellipsis as three dots, without what nothing draws and,
 // for a query without accents, without the label's accents.
 class LabelChars {
 public:
@@ -94,8 +98,9 @@ private:
             if (m_at >= m_label.size())
                 return std::nullopt;
             char32_t const c = unicode::decode_utf8(m_label, m_at);
-            if (unicode::is_stray_control(c))
+            if (unicode::is_passed_over_by_finds(c, m_before))
                 continue;
+            m_before = c;
             if (c < 0xC0)
                 return c;
             m_pending = c == ELLIPSIS ? std::u32string(ELLIPSIS_DOTS, U'.') : unicode::decompose(c);
@@ -108,6 +113,8 @@ private:
     std::size_t m_at { 0 };
     std::u32string m_pending {};
     std::size_t m_pending_at { 0 };
+    // The last character read, which decides whether a joiner after it is passed over.
+    char32_t m_before { 0 };
 };
 
 }
