@@ -426,7 +426,11 @@ bool title_edit_changes(Doc const& doc)
         return false;
     auto const& edit = *doc.board->title_edit;
     auto const trimmed = unicode::chars::trim(edit.text);
-    return !trimmed.empty() && trimmed != edit.initial_text;
+    if (trimmed.empty())
+        return false;
+    // After a save took the typed title the block holds it, while the edit keeps the
+    // title it began with for Escape.
+    return edit.is_new || trimmed != card_title(doc.model.blocks, edit.id).value_or(edit.initial_text);
 }
 
 DocTask settle_title_edit(Doc& doc, DocView& view)
