@@ -448,7 +448,7 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
             step_history(field, shell, redo || shift);
             return true;
         }
-        if (c != "a" && c != "A")
+        if (!keyboard::is_select_all(key.key, key.modifiers))
             return false;
         field.anchor = 0;
         field.cursor = value.size();

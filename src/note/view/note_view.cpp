@@ -17,6 +17,7 @@
 #include "note/page/block_text.hpp"
 #include "note/page/draw.hpp"
 #include "note/view/board/board_view.hpp"
+#include "note/view/board/editor_keys.hpp"
 #include "note/view/board/editor_styles.hpp"
 #include "note/view/page_message.hpp"
 #include "note/view/page_record.hpp"
@@ -202,6 +203,7 @@ kit::Element source_view(doc::Doc const& doc, doc::DocView const& view, NoteView
                       .font({ page::body_family(args.font) })
                       .controls(text::Controls::Marked)
                       .style(board::plain_editor_style)
+                      .key_binding(board::editor_key_binding(keymap::pane_contexts({ .has_note = true, .shows_source = true })))
                       .highlight([] { return std::make_unique<highlight::MarkdownHighlighter>(); }, 0,
                           [font = args.font](std::uint8_t style, kit::Theme const&) { return text_style(style, font); })
                       .on_action([](kit::core::editor::Action action) {
