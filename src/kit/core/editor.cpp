@@ -254,20 +254,22 @@ struct Content::Data {
             set_selection(clamp(*anchor), cursor);
     }
 
-    void backspace()
+    // By a character, or by a word (`Motion::WordLeft`).
+    void backspace(Motion over)
     {
         if (anchor)
             return erase(start(), end());
         if (cursor != Position {})
-            erase(step(Motion::Left, cursor), cursor);
+            erase(step(over, cursor), cursor);
     }
 
-    void remove_forward()
+    // By a character, or by a word (`Motion::WordRight`).
+    void remove_forward(Motion over)
     {
         if (anchor)
             return erase(start(), end());
         if (cursor != last())
-            erase(cursor, step(Motion::Right, cursor));
+            erase(cursor, step(over, cursor));
     }
 };
 
@@ -357,10 +359,10 @@ void Content::perform(Action const& action)
         d.unindent();
         break;
     case Kind::Backspace:
-        d.backspace();
+        d.backspace(action.motion == Motion::WordLeft ? Motion::WordLeft : Motion::Left);
         break;
     case Kind::Delete:
-        d.remove_forward();
+        d.remove_forward(action.motion == Motion::WordRight ? Motion::WordRight : Motion::Right);
         break;
     case Kind::Move:
         if (d.anchor && action.motion == Motion::Left)

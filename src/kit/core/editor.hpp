@@ -69,6 +69,8 @@ struct Action {
     static Action insert(std::string character) { return { Kind::Insert, std::move(character) }; }
     static Action paste(std::string text) { return { Kind::Paste, std::move(text) }; }
     static Action edit(Kind kind) { return { kind }; }
+    // Backspace or Delete with nothing selected: the word before or after the caret.
+    static Action edit_word(Kind kind) { return { kind, {}, kind == Kind::Backspace ? Motion::WordLeft : Motion::WordRight }; }
     static Action move(Motion m) { return { Kind::Move, {}, m }; }
     static Action select(Motion m) { return { Kind::Select, {}, m }; }
     static Action click(Position p) { return { Kind::Click, {}, Motion::Left, p }; }
