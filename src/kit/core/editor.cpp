@@ -413,13 +413,33 @@ void Content::select_all()
 void Content::replace(std::string_view text)
 {
     Data& d = *m_data;
-    if (this->text() == text)
+    std::string const before = this->text();
+    if (before == text)
         return;
+    // Offsets over the whole text, each line followed by its "\n".
+    auto offset_of = [&](Position p) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < p.line; ++i)
+            at += d.lines[i].size() + 1;
+        return at + p.column;
+    };
+    std::size_t const cursor = text_edit::through_change(before, text, offset_of(d.cursor));
+    std::optional<std::size_t> const anchor = d.anchor ? std::optional(text_edit::through_change(before, text, offset_of(*d.anchor))) : std::nullopt;
     std::size_t const old_count = d.lines.size();
     d.lines = split_lines(text);
     d.changed(0, old_count, d.lines.size());
-    d.cursor = d.clamp(d.cursor);
-    d.set_selection(d.anchor ? std::optional(d.clamp(*d.anchor)) : std::nullopt, d.cursor);
+    auto position_of = [&](std::size_t at) {
+        Position p;
+        while (p.line + 1 < d.lines.size() && at > d.lines[p.line].size()) {
+            at -= d.lines[p.line].size() + 1;
+            ++p.line;
+        }
+        p.column = at;
+        return d.clamp(p);
+    };
+    d.set_selection(anchor ? std::optional(position_of(*anchor)) : std::nullopt, position_of(cursor));
+    d.goal_x.reset();
+    d.goal_graphemes.reset();
 }
 
 LineCache* Content::cache() const

@@ -114,6 +114,9 @@ public:
     void select(Position anchor, Position cursor);
     void select_all();
     // Takes a new text; an equal one changes nothing, so the caret stays where it was.
+    // The caret and the selection's other end go through the change: before it they
+    // stay, behind it they move with the text, inside it they go to its end, so an undo
+    // or redo given as the text it leaves puts the caret where the edit was.
     void replace(std::string_view text);
 
     bool is_same(Content const& other) const { return m_data == other.m_data; }
