@@ -28,6 +28,10 @@ std::string without_controls(std::string_view);
 // with every line break ("\r\n", "\r", the line and paragraph separators U+2028 and
 // U+2029) a line feed.
 std::string as_pasted(std::string_view);
+// Pasted text as a name takes it, one line: as every paste is, then each line feed
+// and tab a space. Every name made from pasted text (a field's, a map node's from
+// pasted lines) is made by it.
+std::string as_pasted_line(std::string_view);
 
 // The bidi embedding, override and isolate characters (U+202A to U+202E, U+2066 to
 // U+2069): invisible, they reorder the letters around them, so a name holding one

@@ -59,14 +59,6 @@ std::size_t through_change(std::string_view before, std::string_view after, std:
     return after.size() - same_end;
 }
 
-std::string single_line(std::string_view text)
-{
-    std::string out = unicode::as_pasted(text);
-    std::replace(out.begin(), out.end(), '\n', ' ');
-    std::replace(out.begin(), out.end(), '\t', ' ');
-    return out;
-}
-
 bool is_typed_text(std::string_view text)
 {
     if (text.empty())
