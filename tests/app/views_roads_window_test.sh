@@ -99,6 +99,57 @@ todos_rows_stay_under_the_pointer() {
   stop_run
 }
 
+# How many runs of ink, apart by 6 pixels or more, the first tab's label row holds in
+# the screenshot $1: its name, and its unsaved dot when it has one.
+first_tab_ink_runs() {
+  python3 - "$shots/$1.png" "$((left + 250))" "$((top + 56))" "$((left + 700))" "$((top + 78))" "$window_support_dir" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[6])
+from png_pixel import rows
+path, x0, y0, x1, y1 = sys.argv[1], *map(int, sys.argv[2:6])
+image, channels = rows(path)
+pixel = lambda x, y: tuple(image[y][x * channels:x * channels + 3])
+ground = pixel(x0, y0)
+inked = [any(sum(abs(a - b) for a, b in zip(pixel(x, y), ground)) > 60 for y in range(y0, y1)) for x in range(x0, x1)]
+runs, gap = 0, 99
+for ink in inked:
+    if ink:
+        runs, gap = runs + (gap >= 6), 0
+    else:
+        gap += 1
+print(runs)
+PY
+}
+
+# A tab's dot and name come from one pane: a map with unsaved changes has the dot
+# beside its name; the Todos view shown in its pane reads "Todos", without the map's dot.
+a_tabs_dot_is_its_names() {
+  local notes="$home/tabs"
+  mkdir -p "$notes"
+  map Alpha >"$notes/Alpha.tovra"
+  notebook_settings "$notes"
+  start_on Alpha "$notes/Alpha.tovra"
+  read -r left top <<<"$(xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | tr '\n' ' ')"
+  xdotool key Tab
+  xdotool type --delay 40 "Beta"
+  xdotool key Return
+  titled "$win" Alpha
+  xdotool key ctrl+t
+  sleep 0.5
+  xdotool key ctrl+Page_Up
+  xdotool mousemove --window "$win" 900 700
+  sleep 0.5
+  shot tab-map
+  (($(first_tab_ink_runs tab-map) == 2)) || fail "the edited map's tab shows no dot beside its name"
+  xdotool key ctrl+shift+t
+  titled "$win" Todos
+  xdotool mousemove --window "$win" 900 700
+  shot tab-todos
+  (($(first_tab_ink_runs tab-todos) == 1)) || fail "the Todos tab shows the dot of the map below it"
+  stop_run
+}
+
 a_minimised_window_comes_back
 todos_rows_stay_under_the_pointer
+a_tabs_dot_is_its_names
 echo "views roads window test: ok, screenshots in $shots"
