@@ -148,7 +148,7 @@ Task handle(App& app, msg::NoteSaveAsChosen&& m)
 Task handle(App& app, msg::MapLoadedForNewWindow&& m)
 {
     if (m.result.has_error())
-        return report_error("Could not open the mind map", m.result.error());
+        return report_not_opened(m.result.error());
     auto& loaded = m.result.value();
     std::optional<mindmap::editor::FileStamp> known;
     if (loaded.known)

@@ -60,7 +60,7 @@ bool is_saving_under(App const& app, Path const& path);
 // To the Trash; when a document at or under the path has unsaved changes the user is
 // asked first (`recycle_question`), and Cancel leaves everything as it was.
 Task recycle(App& app, Path const& path);
-std::string recycle_question(Path const& path);
+std::string recycle_question(App const& app, Path const& path);
 // A copy beside the file under a free name, holding what its document shows.
 Task duplicate(App& app, Path const& path);
 Task move_entry(App& app, Path source, Path folder);

@@ -22,6 +22,8 @@
 #include "storage/storage.hpp"
 #include "unicode/utf8.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace app {
@@ -133,9 +135,26 @@ Task recycle_now(App& app, Path const& path)
 
 }
 
-std::string files::recycle_question(Path const& path)
+std::string files::recycle_question(App const& app, Path const& path)
 {
-    return "\u201c" + unicode::from_utf8_lossy(path.filename().string()) + "\u201d has unsaved changes. " + std::string(platform::words::MOVE_UNSAVED_TO_TRASH);
+    auto quoted = [](Path const& name) { return "\u201c" + unicode::from_utf8_lossy(name.string()) + "\u201d"; };
+    // A folder's question names the documents inside it that have the changes, as
+    // their windows name them.
+    std::vector<Path> inside;
+    for (auto const& pending : unsaved_texts_under(app, path))
+        if (!base::paths::same(pending.path, path) && std::find(inside.begin(), inside.end(), pending.path) == inside.end())
+            inside.push_back(pending.path);
+    auto const anyway = std::string(platform::words::MOVE_UNSAVED_TO_TRASH);
+    if (inside.empty())
+        return quoted(path.filename()) + " has unsaved changes. " + anyway;
+    constexpr std::size_t NAMED = 3;
+    auto const named = inside.size() > NAMED ? NAMED - 1 : inside.size();
+    std::string names;
+    for (std::size_t i = 0; i < named; ++i)
+        names += (i == 0 ? "" : i + 1 == inside.size() ? " and " : ", ") + quoted(inside[i].stem());
+    if (named < inside.size())
+        names += fmt::format(" and {} more", inside.size() - named);
+    return fmt::format("{} in {} {} unsaved changes. {}", names, quoted(path.filename()), inside.size() == 1 ? "has" : "have", anyway);
 }
 
 Task files::recycle(App& app, Path const& path)
@@ -145,7 +164,7 @@ Task files::recycle(App& app, Path const& path)
     // Edits nobody saved leave the user's sight with the entry: the user says so first.
     if (unsaved_texts_under(app, path).empty())
         return recycle_now(app, path);
-    return Task::from_node(platform::dialog::confirm(recycle_question(path), std::string(platform::words::MOVE_TO_TRASH),
+    return Task::from_node(platform::dialog::confirm(recycle_question(app, path), std::string(platform::words::MOVE_TO_TRASH),
         std::string(platform::words::MOVE_TO_TRASH), [path](bool confirmed) { return kit::core::AnyMessage(Message(msg::RecycleAnswered { path, confirmed })); }));
 }
 

@@ -196,7 +196,7 @@ Task handle(App& app, msg::MapFileLoaded&& m)
     if (!m.outcome)
         return Task::none();
     if (m.outcome->has_error())
-        return report_error("Could not open the mind map", m.outcome->error());
+        return report_not_opened(m.outcome->error());
     return files::add_document(app, std::move(m.outcome->value()));
 }
 

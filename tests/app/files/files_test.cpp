@@ -880,8 +880,10 @@ TEST_F(FilesFixture, TheRecycleBinAsksForUnsavedEditsAndGetsThemInTheFile)
         auto effects = choose(c.kind, c.recycled);
         EXPECT_EQ(effects.dialogs, c.asks ? 1u : 0u);
         if (c.asks) {
-            EXPECT_EQ(app::files::recycle_question(c.recycled),
-                "\u201c" + c.recycled.filename().string() + "\u201d has unsaved changes. " + std::string(platform::words::MOVE_UNSAVED_TO_TRASH));
+            // A folder's question names the note inside that has the changes.
+            auto const quoted = [](Path const& name) { return "\u201c" + name.string() + "\u201d"; };
+            auto const asked = c.kind == K::Folder ? quoted(c.opened.stem()) + " in " + quoted(c.recycled.filename()) : quoted(c.recycled.filename());
+            EXPECT_EQ(app::files::recycle_question(app, c.recycled), asked + " has unsaved changes. " + std::string(platform::words::MOVE_UNSAVED_TO_TRASH));
             // Cancel: the entry and the edits stay where they were.
             (void)send(Message(msg::RecycleAnswered { .path = c.recycled, .confirmed = false }));
             EXPECT_TRUE(std::filesystem::exists(c.recycled));
