@@ -149,9 +149,14 @@ Task document_moved(App& app, PaneAddress address, Path old_path, AfterMove afte
             (void)target->take_note();
     }
     forget_kept_under(app, old_path);
-    // A window remembered for the next start, a favourite, another pane: each names the
-    // note where it is now.
-    auto followed = app.follow_moved_path(old_path, new_path);
+    // A window remembered for the next start shows the note where it is now.
+    for (auto& remembered : app.saving.window_documents)
+        if (same_path(remembered, old_path))
+            remembered = new_path;
+    // A file the save moved (a draft put in its place) takes every record naming it
+    // along; one saved as a copy keeps them.
+    std::error_code error;
+    auto followed = std::filesystem::exists(old_path, error) ? Task::none() : app.follow_moved_path(old_path, new_path);
     // A pane that closes with the save does not open the note where it went: Recent gains
     // it here, as that opening would, so the saved note stays within reach.
     if (after == AfterMove::Close)
