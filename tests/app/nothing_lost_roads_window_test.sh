@@ -10,20 +10,27 @@
 #   next start opens it there;
 # - closing the only pane's edited map (Ctrl+W, the palette's Close; Don't Save by
 #   keys, Save by Enter) leaves the window on its start page;
+# - text typed and pasted after an Escape that had nothing to close lands at the caret;
 # - a note or a map dragged from another program onto a note or a map opens there, and
-#   a file that cannot be opened is refused with a word.
+#   a file that cannot be opened is refused with a word;
+# - an outside change to an open board keeps its card panel open on its card, with
+#   every key typed into it;
+# - Escape from the "[[" picker in a note just made keeps the name typed, which the
+#   brackets typed next close into a link.
 # The third argument is the program that drags a file (tests/app/drag_file.cpp).
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/../support/window_harness.sh"
 command -v openbox >/dev/null || exit 77
+command -v xclip >/dev/null || exit 77
 window_test "$@"
 drag_file="$3"
 start_openbox
 store="$home/data/Tovra/unsaved.json"
 notes="$home/notes"
 notebook_settings "$notes"
+on_failure 'ls "$notes"; tail -n +1 "$notes"/*.md'
 cd "$notes"
 
 click() { xdotool mousemove --window "$win" "$1" "$2" click "${3:-1}"; sleep 0.5; }
@@ -50,30 +57,131 @@ never_shows() {
   [[ -z "$(xdotool search --name "^$1\$" 2>/dev/null || true)" ]] || fail "a window \"$1\" came up"
 }
 
+typed() { xdotool type --delay 40 -- "$1"; }
+# The program started on the file $1 (none: on the start page), its window $win.
+start_on() {
+  "$tovra" ${1:+"$notes/$1"} & pid=$!
+  win="$(window_named "${2:-Tovra}")"
+  focus "$win"
+  sleep 1
+}
+stop() {
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
+# In a note, "Raw", Escape with no menu open, then "]] and more", Return and a paste:
+# every key lands at the caret, typed and pasted alike.
+typing_after_escape() {
+  printf '# Plain\n\nFirst line\n' >"$notes/Plain.md"
+  file="$notes/Plain.md"
+  start_on Plain.md Plain
+  printf 'Pasted' | xclip -selection clipboard -i
+  xdotool key ctrl+End
+  typed "Raw"
+  xdotool key Escape
+  sleep 0.3
+  typed "]] and more"
+  xdotool key Return ctrl+v
+  sleep 0.3
+  shot typed-after-escape
+  xdotool key ctrl+s
+  file_becomes "$(printf '# Plain\n\nFirst lineRaw\\]\\] and more\n\nPasted')"
+  stop
+}
+
+# New Markdown Note from the palette, a title typed and saved, then "go [[Brand New" and
+# Escape: the picker closes with the name kept, and "]] done" makes the link, as in an
+# older note.
+escape_from_a_new_notes_picker() {
+  start_on "" Tovra
+  xdotool key ctrl+p
+  sleep 0.5
+  typed "New Markdown Note"
+  xdotool key Return
+  titled "$win" Untitled
+  typed "Made today"
+  xdotool key ctrl+s
+  sleep 1
+  xdotool key ctrl+End Return
+  typed "go [[Brand New"
+  sleep 0.5
+  shot new-note-picker
+  xdotool key Escape
+  sleep 0.3
+  typed "]] done"
+  shot new-note-after-escape
+  xdotool key ctrl+s
+  file="$notes/Untitled.md"
+  file_becomes "$(printf '# Untitled\n\nMade today\n\ngo [[Brand New]] done')"
+  stop
+}
+
+# A board of 5,000 cards, a card's panel open with the caret at the end of its details:
+# a line of another card changed from a shell shows, the panel stays, and "G" typed
+# then is in the file; with "X" typed and unsaved, the change merges at Ctrl+S and "BC"
+# typed just after it lands too.
+board_changed_outside() {
+  file="$notes/Board.md"
+  {
+    printf -- '---\nview: board\n---\n\n## To do\n\n- card one\n- card two\n  - Details of two\n'
+    for n in $(seq 3 5000); do printf -- '- card %d\n' "$n"; done
+  } >"$file"
+  start_on Board.md Board
+  sleep 2
+  xdotool key Down Down Return
+  sleep 1
+  # The panel's details field.
+  xdotool mousemove --window "$win" 700 262 click 1
+  xdotool key ctrl+End
+  shot board-panel
+  sed -i 's/^- card 3000$/- card 3000 changed/' "$file"
+  sleep 1.5
+  typed "G"
+  shot board-after-change
+  xdotool key ctrl+s
+  holds "$file" "- card 3000 changed"
+  holds "$file" "  - Details of twoG"
+  typed "X"
+  sed -i 's/^- card 4000$/- card 4000 changed/' "$file"
+  sleep 1.5
+  xdotool key ctrl+s
+  sleep 0.1
+  typed "BC"
+  sleep 1
+  xdotool key ctrl+s
+  sleep 1
+  shot board-after-merge
+  holds "$file" "  - Details of twoGXBC"
+  holds "$file" "- card 4000 changed"
+  stop
+}
+
 case_1_one_instance() {
-  local long="$home/run/" data_long="$home/" first second plain
+  local long="$home/run/" data_long="$home/" first second lone
   while ((${#long} < 145)); do long+="r"; done
   mkdir -p "$long"
   chmod 700 "$long"
-  printf '# Plain\n\nPlain text\n' >"$notes/Plain.md"
+  printf '# Lone\n\nLone text\n' >"$notes/Lone.md"
   # The runtime folder's path is too long for a socket: the second start hands its note
   # to the first through the data folder's socket and ends.
   XDG_RUNTIME_DIR="$long" "$tovra" & first=$!
   pids+=("$first")
   win="$(window_named Tovra)"
   sleep 1
-  XDG_RUNTIME_DIR="$long" "$tovra" "$notes/Plain.md" & second=$!
+  XDG_RUNTIME_DIR="$long" "$tovra" "$notes/Lone.md" & second=$!
   ends_with "$second" 0
-  plain="$(window_named Plain)"
+  lone="$(window_named Lone)"
   kill -0 "$first" 2>/dev/null || fail "the running instance ended"
   # What is typed there is the one instance's work, kept when the note is closed and
   # still there after the instance ends and starts again.
-  focus "$plain"
+  focus "$lone"
   sleep 0.5
   xdotool key ctrl+End
   xdotool type --delay 20 " TWO-INSTANCE"
   xdotool key ctrl+w
-  titled "$plain" Tovra
+  titled "$lone" Tovra
   shot one-instance-kept
   eventually '[[ -f $store ]] && grep -qF TWO-INSTANCE "$store"' "the typed words are not kept: $(cat "$store" 2>/dev/null)"
   palette Exit
@@ -96,15 +204,17 @@ case_1_one_instance() {
   pids+=("$first")
   win="$(window_named Tovra)"
   sleep 1
-  XDG_DATA_HOME="$data_long" XDG_RUNTIME_DIR="$long" "$tovra" "$notes/Plain.md" 2>"$home/unreachable" & second=$!
+  XDG_DATA_HOME="$data_long" XDG_RUNTIME_DIR="$long" "$tovra" "$notes/Lone.md" 2>"$home/unreachable" & second=$!
   ends_with "$second" 1
   grep -q "already running with this profile and cannot be reached" "$home/unreachable" || fail "the unreachable start said: $(cat "$home/unreachable")"
-  never_shows Plain
+  never_shows Lone
   kill -0 "$first" 2>/dev/null || fail "the running instance ended"
   shot one-instance-unreachable
   focus "$win"
   palette Exit
   ends_with "$first" 0
+  # The walks after this one start with no work kept.
+  rm -f "$store"
 }
 
 case_2_renamed_map_follows() {
@@ -148,6 +258,7 @@ case_2_renamed_map_follows() {
   focus "$win"
   palette Exit
   ends_with "$run" 0
+  rm -f "$store"
 }
 
 case_3_last_document() {
@@ -262,5 +373,8 @@ case_6_drops() {
 case_1_one_instance
 case_2_renamed_map_follows
 case_3_last_document
+typing_after_escape
 case_6_drops
+board_changed_outside
+escape_from_a_new_notes_picker
 echo "nothing lost roads window test: ok, screenshots in $shots"

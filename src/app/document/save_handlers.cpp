@@ -170,7 +170,7 @@ Task handle(App& app, msg::NoteLoadedForNewWindow&& m)
         return report_error("Could not open the note", m.result.error());
     // A pane came to show the note while it was read: that one comes forward.
     if (auto shown = document::pane_to_raise(app, m.result.value().path))
-        return Task::batch(Task(kit::core::window::restore_and_raise(shown->window)), split::focus_pane(app, *shown));
+        return split::focus_pane(app, *shown);
     auto [address, open] = app.open_window(Pane::new_start(start_chooser(app)), WindowPlacement::System);
     return Task::batch(std::move(open), document::note_loaded(app, address, std::move(m.result).value()));
 }
