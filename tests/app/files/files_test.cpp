@@ -815,8 +815,9 @@ TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
     App nowhere;
     auto [address, open] = nowhere.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
     (void)std::move(open);
-    EXPECT_TRUE(test::TaskProbe(app::files::new_note(nowhere, address, std::nullopt)).is_empty());
-    EXPECT_TRUE(test::TaskProbe(app::files::new_board(nowhere, address, std::nullopt)).is_empty());
+    // With no folder for a draft either, each says why nothing was made.
+    EXPECT_EQ(test::TaskProbe(app::files::new_note(nowhere, address, std::nullopt)).count<kit::core::task::MainThread>(), 1u);
+    EXPECT_EQ(test::TaskProbe(app::files::new_board(nowhere, address, std::nullopt)).count<kit::core::task::MainThread>(), 1u);
     if (home)
         setenv("HOME", home, 1);
 }
