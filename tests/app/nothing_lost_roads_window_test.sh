@@ -375,6 +375,6 @@ case_2_renamed_map_follows
 case_3_last_document
 typing_after_escape
 case_6_drops
-board_changed_outside
 escape_from_a_new_notes_picker
+board_changed_outside
 echo "nothing lost roads window test: ok, screenshots in $shots"
