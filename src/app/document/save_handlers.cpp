@@ -34,7 +34,7 @@ Task handle(App& app, msg::MapSaved&& m)
 {
     if (!m.outcome)
         return Task::none();
-    return document::save_map_result(app, m.outcome->document_id, std::move(m.outcome->answer));
+    return document::save_map_result(app, m.outcome->document_id, std::move(m.outcome->answer), m.outcome->title);
 }
 
 Task handle(App& app, msg::NoteSaved&& m)

@@ -151,10 +151,15 @@ Task opening::recycled(App& app, Path const& path)
     follow_waiting_work(app, [&](Path const& p) { return below(p) ? std::nullopt : std::optional(p); });
     std::vector<PaneAddress> emptied;
     app.for_each_pane([&](PaneAddress address, Pane& pane) {
-        // The user deleted the file: its note goes with whatever it held.
-        if (pane.note && below(pane.note->path))
+        // The user deleted the file: its note goes with whatever it held. A note shown in
+        // the pane's place leaves the start page there, as a map does, never the map it
+        // hid (an empty one, or one shown earlier with its notice of then); a card over
+        // its map leaves the map it belongs to.
+        bool const card = pane.note_panel && !pane.view;
+        bool const note_gone = pane.note && below(pane.note->path);
+        if (note_gone)
             (void)pane.take_note();
-        if (pane.map.path && below(*pane.map.path))
+        if ((note_gone && !card) || (pane.map.path && below(*pane.map.path)))
             emptied.push_back(address);
     });
     std::vector<Task> tasks;

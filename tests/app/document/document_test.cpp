@@ -535,6 +535,19 @@ TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
 
 }
 
+// A kept note, shown in no pane, saved when its file changed elsewhere on the same line
+// goes to a numbered file beside it, and the user is told where.
+TEST_F(DocumentFixture, AKeptNoteSavedBesideItsChangedFileSaysWhere)
+{
+    auto const path = dir / "Trip.md";
+    test::write_file(path, "# Trip\n");
+    app.saving.kept_notes.push_back(edited_trip(path, " x"));
+    test::write_file(path, "# Trip y\n");
+    auto const effects = run(app::command::save_all(app));
+    EXPECT_EQ(test::read_file(dir / "Trip 2.md"), "# Trip x\n");
+    EXPECT_EQ(effects.dialogs, 1u) << "where the text went is said";
+}
+
 TEST_F(DocumentFixture, AKeptNoteReplacedByAnotherCopyIsSavedBesideIt)
 {
     auto path = dir / "trip.md";
