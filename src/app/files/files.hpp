@@ -32,8 +32,9 @@ Task remove_notebook(App& app, Path const& folder);
 
 // ---- Files from outside ----
 
-// A file dropped on the window: an outline of an import format becomes a new map, any
-// other file goes to the focused pane's note as an attachment.
+// A file dropped on the window: an outline of an import format becomes a new map, a map
+// or a note opens in the focused pane, an image goes to that pane's note as an
+// attachment, and anything else is refused with a word.
 Task file_dropped(App& app, WindowId window, Path path);
 // A file chosen in the Open dialog: imported, opened as a note or read as a map.
 Task open_paths(App& app, std::optional<Path> path, std::optional<PaneAddress> target);

@@ -30,6 +30,9 @@ namespace app {
 
 namespace {
 
+constexpr std::string_view NOT_CREATED = "Could not create the note";
+constexpr std::string_view NO_DRAFTS = "No notebook is open, and no data folder is known to keep the note in as a draft.";
+
 // Where a new note or board goes: the chosen folder, else the pane's notebook, else
 // the Drafts folder; none when not even that is known.
 std::optional<Path> drafts_target(App const& app, PaneAddress address, std::optional<Path> folder)
@@ -46,8 +49,9 @@ std::optional<Path> drafts_target(App const& app, PaneAddress address, std::opti
 Task files::new_note(App& app, PaneAddress address, std::optional<Path> folder)
 {
     auto target = drafts_target(app, address, std::move(folder));
+    // Asked for and not made: the user hears why, and the keys stay where they were.
     if (!target)
-        return Task::none();
+        return report_error(NOT_CREATED, NO_DRAFTS);
     return library::new_note(std::move(*target)).map([address](library::FileResult result) {
         return Message(msg::UntitledNoteCreated { address, std::move(result) });
     });
@@ -56,8 +60,9 @@ Task files::new_note(App& app, PaneAddress address, std::optional<Path> folder)
 Task files::new_board(App& app, PaneAddress address, std::optional<Path> folder)
 {
     auto target = drafts_target(app, address, std::move(folder));
+    // Asked for and not made: the user hears why, and the keys stay where they were.
     if (!target)
-        return Task::none();
+        return report_error(NOT_CREATED, NO_DRAFTS);
     return library::new_board(std::move(*target)).map([address](library::FileResult result) {
         return Message(msg::BoardCreated { address, std::move(result) });
     });
@@ -209,7 +214,7 @@ namespace {
 Task new_file_made(App& app, PaneAddress address, FileResult<Path> result)
 {
     if (result.has_error())
-        return report_error("Could not create the note", result.error());
+        return report_error(NOT_CREATED, result.error());
     auto path = std::move(result).value();
     app.pending_work.new_note = std::pair { address, path };
     if (library::is_draft(path))
