@@ -133,10 +133,10 @@ TEST_F(BootFixture, AnUnreadableKeymapIsReportedByItsFile)
     struct Case {
         char const* name;
         std::string bytes;
-        std::string reason; // empty: the reader's own words
+        std::string reason;
     };
     std::vector<Case> const cases {
-        { "an object where a list is", "{}", "" },
+        { "an object where a list is", "{}", "gives an object at line 1 where its list of shortcuts belongs" },
         { "empty", "", "is empty" },
         { "zeros", std::string(32, '\0'), "holds NUL bytes, not text" },
     };
@@ -146,10 +146,7 @@ TEST_F(BootFixture, AnUnreadableKeymapIsReportedByItsFile)
         write(config / "keymap.json", c.bytes);
         auto [app, task] = App::boot({ config, unsaved, std::nullopt, {} });
         auto const shown = shown_text(std::move(task));
-        EXPECT_TRUE(shown.starts_with(named)) << shown;
-        if (!c.reason.empty()) {
-            EXPECT_EQ(shown, named + c.reason + ".\n\nThe built-in shortcuts apply, and the file is left as it is.");
-        }
+        EXPECT_EQ(shown, named + c.reason + ", so none of its shortcuts could be read.\n\nThe built-in shortcuts apply, and the file is left as it is.");
     }
 }
 
@@ -409,6 +406,32 @@ TEST_P(BootUnsaved, RestoresWhatItCanAndKeepsTheRestAside)
     EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), c.kept_aside ? 1u : 0u);
     EXPECT_EQ(boot().tasks.count<kit::core::task::MainThread>(), 0u);
     EXPECT_FALSE(std::filesystem::exists(unsaved.parent_path() / "unsaved.json 2.bak"));
+}
+
+// A kept note's record read back at start against its file: a save that ended just
+// before the program was killed left the file holding the edits, which are then no
+// change to keep; any other file keeps them unsaved.
+TEST_F(BootFixture, AKeptNoteWhoseFileHoldsItsTextIsNoChange)
+{
+    struct Case {
+        char const* name;
+        std::optional<std::string> file;
+        std::size_t kept;
+    } const cases[] = {
+        { "saved just before the end", "# A\n\nedited\n", 0 },
+        { "not saved", "# A\n", 1 },
+        { "changed elsewhere", "# A\n\nother\n", 1 },
+        { "no file", std::nullopt, 1 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const note = dir / "a.md";
+        std::filesystem::remove(note);
+        if (c.file)
+            write(note, *c.file);
+        write(unsaved, R"({"notes":[{"path":")" + note.generic_string() + R"(","base":"# A\n","text":"# A\n\nedited\n"}],"maps":[],"windows":[]})");
+        EXPECT_EQ(boot().app.saving.kept_notes.size(), c.kept);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BootUnsaved,

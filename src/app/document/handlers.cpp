@@ -58,7 +58,7 @@ Task handle(App&, msg::MapExportFailed&& m)
 {
     if (!m.error)
         return Task::none();
-    return report_error("Could not export the mind map", *m.error);
+    return report_error(m.title, *m.error);
 }
 
 Task handle(App&, msg::ExportPathChosen&& m)

@@ -79,14 +79,13 @@ Task save_map_as(mindmap::editor::SaveRequest request, std::optional<PaneAddress
     });
 }
 
-Task save_map_task(mindmap::editor::SaveRequest request, Path folder, PaneAddress address)
+Task save_map_task(mindmap::editor::SaveRequest request, Path folder)
 {
     auto shared = std::make_shared<mindmap::editor::SaveRequest const>(std::move(request));
     auto save = library::save_in_background(folder, [shared, folder] { return library::save_new_map(folder, shared->map); });
-    return std::move(save).map([shared, address](library::SaveResult result) -> Message {
-        auto message = std::make_shared<mindmap::editor::MapMessage>(
-            mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { shared->document_id, answer_of(std::move(result), shared->revision) } });
-        return msg::Pane { address, std::move(message) };
+    return std::move(save).map([shared](library::SaveResult result) -> Message {
+        return msg::MapSaved { std::make_shared<MapSaveOutcome>(
+            MapSaveOutcome { shared->document_id, answer_of(std::move(result), shared->revision), mindmap::editor::CREATE_FAILED }) };
     });
 }
 
@@ -140,6 +139,8 @@ note::NoteMessage saved_message(NoteSaveOutcome const& outcome)
 
 namespace {
 
+constexpr std::string_view SAVED_BESIDE = "The note was saved beside its file";
+
 // Where a text that had to go beside its file went, told in the pane as the map tells
 // its own: under a note card in the map's notice, else in the note's. It takes no keys
 // from the typing that goes on.
@@ -155,15 +156,24 @@ void report_saved_beside(App& app, PaneAddress shown, Path const& old_path, Note
 
 namespace document {
 
-Task save_map_result(App& app, std::uint64_t document, mindmap::editor::SaveAnswer answer)
+Task save_map_result(App& app, std::uint64_t document, mindmap::editor::SaveAnswer answer, std::string_view title)
 {
     std::optional<PaneAddress> found;
     app.for_each_pane([&](PaneAddress address, Pane const& pane) {
         if (!found && pane.map.document_id == document)
             found = address;
     });
-    if (found)
-        return app.apply_map_message(*found, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer) } });
+    if (found) {
+        // A map that could not be made is told once, in a dialog, as a note that could
+        // not be is; the map stays open, unsaved, for Save As.
+        auto const* failed = std::get_if<mindmap::MapFileError>(&answer);
+        if (failed && title != mindmap::editor::SAVE_FAILED) {
+            auto report = report_error(title, *failed);
+            return Task::batch(std::move(report),
+                app.apply_map_message(*found, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::monostate {} } }));
+        }
+        return app.apply_map_message(*found, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer), title } });
+    }
     auto kept = std::find_if(app.saving.kept_maps.begin(), app.saving.kept_maps.end(), [&](Pane const& p) { return p.map.document_id == document; });
     if (kept == app.saving.kept_maps.end())
         return Task::none();
@@ -180,7 +190,7 @@ Task save_map_result(App& app, std::uint64_t document, mindmap::editor::SaveAnsw
         app.saving.kept_maps.pop_back();
     }
     if (error)
-        return Task::batch(report_error("Could not save the mind map", *error), std::move(reload));
+        return Task::batch(report_error(title, *error), std::move(reload));
     return reload;
 }
 
@@ -209,7 +219,12 @@ Task save_note_result(App& app, std::uint64_t document, NoteSaveOutcome const& o
     // The note's own follow-up work needs its pane; a kept note has none. A merge left
     // undone keeps what the save was handed as its saved text, so the next save merges.
     note::doc::DocView unshown;
+    Path const old_path = kept->path;
     (void)kept->update(unshown, saved_message(outcome));
+    // No pane shows the note to tell it in: where its text went is said in a notice, as
+    // a file written beside the one the user has is never left unsaid.
+    if (outcome.saved && outcome.saved->new_path)
+        report = Task::batch(std::move(report), report_notice(SAVED_BESIDE, mindmap::editor::two_texts(old_path, *outcome.saved->new_path), *outcome.saved->new_path));
     if (!kept->has_unsaved_changes()) {
         auto index = static_cast<std::size_t>(kept - app.saving.kept_notes.begin());
         if (index + 1 != app.saving.kept_notes.size())
@@ -226,7 +241,7 @@ Task after_save_for_close(App& app, PaneAddress address, std::uint64_t document,
     bool const saved = std::holds_alternative<mindmap::editor::SavedMap>(answer) && target && target->map.document_id == document;
     Task applied = app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer) } });
     if (saved)
-        return Task::batch(std::move(applied), close_tab(app, address));
+        return Task::batch(std::move(applied), close_emptied_pane(app, address));
     cancel_close(app, address.window);
     return applied;
 }

@@ -192,7 +192,7 @@ TEST_F(TodosUpdateTest, ShowTodosReplacesTheChooserAndKeepsThePanesFilters)
     EXPECT_EQ(pane.title(), "Todos");
     EXPECT_EQ(pane.todos_filter, "#work");
     (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::ShowTag { "proj/a" } }));
-    EXPECT_EQ(pane.title(), "#proj/a");
+    EXPECT_EQ(pane.title(), "#\u2068proj/a\u2069");
     (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::TagChipPressed { "home" } }));
     EXPECT_EQ(pane.todos_tag, "home");
     // Messages for a pane that is gone change nothing.
