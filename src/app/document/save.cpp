@@ -241,7 +241,7 @@ Task after_save_for_close(App& app, PaneAddress address, std::uint64_t document,
     bool const saved = std::holds_alternative<mindmap::editor::SavedMap>(answer) && target && target->map.document_id == document;
     Task applied = app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer) } });
     if (saved)
-        return Task::batch(std::move(applied), close_tab(app, address));
+        return Task::batch(std::move(applied), close_emptied_pane(app, address));
     cancel_close(app, address.window);
     return applied;
 }

@@ -113,6 +113,9 @@ Task App::follow_moved_path(Path const& from, Path const& to)
     for (auto& kept : saving.kept_maps)
         if (kept.map.path)
             follow(*kept.map.path, from, to);
+    // The windows a quit under way remembers reopen at the next start where their
+    // documents are now.
+    (void)follow_all(saving.window_documents, from, to);
     // A recent document keeps its place in the list under its new name.
     bool changed = follow_recent(settings.recent, from, to);
     changed = follow_folded(settings.folded, from, to) || changed;
@@ -127,11 +130,11 @@ Task App::follow_map_path(std::optional<Path> const& before, std::optional<Path>
         return before ? load_notebooks() : Task::none();
     if (before && base::paths::same(*before, *after))
         return Task::none();
-    // An old file still there was copied by Save As: its favourite stays with it.
+    // An old file still there was copied by Save As: what names it stays with it. One
+    // that is gone was renamed by the save, and everything that named it follows.
     std::error_code error;
-    if (before && !std::filesystem::exists(*before, error))
-        (void)follow_all(settings.favorites, *before, *after);
-    return Task::batch(document::recent_and_save(*this, *after), load_notebooks());
+    auto followed = before && !std::filesystem::exists(*before, error) ? follow_moved_path(*before, *after) : Task::none();
+    return Task::batch(std::move(followed), document::recent_and_save(*this, *after), load_notebooks());
 }
 
 Task opening::follow_moved_paths(App& app, std::vector<PathPair> const& moves)

@@ -122,10 +122,13 @@ void MapEditor::undo()
         bool bold_kept = text_kept && shown.node(taken.node).bold == taken.old_bold && !taken.pasted_nodes;
         abandon_rename(std::move(taken));
         lay_out();
-        // Taking back a changed rename is the whole undo; an untouched one
-        // only ends, and the last step is undone as well.
-        if (!bold_kept)
+        // Taking back a changed rename is the whole undo, and nothing of the redo
+        // stack is what it took; an untouched one only ends, and the last step is
+        // undone as well.
+        if (!bold_kept) {
+            history.forget_redo();
             return;
+        }
     }
     if (history.undo({ map, focused, selected, revision }))
         show_restored_state();
