@@ -107,6 +107,8 @@ struct DocumentFixture : testing::Test {
     {
         if (!app.windows.empty())
             return;
+        // As the next start would: nothing is closing.
+        app.quitting = false;
         auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
@@ -885,11 +887,78 @@ TEST_F(DocumentFixture, DontSaveForTheLastPaneClosesTheWindowWithoutAskingAgainA
         auto answer = test::send(app, app::msg::CloseMapAnswered { platform::dialog::SaveAnswer::DontSave, first, pane().map.document_id });
         EXPECT_EQ(answer.dialogs, 0u);
         EXPECT_EQ(answer.closed, std::vector { first.window });
-        // The window's closed message ends the program and writes no work (none is kept).
+        // The window's closed message ends the program and writes no work (none is kept);
+        // a map with a file comes back in its window as it is on disk.
         auto closed = test::send(app, app::msg::WindowClosed { first.window });
         EXPECT_EQ(closed.exits, 1u);
-        EXPECT_FALSE(std::filesystem::exists(dir / "unsaved.json"));
+        auto backup = app::unsaved::read_backup(test::read_file(dir / "unsaved.json"));
+        EXPECT_EQ(backup.has_value(), c.titled);
+        if (backup) {
+            EXPECT_TRUE(backup.value().notes.empty() && backup.value().maps.empty());
+            EXPECT_EQ(backup.value().windows, std::vector { path });
+        }
+        std::filesystem::remove(dir / "unsaved.json");
         EXPECT_EQ(test::read_file(path), on_disk);
+    }
+}
+
+// Every window open at the end comes back at the next start with its focused document,
+// saved or not, whichever road ends the program; a start page brings nothing back.
+TEST_F(DocumentFixture, EveryWindowOpenAtTheEndComesBackWithItsDocument)
+{
+    using ::command::Kind;
+    auto const plans = write_map("Plans.tovra", "Plans");
+    auto const saved = dir / "saved.md";
+    auto const trip = dir / "trip.md";
+    auto const other = dir / "other.md";
+    for (auto const& path : { saved, trip, other })
+        test::write_file(path, "# Trip\n");
+    struct Road {
+        char const* name;
+        bool five_windows; // else the map's window alone
+        std::function<test::Effects()> end;
+    };
+    std::vector<Road> const roads {
+        { "Exit with five windows", true, [&] { return run(app::command::run(app, first, ::command::Command::of(Kind::Quit))); } },
+        { "the close of the only window", false, [&] { return window_close(); } },
+        { "Exit with one window", false, [&] { return run(app::command::run(app, first, ::command::Command::of(Kind::Quit))); } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        reopen_after_exit();
+        (void)run(app.open_path(first, plans));
+        std::vector<app::Path> expected { plans };
+        if (road.five_windows) {
+            // A saved note, two changed ones and a start page, each in a window of its own.
+            for (auto const& [path, changed] : { std::pair { saved, false }, { trip, true }, { other, true } }) {
+                auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
+                (void)std::move(open);
+                (void)run(app.open_path(address, path));
+                if (changed)
+                    app.pane(address)->note = edited_trip(path, " changed");
+                expected.push_back(path);
+            }
+            auto [start, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
+            (void)std::move(open);
+        }
+        auto closing = road.end().closed;
+        std::size_t exits = 0;
+        while (!closing.empty()) {
+            auto const id = closing.back();
+            closing.pop_back();
+            auto closed = test::send(app, app::msg::WindowClosed { id });
+            exits += closed.exits;
+            closing.insert(closing.end(), closed.closed.begin(), closed.closed.end());
+        }
+        EXPECT_TRUE(app.windows.empty());
+        EXPECT_EQ(exits, 1u);
+        auto backup = app::unsaved::read_backup(test::read_file(dir / "unsaved.json"));
+        ASSERT_TRUE(backup);
+        EXPECT_EQ(backup.value().windows, expected);
+        EXPECT_EQ(backup.value().notes.size(), road.five_windows ? 2u : 0u);
+        std::filesystem::remove(dir / "unsaved.json");
+        app.saving.kept_notes.clear();
+        app.saving.window_documents.clear();
     }
 }
 
