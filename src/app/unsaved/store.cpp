@@ -187,12 +187,18 @@ void refresh_paths(App& app)
 {
     using library::DocumentKind;
     std::vector<std::pair<Path, DocumentKind>> candidates;
+    std::vector<std::pair<Path, std::string>> topic_names;
     for_each_unsaved(
         app, [&](note::doc::Doc const& note) { candidates.emplace_back(note.path, DocumentKind::Note); },
         [&](mindmap::editor::MapEditor const& map) {
-            if (map.path)
-                candidates.emplace_back(*map.path, DocumentKind::Map);
+            if (!map.path)
+                return;
+            candidates.emplace_back(*map.path, DocumentKind::Map);
+            if (auto named = topic_name(map, app.settings))
+                topic_names.emplace_back(*map.path, std::move(*named));
         });
+    if (topic_names != app.saving.topic_names)
+        app.saving.topic_names = std::move(topic_names);
     std::size_t held = 0;
     for (auto const& [path, kind] : candidates) {
         auto const found = app.saving.unsaved.find(path);
