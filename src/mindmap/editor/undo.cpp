@@ -124,8 +124,10 @@ void MapEditor::undo()
         lay_out();
         // Taking back a changed rename is the whole undo; an untouched one
         // only ends, and the last step is undone as well.
-        if (!bold_kept)
+        if (!bold_kept) {
+            reveal_restored_selection();
             return;
+        }
     }
     if (history.undo({ map, focused, selected, revision }))
         show_restored_state();
@@ -147,8 +149,20 @@ void MapEditor::show_restored_state()
     lay_out();
     if (shown_before > shown_nodes(boxes) + LARGE_DROP)
         base::give_back_free_memory();
-    if (focused)
+    reveal_restored_selection();
+}
+
+void MapEditor::reveal_restored_selection()
+{
+    if (focused) {
         reveal_node(*focused);
+        return;
+    }
+    if (!camera.has_viewport())
+        return;
+    bool const any_in_view = std::ranges::any_of(boxes.boxes, [&](auto const& box) { return box && camera.shows(box->x, box->y, box->width, box->height); });
+    if (!any_in_view)
+        reveal_node(map.main_topic());
 }
 
 }
