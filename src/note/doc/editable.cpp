@@ -164,17 +164,24 @@ bool same_span(Span const& a, Span const& b)
     return a == b && a.style.underscore == b.style.underscore && a.style.bold_underscore == b.style.bold_underscore;
 }
 
-// Blocks an edit never touched are still shared with the saved ones; only the copies
-// are compared, field by field, as the writer reads them.
-bool same_blocks(std::vector<SharedBlock> const& now, std::vector<SharedBlock> const& saved)
+// The note's text blocks against the saved ones, read in place: a keystroke in a long
+// note must not copy its list of blocks. Blocks an edit never touched are still shared
+// with the saved ones; only the copies are compared, field by field, as the writer
+// reads them.
+bool same_blocks(Doc const& doc, std::vector<SharedBlock> const& saved)
 {
-    if (now.size() != saved.size())
+    auto const& now = doc.model.blocks;
+    auto const waiting = waiting_block(doc);
+    if (now.size() - (waiting ? 1 : 0) != saved.size())
         return false;
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        if (now[i] == saved[i])
+    for (std::size_t i = 0, j = 0; i < now.size(); ++i) {
+        if (i == waiting)
+            continue;
+        SharedBlock const& kept = saved[j++];
+        if (now[i] == kept)
             continue;
         Block const& a = *now[i];
-        Block const& b = *saved[i];
+        Block const& b = *kept;
         if (a.kind != b.kind || a.depth != b.depth || a.text != b.text || !(a.info == b.info) || a.item_column != b.item_column
             || !std::equal(a.spans.begin(), a.spans.end(), b.spans.begin(), b.spans.end(), same_span))
             return false;
@@ -202,7 +209,7 @@ void Doc::content_changed()
         return;
     bool const back = mode.is_source()
         ? source_is(*mode.source, saved_text.view()) && current_text() == saved_text.view()
-        : !saved_blocks.empty() && same_blocks(content_blocks(), saved_blocks);
+        : !saved_blocks.empty() && same_blocks(*this, saved_blocks);
     if (back)
         saved_revision = revision;
 }

@@ -434,8 +434,51 @@ public:
         return k < m_forms.size() ? &m_forms[k] : nullptr;
     }
 
+    // Typed text that runs on over the edge of a styled run, in one form per place
+    // where its style changes: the part before it inside the markers that stand between
+    // the characters around the typed text (`markers`), the part after it outside them,
+    // or the other way round, each written without the emphasis it shares with the
+    // neighbour it goes into. So typing on at a bold run's end and then plainly keeps
+    // the run's markers where they were.
+    std::vector<std::string> across(std::string_view markers) const
+    {
+        constexpr std::size_t MAX_PLACES = 4;
+        constexpr std::pair<Inside, Inside> SIDES[] { { Inside::Left, Inside::Neither }, { Inside::Neither, Inside::Right }, { Inside::Left, Inside::Right } };
+        std::string_view const text = m_block.text;
+        std::vector<std::string> forms;
+        std::size_t places = 0;
+        std::size_t end = 0;
+        for (auto const& span : m_block.spans) {
+            end += span.len;
+            if (end <= m_from)
+                continue;
+            if (end >= m_to || places++ == MAX_PLACES)
+                break;
+            // Markers stand next to text, not to the white space around the change.
+            std::size_t at = end;
+            while (at > m_from && is_edge_space(text[at - 1]))
+                --at;
+            for (auto const& [before, after] : SIDES) {
+                auto const first = part(m_from, at, before);
+                auto const second = part(at, m_to, after);
+                if (first && second && std::find(forms.begin(), forms.end(), *first + std::string(markers) + *second) == forms.end())
+                    forms.push_back(*first + std::string(markers) + *second);
+            }
+        }
+        return forms;
+    }
+
 private:
     static constexpr Inside STYLED[] { Inside::Both, Inside::Left, Inside::Right, Inside::Neither };
+
+    // A part of the typed text in its styled form; white space alone as typed.
+    std::optional<std::string> part(std::size_t from, std::size_t to, Inside inside) const
+    {
+        std::string_view const text = std::string_view(m_block.text).substr(from, to - from);
+        if (text.find_first_not_of(" \t\n") == std::string_view::npos)
+            return with_ending(text, m_continuation, m_ending);
+        return styled(from, to, inside);
+    }
     static constexpr int KINDS = 4;
 
     std::vector<std::string> make(int kind) const
@@ -458,10 +501,13 @@ private:
     // The styled text between the white space at the typed text's edges, which stays as
     // typed: the inline writer drops white space at the edges of what it writes, which
     // here stands between the typed text and the text around it.
-    std::optional<std::string> styled(Inside inside) const
+    std::optional<std::string> styled(Inside inside) const { return styled(m_from, m_to, inside); }
+
+    // The same of the typed text's part [from, to).
+    std::optional<std::string> styled(std::size_t from, std::size_t to, Inside inside) const
     {
         constexpr std::string_view EDGE_SPACE = " \t\n";
-        std::string_view const text = std::string_view(m_block.text).substr(m_from, m_to - m_from);
+        std::string_view const text = std::string_view(m_block.text).substr(from, to - from);
         std::size_t const first = text.find_first_not_of(EDGE_SPACE);
         if (first == std::string_view::npos)
             return std::nullopt;
@@ -472,7 +518,7 @@ private:
         bool const wants_right = inside == Inside::Both || inside == Inside::Right;
         if ((wants_left && !left) || (wants_right && !right))
             return std::nullopt;
-        std::string written = inline_::write_spans(typed_block(m_block, m_from + first, m_from + last, left, right, inside), {});
+        std::string written = inline_::write_spans(typed_block(m_block, from + first, from + last, left, right, inside), {});
         if (written.empty())
             return std::nullopt;
         written.insert(0, text.substr(0, first));
@@ -568,11 +614,27 @@ std::vector<Cut> cuts_of(text_edits::Edit const& edit, std::string_view before, 
     return cuts;
 }
 
-// One edit's place in the Markdown: where its typed text may go, and in which forms.
+// One edit's place in the Markdown: where its typed text may go, and in which forms;
+// for text typed between two characters with markers between them, those markers.
 struct EditPlace {
     std::vector<Cut> cuts;
     TypedForms forms;
+    std::optional<Cut> markers;
 };
+
+// The markers between the two characters around text typed between them; none where
+// the edit removed text or nothing stands between them.
+std::optional<Cut> markers_of(text_edits::Edit const& edit, std::string_view before, std::string_view source, Placements const& placed)
+{
+    if (edit.removed_begin != edit.removed_end || edit.removed_begin == 0)
+        return std::nullopt;
+    std::size_t const low = placed[previous_char(before, edit.removed_begin)].end;
+    // At the text's end the markers end before the line break that may end the block.
+    std::size_t const high = edit.removed_end < before.size() ? placed[edit.removed_end].begin : source.find_last_not_of(" \t\r\n") + 1;
+    if (low >= high)
+        return std::nullopt;
+    return Cut(low, high);
+}
 
 // The Markdown with each edit's typed text in the form `choice` gives it, at the cut
 // that gives.
@@ -635,6 +697,18 @@ std::optional<std::string> search(EditPlace& place, std::string_view source, Blo
                 near = std::move(markdown);
         }
     }
+    if (place.markers) {
+        std::string_view const markers = source.substr(place.markers->first, place.markers->second - place.markers->first);
+        for (std::string const& typed : place.forms.across(markers)) {
+            Choice const choice { &typed, *place.markers };
+            std::string markdown = assembled(source, std::span(&choice, 1));
+            Reading const reading = checker.reading(markdown, block);
+            if (reading == Reading::Exact)
+                return markdown;
+            if (reading == Reading::ButWhiteSpace && !near)
+                near = std::move(markdown);
+        }
+    }
     if (near && near_taken == Near::UnlessWrittenAnew && reads_back_written_anew(block))
         return std::nullopt;
     return near;
@@ -675,7 +749,7 @@ std::optional<std::string> spliced_one_by_one(Block const& block, Block const& o
         auto const placed = Placements::of(state, markdown, text_start(state, markdown), std::span(&edit, 1));
         std::optional<std::string> found;
         if (placed) {
-            EditPlace place { cuts_of(edit, state.text, markdown, *placed), TypedForms(next, edit, continuation, ending) };
+            EditPlace place { cuts_of(edit, state.text, markdown, *placed), TypedForms(next, edit, continuation, ending), markers_of(edit, state.text, markdown, *placed) };
             found = search(place, markdown, next, checker, Near::Taken);
         }
         if (!found) {
@@ -683,7 +757,7 @@ std::optional<std::string> spliced_one_by_one(Block const& block, Block const& o
             auto const placed_rest = Placements::of(state, markdown, text_start(state, markdown), std::span(&rest, 1));
             if (!placed_rest)
                 return std::nullopt;
-            EditPlace place { cuts_of(rest, state.text, markdown, *placed_rest), TypedForms(block, rest, continuation, ending) };
+            EditPlace place { cuts_of(rest, state.text, markdown, *placed_rest), TypedForms(block, rest, continuation, ending), markers_of(rest, state.text, markdown, *placed_rest) };
             return search(place, markdown, block, checker, Near::UnlessWrittenAnew);
         }
         markdown = std::move(*found);
@@ -728,7 +802,7 @@ std::optional<std::string> spliced(Block const& block, Block const& origin, std:
     places.reserve(edits.size());
     std::vector<Choice> first;
     for (auto const& edit : edits) {
-        places.push_back({ cuts_of(edit, before, source, *placed), TypedForms(block, edit, continuation, ending) });
+        places.push_back({ cuts_of(edit, before, source, *placed), TypedForms(block, edit, continuation, ending), markers_of(edit, before, source, *placed) });
         if (places.back().cuts.empty())
             return std::nullopt;
         first.push_back({ places.back().forms.at(0), places.back().cuts.front() });

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <variant>
 
 using namespace drive;
@@ -208,6 +209,72 @@ TEST(NoteStyledTyping, EveryRoadIntoEveryShapeChangesOnlyTheTypedWord)
                 // back with the style the writer gives it, plain or italic as they share.
                 if (!shape.in_italics && road.rereads)
                     EXPECT_EQ(reread_difference(doc), "");
+            }
+        }
+    }
+}
+
+namespace {
+
+// Typing on at the end of a line in a style, in that style and then out of it (a word
+// in a style of its own, then plain text): the line keeps its markers where they stood
+// and the lines around it stay as they were read.
+struct StyledLine {
+    std::string_view name;
+    // The note with the caret where End on the line puts it.
+    std::string_view markdown;
+    // The typed line as read, and as written after each road of `typed_on_roads`.
+    std::string_view line;
+    std::array<std::string_view, 4> written;
+};
+
+std::vector<Step> const& typed_on_road(std::size_t k)
+{
+    using enum FormatCode;
+    static std::vector<Step> const all[] {
+        { Type { " und __fett__ x" } },
+        { Type { " und **fett** x" } },
+        { Type { " und " }, Format { Bold }, Type { "fett" }, Format { Bold }, Type { " x" } },
+        { Paste { " und **fett** x" } },
+    };
+    return all[k];
+}
+
+StyledLine const STYLED_LINES[] = {
+    { "the second of two bold lines", "**This text will be bold**\n__This will also be bold\uE000__\n", "__This will also be bold__",
+        { "__This will also be bold und fett__ x", "__This will also be bold und fett__ x", "__This will also be bold und__ fett __x__", "__This will also be bold__ und **fett** x" } },
+    { "the first of two bold lines", "**This text will be bold\uE000**\n__This will also be bold__\n", "**This text will be bold**",
+        { "**This text will be bold und fett** x", "**This text will be bold und fett** x", "**This text will be bold und** fett **x**", "**This text will be bold** und **fett** x" } },
+    { "a list item's bold second line", "- **This text will be bold**\n  __This will also be bold\uE000__\n- next\n", "  __This will also be bold__",
+        { "  __This will also be bold und fett__ x", "  __This will also be bold und fett__ x", "  __This will also be bold und__ fett __x__", "  __This will also be bold__ und **fett** x" } },
+    { "a quote's bold second line", "> **This text will be bold**\n> __This will also be bold\uE000__\n", "> __This will also be bold__",
+        { "> __This will also be bold und fett__ x", "> __This will also be bold und fett__ x", "> __This will also be bold und__ fett __x__", "> __This will also be bold__ und **fett** x" } },
+    { "the second of two italic lines", "*This text is italic*\n_This too\uE000_\n", "_This too_",
+        { "_This too und __fett__ x_", "_This too und **fett** x_", "_This too und **fett** x_", "_This too_ und **fett** x" } },
+};
+
+}
+
+// Each road into each shape, also after a letter typed there and undone.
+TEST(NoteStyledTyping, TypingOnAtAStyledLinesEndChangesOnlyThatLine)
+{
+    for (auto const& shape : STYLED_LINES) {
+        auto const where = placed(shape.markdown);
+        for (std::size_t road = 0; road < shape.written.size(); ++road) {
+            for (bool after_undo : { false, true }) {
+                SCOPED_TRACE(std::string(shape.name) + ", road " + std::to_string(road) + (after_undo ? ", after undo" : ""));
+                Doc doc = doc_of(where.note);
+                DocView view;
+                view.selection = DocSelection::at(where.caret);
+                if (after_undo) {
+                    run(doc, view, Type { "q" });
+                    (void)doc.undo(view);
+                }
+                for (auto const& step : typed_on_road(road))
+                    run(doc, view, step);
+                std::string expected = where.note;
+                expected.replace(expected.find(shape.line), shape.line.size(), shape.written[road]);
+                EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(expected));
             }
         }
     }

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# What the user types is what the file holds, in a real X window under Xvfb, driven with
+# xdotool: one function a shape of a real note, each typed at a person's speed, saved
+# with Ctrl+S and the file compared line by line with what was typed. Each starts the
+# program on a note of its own and ends it. Screenshots are left in $TOVRA_SCREENSHOTS.
+# Exit 77 skips when the tools are missing.
+set -euo pipefail
+. "$(dirname "$0")/../support/window_harness.sh"
+command -v openbox >/dev/null && command -v xclip >/dev/null || exit 77
+window_test "$@"
+start_openbox
+notebook_settings "$home/notes"
+
+# Writes the note $1 (its name, without ".md") with the lines after it as $file, starts
+# the program on it as $run and gives its window, $note, the keyboard.
+open_note() {
+  local name="$1"
+  shift
+  file="$home/notes/$name.md"
+  printf '%s\n' "$@" >"$file"
+  "$tovra" "$file" & pids+=($!)
+  run="$!"
+  note="$(window_named "$name")"
+  focus "$note"
+  sleep 1
+}
+
+# Ends the program started by open_note, and what it would bring back at the next start.
+close_note() {
+  kill "$run"
+  wait "$run" 2>/dev/null || true
+  rm -rf "$home/data" "$home/config/Tovra/unsaved.json"
+  mkdir -p "$home/data"
+  notebook_settings "$home/notes"
+}
+
+# Markers typed at the end of the second of two bold lines of one paragraph, and a
+# word typed bold with Ctrl+B after plain text: only the line typed in changes.
+typed_markers_at_a_bold_lines_end() {
+  open_note Bold "# Bold" "" "**This text will be bold**" "__This will also be bold__" "" "**One bold line**"
+  xdotool key ctrl+Home Down Down End
+  xdotool type --delay 40 " und __fett__ x"
+  xdotool key ctrl+End End
+  xdotool type --delay 40 " und "
+  xdotool key ctrl+b
+  xdotool type --delay 40 "fett"
+  xdotool key ctrl+b
+  xdotool type --delay 40 " x"
+  shot bold-typed
+  xdotool key ctrl+s
+  lines_are "$file" "# Bold" "" "**This text will be bold**" "__This will also be bold und fett__ x" "" "**One bold line und** fett **x**"
+  close_note
+}
+
+typed_markers_at_a_bold_lines_end
+echo "typed keys roads window test: ok, screenshots in $shots"
