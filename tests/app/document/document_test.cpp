@@ -902,6 +902,62 @@ TEST_F(DocumentFixture, DontSaveForTheLastPaneClosesTheWindowWithoutAskingAgainA
     }
 }
 
+// A note that leaves its pane with unsaved changes and comes back, or whose window a
+// later start brings forward, has its caret where it was, so typing goes on there and
+// not into its title. A row per road back.
+TEST_F(DocumentFixture, ANoteBackInAPaneHasItsCaretWhereItWas)
+{
+    auto const trip = dir / "trip.md";
+    auto const plans = write_map("Plans.tovra", "Plans");
+    struct Road {
+        char const* name;
+        std::function<app::PaneAddress()> back; // where the note shows again
+    };
+    std::vector<Road> const roads {
+        { "another document in its pane, then the note again", [&] {
+             (void)run(app.open_path(first, plans));
+             EXPECT_FALSE(pane().note);
+             (void)run(app.open_path(first, trip));
+             return first;
+         } },
+        { "its pane closed, then opened in another window", [&] {
+             auto [second, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
+             (void)std::move(open);
+             (void)run(app::command::run(app, first, ::command::Command::of(::command::Kind::Close)));
+             EXPECT_FALSE(pane().note);
+             (void)run(app.open_path(second, trip));
+             return second;
+         } },
+        { "a later start asking for it", [&] {
+             (void)run(app::document::open_requested(app, trip.string()));
+             return first;
+         } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        test::write_file(trip, "# Trip\n\nDay one.\n");
+        (void)run(app.open_path(first, trip));
+        ASSERT_TRUE(pane().note);
+        auto& note = *pane().note;
+        auto& view = pane().note.view();
+        note.set_selection(view, note::doc::DocSelection::at({ 1, 8 }));
+        auto before = note.begin_edit(view);
+        (void)note.type_over_selection(view, " and two", {});
+        (void)note.finish_edit(before);
+        auto const caret = view.selection;
+        auto const address = road.back();
+        auto const* shown = app.pane(address);
+        ASSERT_TRUE(shown && shown->note);
+        EXPECT_EQ(shown->note.view().selection, caret);
+        EXPECT_EQ(shown->note->model.blocks[1]->text, "Day one. and two");
+        for (auto const& [id, w] : app.windows)
+            if (id != first.window)
+                (void)test::send(app, app::msg::WindowClosed { id });
+        app.saving.kept_notes.clear();
+        pane() = app::Pane::new_start({});
+    }
+}
+
 // Every window open at the end comes back at the next start with its focused document,
 // saved or not, whichever road ends the program; a start page brings nothing back.
 TEST_F(DocumentFixture, EveryWindowOpenAtTheEndComesBackWithItsDocument)
