@@ -950,9 +950,12 @@ TEST_F(DocumentFixture, ANoteBackInAPaneHasItsCaretWhereItWas)
         ASSERT_TRUE(shown && shown->note);
         EXPECT_EQ(shown->note.view().selection, caret);
         EXPECT_EQ(shown->note->model.blocks[1]->text, "Day one. and two");
+        std::vector<app::WindowId> others;
         for (auto const& [id, w] : app.windows)
             if (id != first.window)
-                (void)test::send(app, app::msg::WindowClosed { id });
+                others.push_back(id);
+        for (auto id : others)
+            (void)test::send(app, app::msg::WindowClosed { id });
         app.saving.kept_notes.clear();
         pane() = app::Pane::new_start({});
     }
