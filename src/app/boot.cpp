@@ -6,6 +6,7 @@
 #include "app/document/start_argument.hpp"
 #include "app/split/window_setup.hpp"
 #include "app/base/report_error.hpp"
+#include "app/keys/model/shortcuts.hpp"
 #include "app/document/keep.hpp"
 #include "app/whats_new/modal.hpp"
 #include "base/product.hpp"
@@ -49,8 +50,7 @@ Task report_not_opened(std::vector<std::string> const& arguments)
     return report_error("Could not open more than one file", text);
 }
 
-// The report of a keymap.json that exists but could not be read; such a keymap
-// refuses edits, so the file is left as it is.
+// Installs the keymap; gives the report of what of keymap.json could not be read.
 Task load_keymap(std::optional<Path> const& folder)
 {
     if (!folder) {
@@ -59,10 +59,7 @@ Task load_keymap(std::optional<Path> const& folder)
     }
     auto const file = *folder / keymap::file::FILE_NAME;
     auto loaded = keymap::load(keymap::file::read_from_disk(file));
-    auto report = loaded.is_unreadable() && !loaded.errors().empty()
-        ? report_unread("Could not read the keyboard shortcuts", loaded.errors().front(),
-              "The built-in shortcuts apply, and the file is left as it is.", file)
-        : Task::none();
+    auto report = keys::report_keymap(loaded, file, keys::Reported::AtStart);
     keymap::install(std::move(loaded));
     return report;
 }
@@ -104,16 +101,39 @@ std::string set_aside_said(std::vector<settings::ReadError> const& errors)
     return said;
 }
 
-Task settings_report(settings::Loaded const& loaded)
+// "line 9", "lines 9 and 12", "lines 9, 12 and 14".
+std::string line_list(std::vector<std::uint32_t> const& lines)
+{
+    std::string said = lines.size() == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        said += fmt::format("{}{}", i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ", lines[i]);
+    return said;
+}
+
+// A file that is no TOML is told by where it breaks, never by the reader's words.
+std::string unread_said(settings::Loaded const& loaded)
+{
+    auto const& error = *loaded.error;
+    if (!error.position)
+        return fmt::format("{}, so it could not be read", error.message);
+    auto said = fmt::format("is damaged at line {}, column {}", error.position->line, error.position->column);
+    if (loaded.lines_set_aside.empty())
+        return said + ", so it could not be read";
+    auto const& lines = loaded.lines_set_aside;
+    return fmt::format("{}, so {} {} set aside. The notebooks, recent files and other settings on every other line were read", said,
+        line_list(lines), lines.size() == 1 ? "was" : "were");
+}
+
+Task settings_report(settings::Loaded const& loaded, Path const& file)
 {
     // Told at the start that kept this text: until the user changes the file, its keys
     // set aside take their defaults quietly.
     if (loaded.kept_before)
         return Task::none();
     if (loaded.error) {
-        auto where = loaded.kept ? fmt::format("The file was kept as “{}”, and the default settings apply.", loaded.kept->string())
-                                 : std::string("The default settings apply, and the file is not written over.");
-        return report_unread("Could not read the settings", loaded.error->text(), std::move(where));
+        std::string where = loaded.lines_set_aside.empty() ? "The default settings apply" : "The other settings take their defaults";
+        where += loaded.kept ? fmt::format(". The file was kept as “{}”.", loaded.kept->string()) : ", and the file is not written over.";
+        return report_unread("Could not read the settings", unread_said(loaded), std::move(where), file);
     }
     if (loaded.set_aside.empty())
         return Task::none();
@@ -124,7 +144,7 @@ Task settings_report(settings::Loaded const& loaded)
     auto const taken = set_aside_said(loaded.set_aside) + "; every other setting was read";
     auto where = loaded.kept ? fmt::format("{}. The file was kept as “{}”.", taken, loaded.kept->string())
                              : fmt::format("{}, and the file is not written over.", taken);
-    return report_unread("Could not read the settings", std::move(reasons), std::move(where));
+    return report_unread("Could not read the settings", std::move(reasons), std::move(where), file);
 }
 
 // The current notebook must be one of the known ones, as that entry spells it.
@@ -258,7 +278,8 @@ std::pair<App, Task> App::boot(BootInput input)
     App app;
     app.config_dir = input.config_dir;
     auto loaded = settings::load(input.config_dir);
-    auto reports = Task::batch(std::move(keymap_report), settings_report(loaded));
+    auto reports = Task::batch(std::move(keymap_report),
+        settings_report(loaded, input.config_dir ? *input.config_dir / settings::FILE_NAME : Path {}));
     app.settings = std::move(loaded.settings);
     settle_current_notebook(app.settings);
     set_process_values(app.settings);

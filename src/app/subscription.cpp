@@ -17,6 +17,7 @@
 #include "app/base/msg/mouse_back_forward.hpp"
 #include "app/base/msg/mouse_released.hpp"
 #include "app/base/msg/open_requested.hpp"
+#include "app/base/msg/reminder.hpp"
 #include "app/base/msg/reminders_tick.hpp"
 #include "app/base/msg/tick.hpp"
 #include "app/base/msg/window_close_requested.hpp"
@@ -120,6 +121,7 @@ Subscription<Message> App::subscription() const
     subs.push_back(window::close_requests().map([](WindowId w) { return Message(msg::WindowCloseRequested { w }); }));
     subs.push_back(window::close_events().map([](WindowId w) { return Message(msg::WindowClosed { w }); }));
     subs.push_back(slot_stream<platform::Unit>("activation", platform::activation_requests, [](platform::Unit) { return Message(msg::ActivateRequested {}); }));
+    subs.push_back(slot_stream<platform::Unit>("reminder clicks", platform::reminder_clicks, [](platform::Unit) { return Message(msg::ReminderClicked {}); }));
     subs.push_back(slot_stream<std::string>("paths", platform::path_requests, [](std::string text) { return Message(msg::OpenRequested { std::move(text) }); }));
     subs.push_back(slot_stream<platform::title_bar::TitleBarEvent>("title bar", platform::title_bar_events, [](platform::title_bar::TitleBarEvent e) {
         return Message(msg::MaximizedChanged { e.window, e.kind, e.value });

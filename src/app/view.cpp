@@ -66,7 +66,7 @@ kit::Element App::view(WindowId id) const
     auto it = windows.find(id);
     if (it == windows.end())
         return space();
-    bool const welcome = split::is_new_user(settings) && it->second.is_blank();
+    bool const welcome = split::is_window_blank(*this, id);
     // The welcome screen has no caption of its own to move the window by.
     auto root = welcome ? platform::title_bar::wrap(welcome_view(*focused_pane(id), settings.grid_hidden),
                               { message(msg::DragWindow { id }), message(msg::ToggleMaximize { id }), message(msg::ShowSystemMenu { id }) })

@@ -23,6 +23,7 @@
 #include "app/sidebar/new_menu.hpp"
 #include "app/split/split.hpp"
 #include "app/tags/pane_view.hpp"
+#include "app/todos/reminder_notice.hpp"
 #include "app/base/view_parts.hpp"
 #include "app/window_view.hpp"
 #include "dates/local_clock.hpp"
@@ -429,6 +430,8 @@ kit::Element window_view(App const& app, Window const& w, WindowId id)
     // A context menu opens where the right press that opened it was.
     if (auto menu = sidebar::new_menu_layer(w, { id, w.active_tab().id, w.active_tab().focused }))
         layers.push_back(std::move(*menu));
+    if (auto notice = todos::reminder_notice_layer(app, id))
+        layers.push_back(std::move(*notice));
     if (w.palette)
         layers.push_back(command_palette::palette_layer(*w.palette, { id, w.active_tab().id, w.active_tab().focused }, app.saving.unsaved_documents()));
     kit::Element pressed = ui::RightPress(std::move(layers), [id](kit::Point at) { return message(msg::PointerMoved { id, at.x, at.y }); });

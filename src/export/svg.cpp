@@ -127,7 +127,7 @@ void write_text(std::string& out, mindmap::scene::ExportText const& entry)
             "<text x=\"{}\" y=\"{}\" font-size=\"{}\" font-weight=\"{}\" textLength=\"{}\" "
             "lengthAdjust=\"spacingAndGlyphs\"{}>{}</text>\n",
             number(rtl ? t.x + t.text_width : t.x), number(t.y), number(t.font_size), t.weight(), number(t.text_width),
-            rtl ? " direction=\"rtl\" unicode-bidi=\"embed\"" : "", escape_xml(t.text));
+            rtl ? " direction=\"rtl\" unicode-bidi=\"embed\"" : "", escape_xml(unicode::with_dotted_circles(t.text)));
     }
     if (entry.note_marker) {
         auto const& m = *entry.note_marker;

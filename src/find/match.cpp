@@ -39,9 +39,29 @@ bool is_plain_ascii(std::string_view text)
 
 Accents accents_of(FindQuery const& query) { return query.keeps_accents ? Accents::Kept : Accents::Dropped; }
 
-// What a match passes over as if it were not there: a control that nothing draws, and
-// an accent when the query has none.
-bool is_skipped(char32_t c, Accents accents) { return unicode::is_stray_control(c) || (accents == Accents::Dropped && unicode::is_accent(c)); }
+char32_t char_at(std::string_view text, std::size_t offset) { return unicode::decode_utf8(text, offset); }
+
+// The character before `at` that a match does not pass over for what nothing draws,
+// 0 at the text's start: what decides whether a joiner at `at` is passed over.
+char32_t drawn_before(std::string_view text, std::size_t at)
+{
+    while (at > 0) {
+        at = unicode::prev_char(text, at);
+        char32_t const c = char_at(text, at);
+        // Any letter that no joiner shapes: a joiner is passed over on the way too.
+        if (!unicode::is_passed_over_by_finds(c, U'a'))
+            return c;
+    }
+    return 0;
+}
+
+// What a match passes over as if it were not there, at `at` of the text: a character
+// that nothing draws, and an accent when the query has none.
+bool is_skipped(std::string_view text, std::size_t at, Accents accents)
+{
+    char32_t const c = char_at(text, at);
+    return (accents == Accents::Dropped && unicode::is_accent(c)) || unicode::is_passed_over_by_finds(c, drawn_before(text, at));
+}
 
 // The vowels and finals of a Hangul syllable written in its parts: they continue the
 // syllable as a mark continues a letter.
@@ -49,7 +69,6 @@ bool is_hangul_vowel_or_final(char32_t c) { return (c >= 0x1160 && c <= 0x11FF) 
 
 bool continues_letter(char32_t c) { return unicode::extends_cluster(c) || is_hangul_vowel_or_final(c); }
 
-char32_t char_at(std::string_view text, std::size_t offset) { return unicode::decode_utf8(text, offset); }
 
 // How common a byte is in notes, lower is rarer: candidates are looked for by the
 // query's rarest byte, so the search stops at few false ones.
@@ -103,7 +122,10 @@ std::optional<FindQuery> fold_query(std::string_view typed)
     if (typed.empty())
         return std::nullopt;
     FindQuery query;
-    query.text = unicode::to_nfd(unicode::to_lower_per_char(typed));
+    query.text = unicode::to_nfd(unicode::to_lower_per_char(unicode::without_passed_over(typed)));
+    // Nothing a find would see: a query that matches nothing.
+    if (query.text.empty())
+        return query;
     query.ascii = is_ascii(query.text);
     for (std::size_t at = 0; !query.ascii && at < query.text.size() && !query.keeps_accents;)
         query.keeps_accents = unicode::is_accent(unicode::decode_utf8(query.text, at));
@@ -121,11 +143,13 @@ FoldedText::FoldedText(std::string_view text, Accents accents)
         return;
     std::vector<Piece> pieces;
     pieces.reserve(text.size());
+    char32_t before = 0;
     for (std::size_t offset = 0; offset < text.size();) {
         auto const origin = static_cast<std::uint32_t>(offset);
         char32_t const character = unicode::decode_utf8(text, offset);
-        if (unicode::is_stray_control(character))
+        if (unicode::is_passed_over_by_finds(character, before))
             continue;
+        before = character;
         std::string const lower = unicode::to_lower(character);
         bool const one_character = unicode::next_char(lower, 0) == lower.size();
         std::uint8_t bounds = STARTS_CHARACTER | STEM_MAY_END;
@@ -355,7 +379,7 @@ std::optional<std::size_t> letters_before(std::string_view text, std::size_t at,
             return std::nullopt;
         do
             at = unicode::prev_char(text, at);
-        while (at > 0 && is_skipped(char_at(text, at), accents));
+        while (at > 0 && is_skipped(text, at, accents));
     }
     return at;
 }

@@ -13,7 +13,8 @@
 // in. A character whose lower case is several characters ("İ" gives "i" and a dot
 // above) is matched only as a whole. A query without accents finds letters with and
 // without them ("resume" finds "Résumé"); one with accents, only the letters that carry
-// them. Controls that nothing draws are skipped, as if they were not there.
+// them. What nothing draws (stray controls, zero width spaces, soft hyphens, bidi marks,
+// variation selectors) is skipped, as if it were not there.
 
 #include <cstddef>
 #include <cstdint>

@@ -25,6 +25,7 @@ constexpr std::int32_t MAX_GAP_PENALTY = 10;
 // ones as well as itself.
 constexpr char32_t ELLIPSIS = U'\u2026';
 constexpr std::size_t ELLIPSIS_DOTS = 3;
+constexpr char32_t FIRST_COMBINING = U'\u0300';
 
 bool same_char(char32_t typed, char32_t shown)
 {
@@ -42,11 +43,15 @@ bool same_char(char32_t typed, char32_t shown)
 std::u32string query_chars(std::string_view text)
 {
     std::u32string chars;
+    char32_t before = 0;
     for (std::size_t at = 0; at < text.size();) {
         char32_t const c = unicode::decode_utf8(text, at);
+        if (unicode::is_passed_over_by_finds(c, before))
+            continue;
+        before = c;
         if (c == ELLIPSIS)
             chars.append(ELLIPSIS_DOTS, U'.');
-        else if (!unicode::is_stray_control(c))
+        else
             chars += unicode::decompose(c);
     }
     return chars;
@@ -55,7 +60,7 @@ std::u32string query_chars(std::string_view text)
 namespace {
 
 // The characters of a label as a query meets them, by the rule of the finds: each
-// decomposed, an ellipsis as three dots, without the controls nothing draws and,
+// decomposed, an ellipsis as three dots, without what nothing draws and,
 // for a query without accents, without the label's accents.
 class LabelChars {
 public:
@@ -65,8 +70,23 @@ public:
     {
     }
 
-    // The next character, none at the label's end.
+    // The next character, none at the label's end. Printable ASCII, most of every
+    // label, reads as itself without decoding: a keystroke in the palette reads every
+    // character of thousands of labels.
     std::optional<char32_t> next()
+    {
+        if (m_pending_at >= m_pending.size() && m_at < m_label.size()) {
+            auto const byte = static_cast<unsigned char>(m_label[m_at]);
+            if (byte >= 0x20 && byte < 0x7F) {
+                ++m_at;
+                return byte;
+            }
+        }
+        return next_decoded();
+    }
+
+private:
+    [[gnu::noinline]] std::optional<char32_t> next_decoded()
     {
         while (true) {
             if (m_pending_at < m_pending.size()) {
@@ -78,8 +98,9 @@ public:
             if (m_at >= m_label.size())
                 return std::nullopt;
             char32_t const c = unicode::decode_utf8(m_label, m_at);
-            if (unicode::is_stray_control(c))
+            if (unicode::is_passed_over_by_finds(c, m_before))
                 continue;
+            m_before = c;
             if (c < 0xC0)
                 return c;
             m_pending = c == ELLIPSIS ? std::u32string(ELLIPSIS_DOTS, U'.') : unicode::decompose(c);
@@ -87,12 +108,13 @@ public:
         }
     }
 
-private:
     std::string_view m_label;
     bool m_drop_accents;
     std::size_t m_at { 0 };
     std::u32string m_pending {};
     std::size_t m_pending_at { 0 };
+    // The last character read, which decides whether a joiner after it is passed over.
+    char32_t m_before { 0 };
 };
 
 }
@@ -125,7 +147,8 @@ Score fuzzy_score(std::u32string_view query, std::string_view label, std::string
         // An accent belongs to its letter: it is no character of its own to count, to
         // score or to start a word after.
         char32_t const c = *read;
-        bool const accent = unicode::is_accent(c);
+        // No character below the combining marks' block is an accent.
+        bool const accent = c >= FIRST_COMBINING && unicode::is_accent(c);
         if (!accent)
             ++index;
         if (accent && query[next] == c) {
@@ -154,7 +177,7 @@ Score fuzzy_score(std::u32string_view query, std::string_view label, std::string
         return { true, score };
     // The whole name when nothing but accents is left of it.
     while (auto rest = chars.next())
-        if (!unicode::is_accent(*rest))
+        if (*rest < FIRST_COMBINING || !unicode::is_accent(*rest))
             return { true, score, Closeness::Start };
     return { true, score, Closeness::Whole };
 }

@@ -158,11 +158,13 @@ Shape shape_of(std::string_view text)
 bool before(json::Position a, json::Position b) { return a.line < b.line || (a.line == b.line && a.column < b.column); }
 
 // The reader's message, or this format's own words where the text ended too early
-// or went on after its array.
-std::string parse_error_message(std::string_view text, json::Error const& error)
+// or went on after its array; and the same in a user's words.
+ReadError parse_error(std::string_view text, json::Error const& error)
 {
     auto shape = shape_of(text);
     auto what = error.what;
+    auto const& at = error.position;
+    auto said = fmt::format("is damaged at line {}, column {}", at.line, at.column);
     if (error.position == json::position_at(text, text.size()) && !shape.value_end) {
         bool wants_value = shape.last == 0 || shape.last == ':' || (shape.last == ',' && !shape.open.empty() && shape.open.back() == '[');
         if (shape.in_string)
@@ -171,33 +173,65 @@ std::string parse_error_message(std::string_view text, json::Error const& error)
             what = "EOF while parsing a value";
         else
             what = shape.open.back() == '[' ? "EOF while parsing a list" : "EOF while parsing an object";
+        said = fmt::format("ends before its shortcuts do, at line {}", at.line);
     } else if (shape.value_end && before(json::position_at(text, *shape.value_end), error.position)) {
         what = "trailing characters";
+        said = fmt::format("goes on after its list of shortcuts, at line {}", at.line);
     }
-    return json::Error { std::move(what), error.position }.message();
+    return { json::Error { std::move(what), error.position }.message(), std::move(said) };
 }
 
-using ReadResult = base::Result<Section, json::Error>;
+ReadError fault(json::Error const& error, std::string said) { return { error.message(), std::move(said) }; }
 
-// A context or an action: a string, or null for none.
-base::Result<std::optional<std::string>, json::Error> optional_text(json::Document const& doc, json::Value& value)
+// A value as the file shows it, for the user's words: 5, true, “ctrl-k”, a list.
+std::string shown(json::Value const& value)
+{
+    switch (value.kind()) {
+    case json::Kind::Null:
+        return "null";
+    case json::Kind::Bool:
+        return *value.as_bool() ? "true" : "false";
+    case json::Kind::Integer:
+        return fmt::format("{}", *value.as_i64());
+    case json::Kind::Unsigned:
+        return fmt::format("{}", *value.as_u64());
+    case json::Kind::Float:
+        return fmt::format("{}", *value.as_double());
+    case json::Kind::String:
+        return fmt::format("“{}”", *value.as_string());
+    case json::Kind::Array:
+        return "a list";
+    case json::Kind::Object:
+        return "an object";
+    }
+    return {};
+}
+
+std::size_t line_of(json::Document const& doc, json::Value const& value) { return json::position_at(doc.text, value.offset()).line; }
+
+using ReadResult = base::Result<Section, ReadError>;
+
+// A context or an action: a string, or null for none; `said` names it for the user.
+base::Result<std::optional<std::string>, ReadError> optional_text(json::Document const& doc, json::Value& value, std::string_view said)
 {
     if (value.is_null())
         return std::optional<std::string> {};
     if (auto* text = value.as_string())
         return std::optional<std::string>(std::move(*text));
-    return base::Err { doc.invalid_type(value, "a string") };
+    return base::Err { fault(doc.invalid_type(value, "a string"), fmt::format(fmt::runtime(said), shown(value), line_of(doc, value))) };
 }
 
-base::Result<std::vector<Entry>, json::Error> read_bindings(json::Document const& doc, json::Value& value)
+base::Result<std::vector<Entry>, ReadError> read_bindings(json::Document const& doc, json::Value& value)
 {
     auto* object = value.as_object();
     if (!object)
-        return base::Err { doc.invalid_type(value, "keystrokes and the actions they run") };
+        return base::Err { fault(doc.invalid_type(value, "keystrokes and the actions they run"),
+            fmt::format("gives {} at line {} where the shortcuts of a section belong", shown(value), line_of(doc, value))) };
     std::vector<Entry> entries;
     entries.reserve(object->size());
     for (auto& member : *object) {
-        auto action = optional_text(doc, member.value);
+        auto const said = fmt::format("gives the shortcut “{}” {{}} at line {{}}, where the name of a command belongs", member.key);
+        auto action = optional_text(doc, member.value, said);
         if (!action)
             return base::Err { std::move(action).error() };
         entries.push_back({ std::move(member.key), std::move(action).value() });
@@ -215,7 +249,7 @@ ReadResult read_section(json::Document const& doc, json::Value& value)
         json::FieldsSeen seen(FIELDS);
         for (auto& member : *members) {
             if (auto repeated = seen.check(doc, member))
-                return base::Err { std::move(*repeated) };
+                return base::Err { fault(*repeated, fmt::format("names “{}” twice in one section, at line {}", member.key, repeated->position.line)) };
             if (member.key == FIELDS[0])
                 context = &member.value;
             else if (member.key == FIELDS[1])
@@ -223,17 +257,20 @@ ReadResult read_section(json::Document const& doc, json::Value& value)
         }
     } else if (auto* array = value.as_array()) {
         // A section may also be written by position: [context, bindings].
-        if (array->size() > 2)
-            return base::Err { doc.error_at((*array)[2].offset(), "invalid length 3, expected a context and bindings") };
+        if (array->size() > 2) {
+            auto error = doc.error_at((*array)[2].offset(), "invalid length 3, expected a context and bindings");
+            return base::Err { fault(error, fmt::format("holds more than a context and its shortcuts in the section at line {}", error.position.line)) };
+        }
         if (!array->empty())
             context = &(*array)[0];
         if (array->size() > 1)
             bindings = &(*array)[1];
     } else {
-        return base::Err { doc.invalid_type(value, "struct Section") };
+        return base::Err { fault(doc.invalid_type(value, "struct Section"),
+            fmt::format("gives {} at line {} where a section of shortcuts belongs", shown(value), line_of(doc, value))) };
     }
     if (context) {
-        auto text = optional_text(doc, *context);
+        auto text = optional_text(doc, *context, "gives the context {} at line {}, where a text such as “map && !editing” belongs");
         if (!text)
             return base::Err { std::move(text).error() };
         section.context = std::move(text).value();
@@ -250,7 +287,7 @@ ReadResult read_section(json::Document const& doc, json::Value& value)
 
 }
 
-base::Result<std::vector<Section>, std::string> read_sections(std::string_view text)
+base::Result<std::vector<Section>, ReadError> read_sections(std::string_view text)
 {
     auto stripped = strip_comments_and_trailing_commas(text);
     if (unicode::chars::trim(stripped).empty())
@@ -258,17 +295,18 @@ base::Result<std::vector<Section>, std::string> read_sections(std::string_view t
     // A keys text written twice in one bindings object gives two entries.
     auto parsed = json::parse(stripped);
     if (!parsed)
-        return base::Err { parse_error_message(stripped, parsed.error()) };
+        return base::Err { parse_error(stripped, parsed.error()) };
     auto& doc = parsed.value();
     auto* array = doc.root.as_array();
     if (!array)
-        return base::Err { doc.invalid_type(doc.root, "a sequence").message() };
+        return base::Err { fault(doc.invalid_type(doc.root, "a sequence"),
+            fmt::format("gives {} at line {} where its list of shortcuts belongs", shown(doc.root), line_of(doc, doc.root))) };
     std::vector<Section> sections;
     sections.reserve(array->size());
     for (auto& element : *array) {
         auto section = read_section(doc, element);
         if (!section)
-            return base::Err { section.error().message() };
+            return base::Err { std::move(section).error() };
         sections.push_back(std::move(section).value());
     }
     return sections;
@@ -320,7 +358,7 @@ Found read_from_disk(std::filesystem::path const& path)
     if (!bytes) {
         if (bytes.error().kind == base::IoErrorKind::NotFound)
             return Found::missing();
-        return Found::unreadable(bytes.error().text);
+        return Found::unreadable(storage::file_fault(std::move(bytes).error(), path).text);
     }
     if (auto fault = storage::why_not_text(*bytes))
         return Found::unreadable(std::move(*fault));

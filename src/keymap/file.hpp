@@ -30,8 +30,17 @@ struct Section {
     bool operator==(Section const&) const = default;
 };
 
-// The sections of a keymap text, or the reader's error with its line and column.
-base::Result<std::vector<Section>, std::string> read_sections(std::string_view text);
+// Why a keymap text could not be read: the reader's message with its line and
+// column, which the Keyboard Shortcuts window lists, and the same said to the user
+// who meets it at start ("gives the shortcut “ctrl-k” 5 at line 3, where the name of
+// a command belongs"), to follow the file's name.
+struct ReadError {
+    std::string message;
+    std::string said;
+};
+
+// The sections of a keymap text, or why they could not be read.
+base::Result<std::vector<Section>, ReadError> read_sections(std::string_view text);
 
 // The complete file text: the fixed header, the sections as indented JSON, a line feed.
 std::string write_text(std::vector<Section> const& sections);

@@ -86,7 +86,8 @@ Keymap load(std::optional<std::string_view> text)
     if (read)
         return build(std::move(read).value());
     auto keymap = build({});
-    keymap.m_errors.push_back(std::move(read).error());
+    keymap.m_errors.push_back(std::move(read.error().message));
+    keymap.m_unread_said = std::move(read.error().said);
     keymap.m_unreadable = true;
     return keymap;
 }
@@ -103,6 +104,7 @@ Keymap load(file::Found const& found)
     }
     auto keymap = build({});
     keymap.m_errors.push_back(found.text);
+    keymap.m_unread_said = found.text;
     keymap.m_unreadable = true;
     return keymap;
 }

@@ -49,6 +49,8 @@ public:
     // keymap.json exists but could not be read at all: only the defaults apply,
     // and edits are refused so the program never writes over the user's file.
     bool is_unreadable() const { return m_unreadable; }
+    // Why, in the words that follow the file's name for a user who meets it unasked.
+    std::string const& unread_said() const { return m_unread_said; }
     bool accepts_edits() const { return !m_unreadable; }
 
     // The rows whose first chord is the chord, latest first; empty when none.
@@ -73,6 +75,7 @@ private:
     std::vector<file::Section> m_user_sections;
     std::vector<std::string> m_errors;
     bool m_unreadable { false };
+    std::string m_unread_said;
     std::unordered_map<Chord, std::vector<std::size_t>, ChordHash> m_first_key;
     // Action names and display texts are both constant for the process's life.
     std::unordered_map<std::string_view, std::string_view> m_shortcuts;

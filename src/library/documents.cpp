@@ -62,12 +62,15 @@ MapFileError save_error(base::IoError error, Path const& path)
     return access_error(std::move(said), path);
 }
 
-// A new file at the first free name, created so that it never replaces another.
-SaveResult save_new_file(Path const& folder, std::string_view stem, std::string_view extension, std::string_view bytes)
+// A new file at the first free name, created so that it never replaces another. A file
+// made beside another is told by its name; a new one, whose name the user never
+// chose, by its folder, as a new note's is.
+enum class Told : std::uint8_t { ByName, ByFolder };
+SaveResult save_new_file(Path const& folder, std::string_view stem, std::string_view extension, std::string_view bytes, Told told = Told::ByName)
 {
     auto created = create_at_unique_path(folder, stem, extension, [&](Path const& candidate) { return storage::write_new_file(candidate, bytes); });
     if (!created)
-        return base::Err { access_error(std::move(created).error(), folder / fmt::format("{}.{}", stem, extension)) };
+        return base::Err { access_error(std::move(created).error(), told == Told::ByFolder ? folder : folder / fmt::format("{}.{}", stem, extension)) };
     return write_checked(*created, bytes, false);
 }
 
@@ -158,7 +161,7 @@ SaveResult save_new_map(Path const& folder, mindmap::Map const& map, std::option
         return base::Err { access_error(error, folder) };
     auto const topic = main_topic_text(map);
     auto const stem = named_after ? retitled_name(name_on_disk(*named_after).stem, topic) : file_name_from_title(topic);
-    return save_new_file(folder, stem, MAP_EXTENSION, mindmap::serialize_map(map));
+    return save_new_file(folder, stem, MAP_EXTENSION, mindmap::serialize_map(map), Told::ByFolder);
 }
 
 SaveResult save_note(Path const& path, std::string_view text, std::shared_ptr<std::string const> const& base_text)

@@ -9,10 +9,6 @@ namespace library::journal {
 
 namespace {
 
-using settings::DateFormat;
-
-constexpr DateFormat OFFERED_FORMATS[] { DateFormat::YearMonthDay, DateFormat::DayMonthYearDots, DateFormat::DayMonthYear, DateFormat::MonthDayYear };
-
 bool is_blank(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
@@ -61,23 +57,6 @@ bool put_first(std::vector<std::filesystem::path>& journals, std::filesystem::pa
     std::erase_if(journals, [&](auto const& path) { return base::paths::same(path, folder); });
     journals.insert(journals.begin(), folder);
     return true;
-}
-
-std::vector<EntryName> entry_names(std::chrono::year_month_day date, DateFormat chosen)
-{
-    using namespace std::chrono;
-    std::vector<EntryName> names { { settings::format(date, chosen), false } };
-    // Day and month swapped: the one other date a title in these formats can name.
-    year_month_day const swapped { date.year(), month(static_cast<unsigned>(date.day())), day(static_cast<unsigned>(date.month())) };
-    bool const can_swap = swapped.ok() && swapped != date;
-    for (auto format : OFFERED_FORMATS) {
-        auto title = settings::format(date, format);
-        if (std::any_of(names.begin(), names.end(), [&](EntryName const& name) { return name.title == title; }))
-            continue;
-        bool const shared = can_swap && std::any_of(std::begin(OFFERED_FORMATS), std::end(OFFERED_FORMATS), [&](DateFormat other) { return settings::format(swapped, other) == title; });
-        names.push_back({ std::move(title), shared });
-    }
-    return names;
 }
 
 }

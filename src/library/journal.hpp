@@ -24,18 +24,6 @@ std::string clock_text(unsigned hour, unsigned minute, char separator);
 // then "{{time}}" replaced, ending in a line feed.
 std::string entry_text(std::string_view template_text, std::string_view date, std::string_view time);
 
-// A title the day's entry may have been given, and whether that title also names
-// another day in one of the formats (03-04-2026: the 3rd of April or the 4th of March).
-struct EntryName {
-    std::string title;
-    bool shared { false };
-};
-
-// The titles of the entry for the date: in the chosen format first, then in every
-// other format the program offers, each title once. The entry made before the format
-// was changed is found by these.
-std::vector<EntryName> entry_names(std::chrono::year_month_day date, settings::DateFormat chosen);
-
 // The date, a blank, and the time with a dot: a quick note's title and file name.
 std::string quick_note_title(std::string_view date, unsigned hour, unsigned minute);
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,17 +47,6 @@ FileResult make_untitled(Path const& folder, std::string_view stem, TextForTitle
 Path titled_path(Path const& folder, std::string_view title)
 {
     return folder / (file_name_from_title(title) + "." + std::string(NOTE_EXTENSION));
-}
-
-// Whether the file was last changed on the date, on the local calendar.
-bool changed_on(Path const& path, std::chrono::year_month_day date)
-{
-    struct stat info {};
-    std::tm local {};
-    if (::stat(path.c_str(), &info) != 0 || !localtime_r(&info.st_mtime, &local))
-        return false;
-    using namespace std::chrono;
-    return date == year_month_day { year(local.tm_year + 1900), month(static_cast<unsigned>(local.tm_mon + 1)), day(static_cast<unsigned>(local.tm_mday)) };
 }
 
 // Creates the file unless it is there already; either way its path is the answer.
@@ -175,17 +163,6 @@ FileResult make_new_titled_file(Path const& folder, std::string_view title, std:
     return std::move(created).value();
 }
 
-FileResult make_journal_entry(Path const& folder, std::vector<journal::EntryName> const& names, std::chrono::year_month_day date, std::string_view text)
-{
-    for (auto const& name : names) {
-        auto path = titled_path(folder, name.title);
-        std::error_code error;
-        if (std::filesystem::is_regular_file(path, error) && (!name.shared || changed_on(path, date)))
-            return path;
-    }
-    return make_titled_file(folder, names.front().title, text);
-}
-
 FileResult make_note_for_title(Path const& folder, std::string_view title)
 {
     auto path = titled_path(folder, title);
@@ -233,14 +210,6 @@ kit::core::Task<FileResult> create_new_titled_file(Path folder, std::string titl
     auto about = folder;
     return file_job<Path>(about, [folder = std::move(folder), title = std::move(title), text = std::move(text), taken = std::move(taken)] {
         return make_new_titled_file(folder, title, text, taken);
-    });
-}
-
-kit::core::Task<FileResult> create_journal_entry(Path folder, std::vector<journal::EntryName> names, std::chrono::year_month_day date, std::string text)
-{
-    auto about = folder;
-    return file_job<Path>(about, [folder = std::move(folder), names = std::move(names), date, text = std::move(text)] {
-        return make_journal_entry(folder, names, date, text);
     });
 }
 

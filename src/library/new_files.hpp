@@ -1,9 +1,7 @@
 #pragma once
 
 #include "library/file_job.hpp"
-#include "library/journal.hpp"
 
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,12 +47,6 @@ FileResult make_note_for_title(Path const& folder, std::string_view title);
 // file on disk has it, nor any of `taken` (the notes open or kept, whose files may be
 // gone), so a new note never opens one that is already there.
 FileResult make_new_titled_file(Path const& folder, std::string_view title, std::string_view text, std::vector<Path> const& taken);
-// The journal entry for the date: the first of the names whose note is in the folder
-// (a shared name of another format only when its note was changed on that date, so
-// another day's entry is not taken for it), else a new note under the first name. A
-// note under the first name, the chosen format's, is the day's entry even if another
-// day wrote it in another format: a new entry could take no other name.
-FileResult make_journal_entry(Path const& folder, std::vector<journal::EntryName> const& names, std::chrono::year_month_day date, std::string_view text);
 // Writes the note's text to the new path. A draft's old file then goes, unless the
 // new path is that same file.
 FileResult write_note_as(Path const& previous_path, Path const& new_path, std::string_view text);
@@ -65,7 +57,6 @@ kit::core::Task<FileResult> new_folder(Path parent);
 kit::core::Task<FileResult> create_titled_file(Path folder, std::string title, std::string text);
 kit::core::Task<FileResult> create_new_titled_file(Path folder, std::string title, std::string text, std::vector<Path> taken);
 kit::core::Task<FileResult> create_note_for_title(Path folder, std::string title);
-kit::core::Task<FileResult> create_journal_entry(Path folder, std::vector<journal::EntryName> names, std::chrono::year_month_day date, std::string text);
 // The write turn of the new path is taken when the task is made, so it lands after
 // every earlier save of that file. `text` makes the note's text on the blocking pool.
 kit::core::Task<FileResult> save_note_as(Path previous_path, Path new_path, std::function<std::string()> text);

@@ -220,12 +220,33 @@ QMessageBox* message_box(Level level, std::string const& caption, std::string co
 
 namespace {
 
+// The reports on the screen, by title and text; used on the main thread only.
+std::vector<std::pair<std::string, std::string>>& shown_reports()
+{
+    static std::vector<std::pair<std::string, std::string>> shown;
+    return shown;
+}
+
+// A failure that several roads notice at once is said once: a report the screen shows
+// already is not shown again beside it.
 kit::core::task::Node report(std::string caption, std::string text, Raised raised)
 {
     return on_main_thread([caption = std::move(caption), text = std::move(text), raised](Reply reply) {
+        auto said = std::pair(caption, text);
+        auto& shown = shown_reports();
+        if (std::find(shown.begin(), shown.end(), said) != shown.end()) {
+            reply(std::nullopt);
+            return;
+        }
+        shown.push_back(said);
         auto* box = message_box(Level::Error, caption, text);
         box->addButton(QMessageBox::Ok);
-        show_for_window(box, [reply](int) { reply(std::nullopt); }, std::nullopt, raised);
+        show_for_window(box, [reply, said](int) {
+            auto& still = shown_reports();
+            if (auto at = std::find(still.begin(), still.end(), said); at != still.end())
+                still.erase(at);
+            reply(std::nullopt);
+        }, std::nullopt, raised);
     });
 }
 

@@ -43,6 +43,12 @@ RequestSlot& quit_requests()
     return slot;
 }
 
+RequestSlot& reminder_clicks()
+{
+    static RequestSlot slot;
+    return slot;
+}
+
 RequestSlot& title_bar_events()
 {
     static RequestSlot slot;

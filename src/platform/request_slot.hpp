@@ -34,6 +34,8 @@ RequestSlot& activation_requests();
 RequestSlot& path_requests();
 // The update installer's request to quit (items: Unit).
 RequestSlot& quit_requests();
+// Clicks on the daily reminder's notification (items: Unit).
+RequestSlot& reminder_clicks();
 // The windows' maximized states (items: title_bar::TitleBarEvent).
 RequestSlot& title_bar_events();
 

@@ -53,14 +53,4 @@ void reveal_in_explorer(std::filesystem::path const& path)
     });
 }
 
-kit::core::Effect post_reminder(std::string, std::string)
-{
-    return kit::core::Effect { kit::core::task::Node { kit::core::task::None {} } };
-}
-
-kit::core::Effect due_count_changed(bool)
-{
-    return kit::core::Effect { kit::core::task::Node { kit::core::task::None {} } };
-}
-
 }

@@ -4,8 +4,6 @@
 // file in the file manager. No command line is ever built from a path or a link:
 // everything goes to the desktop's own services as a URL.
 
-#include "kit/core/task.hpp"
-
 #include <filesystem>
 #include <string>
 
@@ -17,9 +15,5 @@ void open_externally(std::string const& target);
 // The file selected in the file manager (org.freedesktop.FileManager1 over D-Bus),
 // else its folder opened. Returns at once; nothing is reported.
 void reveal_in_explorer(std::filesystem::path const& path);
-
-// The daily reminder's hooks: no effect on this system, as on Windows.
-kit::core::Effect post_reminder(std::string title, std::string text);
-kit::core::Effect due_count_changed(bool any_due);
 
 }

@@ -187,6 +187,18 @@ struct ReadSettings {
 // that is no TOML fails the whole read.
 base::Result<ReadSettings, ReadError> read(std::string_view text);
 
+// What can be read of a text that is no TOML: the lines where it breaks are set
+// aside, one by one as the reader meets them, and every other line is read as a whole
+// file is, so a cut-off or mangled line never drops the notebooks and recent files.
+// Nothing is read when the faults do not end within `MAX_LINES_SET_ASIDE` lines.
+inline constexpr std::size_t MAX_LINES_SET_ASIDE = 64;
+struct Salvaged {
+    ReadSettings read;
+    // The lines set aside, in the order met; empty when nothing was read.
+    std::vector<std::uint32_t> lines;
+};
+Salvaged read_around_faults(std::string_view text);
+
 // The text of the settings file. A value that cannot be written (a text that is not
 // valid UTF-8, a time before 1970) is left out and the rest is written; a path that
 // is not UTF-8 keeps its bytes beside the path as it shows.
@@ -200,6 +212,8 @@ std::string render(Settings const&);
 struct Loaded {
     Settings settings;
     std::optional<ReadError> error;
+    // The lines set aside of a text that is no TOML, whose other lines were read.
+    std::vector<std::uint32_t> lines_set_aside {};
     std::optional<std::filesystem::path> kept;
     std::vector<ReadError> set_aside {};
     // The same text was kept at an earlier start, which told what is wrong with it.

@@ -1,5 +1,7 @@
 #include "settings/settings.hpp"
 
+#include "storage/text_faults.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -114,7 +116,7 @@ Loaded load(std::optional<std::filesystem::path> const& folder)
     if (!bytes) {
         if (bytes.error().kind == base::IoErrorKind::NotFound)
             return {};
-        loaded.error = ReadError { fmt::format("could not read {}: {}", target.string(), bytes.error().text), std::nullopt };
+        loaded.error = ReadError { storage::file_fault(std::move(bytes).error(), target).text, std::nullopt };
     } else if (auto read_settings = read(*bytes)) {
         loaded.settings = std::move(read_settings->settings);
         loaded.set_aside = std::move(read_settings->set_aside);
@@ -122,6 +124,11 @@ Loaded load(std::optional<std::filesystem::path> const& folder)
             return loaded;
     } else {
         loaded.error = std::move(read_settings).error();
+        auto salvaged = read_around_faults(*bytes);
+        if (!salvaged.lines.empty()) {
+            loaded.settings = std::move(salvaged.read.settings);
+            loaded.lines_set_aside = std::move(salvaged.lines);
+        }
     }
     // Kept now, so the report can say where; the first save tries again otherwise.
     std::optional<std::string_view> text;

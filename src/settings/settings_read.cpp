@@ -412,4 +412,56 @@ base::Result<ReadSettings, ReadError> read(std::string_view text)
     return read;
 }
 
+namespace {
+
+// The byte range of each line of the text, the line feeds left out.
+std::vector<std::pair<std::size_t, std::size_t>> line_ranges(std::string_view text)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    std::size_t start = 0;
+    for (;;) {
+        auto const end = text.find('\n', start);
+        lines.emplace_back(start, end == std::string_view::npos ? text.size() : end);
+        if (end == std::string_view::npos)
+            return lines;
+        start = end + 1;
+    }
+}
+
+}
+
+// Each broken line is blanked in place, so the lines after it keep their numbers and
+// the next fault is told where the file has it. A fault found on a blank line (the end
+// of a cut-off list) sets aside the nearest line above that still holds something, so
+// every round blanks one line more, and this ends.
+Salvaged read_around_faults(std::string_view text)
+{
+    std::string kept(text);
+    auto const lines = line_ranges(text);
+    Salvaged salvaged;
+    for (;;) {
+        auto read_settings = read(kept);
+        if (read_settings) {
+            salvaged.read = std::move(read_settings).value();
+            return salvaged;
+        }
+        auto const& position = read_settings.error().position;
+        if (!position || salvaged.lines.size() >= MAX_LINES_SET_ASIDE)
+            return {};
+        auto line = std::min<std::size_t>(std::max<std::uint32_t>(position->line, 1), lines.size());
+        auto blank = [&](std::size_t n) {
+            auto [from, to] = lines[n - 1];
+            return std::all_of(kept.begin() + static_cast<std::ptrdiff_t>(from), kept.begin() + static_cast<std::ptrdiff_t>(to),
+                [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+        };
+        while (line > 0 && blank(line))
+            --line;
+        if (line == 0)
+            return {};
+        auto [from, to] = lines[line - 1];
+        std::fill(kept.begin() + static_cast<std::ptrdiff_t>(from), kept.begin() + static_cast<std::ptrdiff_t>(to), ' ');
+        salvaged.lines.push_back(static_cast<std::uint32_t>(line));
+    }
+}
+
 }

@@ -97,6 +97,15 @@ std::string tag_key(std::string_view tag)
     return unicode::to_nfc(unicode::to_lower(tag));
 }
 
+std::string shown_tag(std::string_view tag)
+{
+    // A first strong isolate around the tag, closed by a pop directional isolate.
+    std::string shown = "#\u2068";
+    shown += tag;
+    shown += "\u2069";
+    return shown;
+}
+
 std::optional<TagMatch> tag_at(std::string_view text, std::size_t offset)
 {
     if (!may_open_tag(text, offset))

@@ -31,6 +31,11 @@ bool is_tag_body(std::string_view text);
 // shows a tag as it was written.
 std::string tag_key(std::string_view tag);
 
+// A tag as a list or a title shows it: its "#" before the tag in an isolate, so the
+// "#" stands on the same side for a tag of any script ("#שלום" as "#café", never
+// "שלום#"). Only for showing: what is written to a note is "#" and the tag.
+std::string shown_tag(std::string_view tag);
+
 // The tag opened by the "#" at `offset`, if it opens one.
 std::optional<TagMatch> tag_at(std::string_view text, std::size_t offset);
 

@@ -71,6 +71,8 @@ bool is_ignorable(char32_t c)
         || u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_EXTEND;
 }
 
+constexpr char32_t DOTTED_CIRCLE = 0x25CC;
+
 bool covers(detail::Face const& face, std::string_view cluster)
 {
     for (std::size_t offset = 0; offset < cluster.size();) {
@@ -375,6 +377,14 @@ private:
             if (char32_t const mark = marks() ? control_mark(base) : 0) {
                 FontId const font = mark_face(match.font, mark, *segment.font);
                 return std::pair { font, synthetic_flags(detail::face(font), *segment.font) };
+            }
+            // A mark that opens a cluster has no letter: it draws on a dotted circle,
+            // from a face that has the circle and the mark.
+            if (unicode::is_mark(base) && (primary == nullptr || !primary->has_glyph(DOTTED_CIRCLE) || !covers(*primary, cluster))) {
+                FontId const circle = detail::fallback(match.font, DOTTED_CIRCLE, segment.font->weight, segment.font->style);
+                auto const* face = detail::face(circle);
+                if (face != nullptr && covers(*face, cluster))
+                    return std::pair { circle, synthetic_flags(face, *segment.font) };
             }
             if (primary == nullptr || covers(*primary, cluster) || unicode::is_white_space(base) || base < 0x20)
                 return std::pair { match.font, synthetic_flags(primary, *segment.font) };

@@ -29,10 +29,28 @@ std::string without_controls(std::string_view);
 // U+2029) a line feed.
 std::string as_pasted(std::string_view);
 
-// The bidi embedding, override and isolate characters (U+202A to U+202E, U+2066 to
-// U+2069): invisible, they reorder the letters around them, so a name holding one
-// can read as another ("report" + U+202E + "fdp.exe" shows as "reportexe.pdf").
+// A combining mark (general category M): what a letter carries.
+bool is_mark(char32_t);
+// The text with a dotted circle (U+25CC) before every mark that has no letter to sit
+// on (one that opens the text or a line, or follows white space or a control), as the
+// text engine draws such a mark: for text handed to another program to draw.
+std::string with_dotted_circles(std::string_view);
+
+// The bidi format characters: the marks (U+061C, U+200E, U+200F), embeddings,
+// overrides and isolates (U+202A to U+202E, U+2066 to U+2069). Invisible, they reorder
+// the letters around them, so a name holding one can read as another ("report" +
+// U+202E + "fdp.exe" shows as "reportexe.pdf", "ab" + U+200F + "-12" as "ab12-").
 bool is_bidi_control(char32_t);
+
+// Whether a find passes over `c` as if it were not there, `before` being the last
+// character before it that the find did not pass over (0 at the text's start): a
+// stray control, or a character nothing draws (a default-ignorable code point: zero
+// width space, soft hyphen, word joiner, the bidi controls, variation selectors). A
+// zero width joiner or non-joiner is passed over too, but after a letter of a script
+// that joins its letters or builds syllables, or an emoji, whose shape it changes.
+bool is_passed_over_by_finds(char32_t c, char32_t before);
+// The text without what finds pass over.
+std::string without_passed_over(std::string_view);
 
 // Whether the first line of a text reads right to left: its first strong letter is
 // Hebrew, Arabic or another right-to-left script, as text laid out at its start

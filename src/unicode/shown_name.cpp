@@ -25,7 +25,7 @@ std::vector<NamePiece> name_pieces(std::string_view name)
         char32_t const c = decode_utf8(name, offset);
         auto const bytes = name.substr(start, offset - start);
         bool const undecodable = c == REPLACEMENT_CHARACTER && bytes != MARK;
-        pieces.push_back({ bytes, undecodable || is_bidi_control(c) });
+        pieces.push_back({ bytes, undecodable || is_bidi_control(c) || is_control(c) });
     }
     return pieces;
 }

@@ -4,15 +4,17 @@
 #include <string_view>
 #include <vector>
 
-// A file or folder name is bytes: it may hold bytes that are not UTF-8, or a bidi
-// control that reorders what follows it. Every road that shows a name (lists, titles,
+// A file or folder name is bytes: it may hold bytes that are not UTF-8, a bidi
+// control that reorders what follows it, or a control (a line break, a tab) that would
+// break a row or hide between two names that read alike. Every road that shows a name (lists, titles,
 // notices, dialogs, suggested names) shows it through `shown_name`, and every road that
 // makes a name from an edited one maps the edit back through the same pieces, so what
 // the user left alone keeps its bytes.
 namespace unicode {
 
 // One character of a name as the disk holds it. A marked piece is a run of bytes that
-// is not UTF-8 (one maximal ill-formed subpart) or a bidi control: it shows as U+FFFD.
+// is not UTF-8 (one maximal ill-formed subpart), a bidi control or a control character:
+// it shows as U+FFFD.
 struct NamePiece {
     std::string_view bytes;
     bool marked { false };

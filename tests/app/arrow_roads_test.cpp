@@ -11,6 +11,7 @@
 #include "note/page/geometry.hpp"
 #include "note/page/page_fixture.hpp"
 #include "unicode/bidi.hpp"
+#include "unicode/properties.hpp"
 
 #include <gtest/gtest.h>
 
@@ -167,4 +168,36 @@ TEST_F(ArrowRoads, HeldDownEachArrowWalksEveryLineToTheTextsEdge)
                 EXPECT_EQ(lines_seen.size(), lines.size());
             }
         }
+}
+
+// Arrows move in the text's order, the way the line reads: Right goes on to the next
+// letter of a line that reads left to right, back to the one before in a line that
+// reads right to left, also through a run of the other direction inside the line. One
+// rule on every road: each press lands where it lands on the page.
+TEST_F(ArrowRoads, EveryRoadStepsInTheLinesReadingOrder)
+{
+    std::string const mixed = "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 abc 123 \u05E9\u05DC\u05D5\u05DD";
+    std::string const latin_first = "ab \u05E9\u05DC\u05D5\u05DD cd";
+    Road const roads[] {
+        { "page", on_the_page, true },
+        { "source view", in_the_source_view, true },
+        { "one-line field", in_a_field, false },
+    };
+    for (std::string const& line : { mixed, latin_first }) {
+        bool const right_to_left = unicode::starts_right_to_left(line);
+        for (Press const press : { Press { false, false }, Press { false, true }, Press { true, false }, Press { true, true } }) {
+            Pos const start { 0, unicode::arrow_entry(line, press.rightward) };
+            std::vector<Pos> const on_page = on_the_page({ line }, start, press);
+            bool const forward = press.rightward != right_to_left;
+            for (std::size_t i = 0; i < on_page.size(); ++i) {
+                std::size_t const before = i == 0 ? start.column : on_page[i - 1].column;
+                EXPECT_EQ(on_page[i].column > before, forward) << "press " << i + 1 << " over " << line;
+            }
+            for (Road const& road : roads) {
+                SCOPED_TRACE(::testing::Message() << road.name << ", " << (press.by_word ? "Ctrl+" : "") << (press.rightward ? "Right" : "Left")
+                                                  << " over " << line);
+                EXPECT_EQ(road.walk({ line }, start, press), on_page);
+            }
+        }
+    }
 }

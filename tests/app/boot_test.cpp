@@ -133,10 +133,10 @@ TEST_F(BootFixture, AnUnreadableKeymapIsReportedByItsFile)
     struct Case {
         char const* name;
         std::string bytes;
-        std::string reason; // empty: the reader's own words
+        std::string reason;
     };
     std::vector<Case> const cases {
-        { "an object where a list is", "{}", "" },
+        { "an object where a list is", "{}", "gives an object at line 1 where its list of shortcuts belongs" },
         { "empty", "", "is empty" },
         { "zeros", std::string(32, '\0'), "holds NUL bytes, not text" },
     };
@@ -146,10 +146,7 @@ TEST_F(BootFixture, AnUnreadableKeymapIsReportedByItsFile)
         write(config / "keymap.json", c.bytes);
         auto [app, task] = App::boot({ config, unsaved, std::nullopt, {} });
         auto const shown = shown_text(std::move(task));
-        EXPECT_TRUE(shown.starts_with(named)) << shown;
-        if (!c.reason.empty()) {
-            EXPECT_EQ(shown, named + c.reason + ".\n\nThe built-in shortcuts apply, and the file is left as it is.");
-        }
+        EXPECT_EQ(shown, named + c.reason + ", so none of its shortcuts could be read.\n\nThe built-in shortcuts apply, and the file is left as it is.");
     }
 }
 

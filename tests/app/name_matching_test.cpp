@@ -14,6 +14,8 @@
 #include "library/search.hpp"
 #include "mindmap/editor/editor_fixture.hpp"
 #include "mindmap/editor/message.hpp"
+#include "note/find.hpp"
+#include "note/pane_driver.hpp"
 #include "note/doc/menus.hpp"
 #include "unicode/case.hpp"
 
@@ -48,10 +50,11 @@ Names picked(fuzzy::FilterList const& list)
     return out;
 }
 
-Names in_order(Names found)
+// What was found, in the order of the names given.
+Names in_order(Names const& names, Names found)
 {
-    std::sort(found.begin(), found.end(), [](auto const& a, auto const& b) {
-        return std::find(NAMES.begin(), NAMES.end(), a) < std::find(NAMES.begin(), NAMES.end(), b);
+    std::sort(found.begin(), found.end(), [&](auto const& a, auto const& b) {
+        return std::find(names.begin(), names.end(), a) < std::find(names.begin(), names.end(), b);
     });
     return found;
 }
@@ -123,28 +126,31 @@ Ranking palette_in(app::command_palette::PaletteMode::Tag mode)
     return [mode](Names const& names, std::string const& query) { return palette_in(mode, names, query); };
 }
 
-Names on_names(Ranking const& ranking, std::string const& query)
+// A place that takes a query: what it finds among the names given.
+using Filter = std::function<Names(Names const&, std::string const&)>;
+
+Filter on_names(Ranking ranking)
 {
-    return in_order(ranking(NAMES, query));
+    return [ranking](Names const& names, std::string const& query) { return in_order(names, ranking(names, query)); };
 }
 
-Names tag_menu(std::string const& query)
+Names tag_menu(Names const& names, std::string const& query)
 {
     note::doc::TagMenu menu;
-    menu.known = std::make_shared<std::vector<std::string> const>(NAMES);
+    menu.known = std::make_shared<std::vector<std::string> const>(names);
     note::doc::filter_tags(menu, query);
     Names out;
     for (auto const& row : menu.rows)
         if (row.kind == note::doc::TagRow::Kind::Known)
-            out.push_back(NAMES[row.tag]);
-    return in_order(out);
+            out.push_back(names[row.tag]);
+    return in_order(names, out);
 }
 
-Names notebook_search(std::string const& query)
+Names notebook_search(Names const& names, std::string const& query)
 {
     auto plan = library::search::query_terms(query);
     Names out;
-    for (auto const& name : NAMES) {
+    for (auto const& name : names) {
         library::FileSummary file;
         file.path = "/n/" + name + ".md";
         file.title = name;
@@ -157,36 +163,36 @@ Names notebook_search(std::string const& query)
     return out;
 }
 
-app::indexes::LibraryModel library_of_names()
+app::indexes::LibraryModel library_of_names(Names const& names)
 {
     std::vector<library::TreeEntry> files;
-    for (auto const& name : NAMES)
+    for (auto const& name : names)
         files.push_back(fixture::file("/n/" + name + ".md"));
     return app::indexes::LibraryModel::of({ fixture::notebook("/n", std::move(files)) });
 }
 
-Names sidebar_names(std::string const& query)
+Names sidebar_names(Names const& names, std::string const& query)
 {
-    auto library = library_of_names();
+    auto library = library_of_names(names);
     app::indexes::TodoIndex todos;
     Names out;
     for (auto const* file : app::sidebar::file_matches(library, todos, app::sidebar::search_text(query), std::nullopt, settings::SortOrder::Name))
         out.push_back(file->name);
-    return in_order(out);
+    return in_order(names, out);
 }
 
-app::indexes::TodoIndex todos_named()
+app::indexes::TodoIndex todos_named(Names const& names)
 {
     app::indexes::TodoIndex index;
     std::size_t i = 0;
-    for (auto const& name : NAMES)
+    for (auto const& name : names)
         fixture::set_file(index, fmt::format("/n/note {}.md", i++), { fixture::todo(name, 1) });
     return index;
 }
 
-Names sidebar_todos(std::string const& query)
+Names sidebar_todos(Names const& names, std::string const& query)
 {
-    auto index = todos_named();
+    auto index = todos_named(names);
     app::sidebar::TodoMatcher matcher(index, app::sidebar::search_text(query), std::nullopt);
     Names out;
     while (auto match = matcher.next())
@@ -194,9 +200,9 @@ Names sidebar_todos(std::string const& query)
     return out;
 }
 
-Names todos_view(std::string const& query)
+Names todos_view(Names const& names, std::string const& query)
 {
-    auto index = todos_named();
+    auto index = todos_named(names);
     app::todos::Notebooks notebooks { { "Notes", "/n" } };
     auto const filter = app::todos::parse_filter(query, std::nullopt);
     app::todos::GroupWalk walk { .index = index, .notebooks = notebooks, .filter = filter, .scope = std::nullopt, .completed = false };
@@ -207,35 +213,77 @@ Names todos_view(std::string const& query)
     return out;
 }
 
-Names shortcuts_filter(std::string const& query)
+Names shortcuts_filter(Names const& names, std::string const& query)
 {
     auto const keymap = keymap::current();
     Names out;
-    for (auto const& name : NAMES)
+    for (auto const& name : names)
         if (app::keys::shortcut_matches(app::sidebar::search_text(query), name, keymap::Action::none(), *keymap, {}))
             out.push_back(name);
     return out;
 }
 
-TEST(NameMatching, EveryPickerAndFilterFindsNamesAsTheFindsDo)
+// The nodes of a map named so, that the map's find bar steps through.
+Names map_find(Names const& names, std::string const& query)
 {
-    struct Road {
-        char const* name;
-        std::function<Names(std::string const&)> matches;
-    };
+    std::string map = R"({"version":1,"nodes":[{"id":"00000001","text":"Main"})";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        map += fmt::format(R"(,{{"id":"{:08}","parent":"00000001","text":"{}"}})", 10 + i, names[i]);
+    test::EditorFixture f(map + "]}");
+    (void)f.editor.find({ mindmap::editor::FindEvent::Open {} });
+    (void)f.editor.find({ mindmap::editor::FindEvent::Query { query } });
+    Names out;
+    for (auto id : f.editor.find_bar.matches)
+        out.push_back(f.editor.map.node(id).text);
+    return in_order(names, out);
+}
+
+// The paragraphs of a note, one per name, that the note's find bar steps through.
+Names note_find(Names const& names, std::string const& query)
+{
+    std::string text;
+    for (auto const& name : names)
+        text += name + "\n\n";
+    auto [doc, view] = pane::open(text);
+    note::NoteMessage m { note::NoteMessage::Tag::Find };
+    m.find = { note::FindMessage::Kind::Open, {} };
+    pane::send(doc, view, std::move(m));
+    m = note::NoteMessage { note::NoteMessage::Tag::Find };
+    m.find = { note::FindMessage::Kind::QueryChanged, query };
+    pane::send(doc, view, std::move(m));
+    Names out;
+    for (auto const& match : view.find.text.matches)
+        out.push_back(names[match.index]);
+    return in_order(names, out);
+}
+
+// Every place that takes a query, one row each.
+struct Road {
+    char const* name;
+    Filter matches;
+};
+
+std::vector<Road> every_place_that_finds()
+{
     using Tag = app::command_palette::PaletteMode::Tag;
-    Road const roads[] = {
-        { "the connect picker", [](auto const& q) { return on_names(connect_picker, q); } },
-        { "a node's link-to-note picker", [](auto const& q) { return on_names(link_to_note_picker, q); } },
-        { "a note's link picker", [](auto const& q) { return on_names(note_link_picker, q); } },
+    return {
+        { "the connect picker", on_names(connect_picker) },
+        { "a node's link-to-note picker", on_names(link_to_note_picker) },
+        { "a note's link picker", on_names(note_link_picker) },
         { "a note's tag menu", tag_menu },
-        { "the palette's documents", [](auto const& q) { return on_names(palette_in(Tag::Chooser), q); } },
+        { "the palette's documents", on_names(palette_in(Tag::Chooser)) },
         { "the notebook search", notebook_search },
         { "the sidebar's Find, names", sidebar_names },
         { "the sidebar's Find, todos", sidebar_todos },
         { "the Todos view's filter", todos_view },
         { "the Keyboard Shortcuts filter", shortcuts_filter },
+        { "the map's find", map_find },
+        { "a note's find", note_find },
     };
+}
+
+TEST(NameMatching, EveryPickerAndFilterFindsNamesAsTheFindsDo)
+{
     struct Query {
         std::string typed;
         Names expected;
@@ -249,10 +297,47 @@ TEST(NameMatching, EveryPickerAndFilterFindsNamesAsTheFindsDo)
         { "caf", { CAFE } },
         { "cafe\u0301", { CAFE } },
     };
-    for (auto const& road : roads) {
+    for (auto const& road : every_place_that_finds()) {
         for (auto const& query : queries) {
             SCOPED_TRACE(fmt::format("{}: {}", road.name, query.typed));
-            EXPECT_EQ(road.matches(query.typed), query.expected);
+            EXPECT_EQ(road.matches(NAMES, query.typed), query.expected);
+        }
+    }
+}
+
+// What nothing draws (a zero width space, a soft hyphen, a word joiner, a bidi mark, a
+// variation selector) is passed over by every place alike, in the names and in what is
+// typed; a joiner is kept where it shapes the letters around it.
+TEST(NameMatching, EveryPlacePassesOverWhatIsNotDrawn)
+{
+    std::string const ZERO_WIDTH = "zero\u200Bwidth";
+    std::string const SOFT_HYPHEN = "soft\u00ADhyphen";
+    std::string const WORD_JOINER = "word\u2060joiner";
+    std::string const BIDI_MARK = "mark\u200Fed";
+    std::string const SELECTOR = "star\u2605\uFE0Fgazer";
+    std::string const JOINED = "non\u200Cjoiner";
+    std::string const ARABIC = "\u0644\u200D\u0627";
+    Names const names { ZERO_WIDTH, SOFT_HYPHEN, WORD_JOINER, BIDI_MARK, SELECTOR, JOINED, ARABIC, "zero wide" };
+    struct Query {
+        std::string typed;
+        Names expected;
+    };
+    Query const queries[] = {
+        { "zerowidth", { ZERO_WIDTH } },
+        { "softhyphen", { SOFT_HYPHEN } },
+        { "wordjoiner", { WORD_JOINER } },
+        { "marked", { BIDI_MARK } },
+        { "star\u2605gazer", { SELECTOR } },
+        { "nonjoiner", { JOINED } },
+        { "zero\u200Bwidth", { ZERO_WIDTH } },
+        { "soft\u00ADhyphen", { SOFT_HYPHEN } },
+        { "\u0644\u200D\u0627", { ARABIC } },
+        { "zero wide", { "zero wide" } },
+    };
+    for (auto const& road : every_place_that_finds()) {
+        for (auto const& query : queries) {
+            SCOPED_TRACE(fmt::format("{}: {}", road.name, query.typed));
+            EXPECT_EQ(road.matches(names, query.typed), query.expected);
         }
     }
 }

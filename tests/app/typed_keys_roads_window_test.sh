@@ -52,5 +52,31 @@ typed_markers_at_a_bold_lines_end() {
   close_note
 }
 
+# A style typed with Ctrl+B in blocks drawn as their Markdown: a table's cell, a
+# footnote definition and a quote holding a list hold the markers.
+ctrl_b_in_blocks_drawn_as_source() {
+  open_note Source "# Source" "" "| k | v |" "|---|---|" "| b | c |" "" "Text[^1]" "" "[^1]: The note" "" "> Quoted" "> - item" "> - two"
+  local styled
+  styled() {
+    xdotool type --delay 40 " more "
+    xdotool key ctrl+b
+    xdotool type --delay 40 "fett"
+    xdotool key ctrl+b
+    xdotool type --delay 40 " w"
+  }
+  xdotool key ctrl+Home Down Down Down End Left Left
+  styled
+  xdotool key Down Down End
+  styled
+  xdotool key ctrl+End
+  styled
+  shot source-typed
+  xdotool key ctrl+s
+  lines_are "$file" "# Source" "" "| k | v |" "|---|---|" "| b | c more **fett** w |" "" "Text[^1]" "" "[^1]: The note more **fett** w" "" \
+    "> Quoted" "> - item" "> - two more **fett** w"
+  close_note
+}
+
 typed_markers_at_a_bold_lines_end
+ctrl_b_in_blocks_drawn_as_source
 echo "typed keys roads window test: ok, screenshots in $shots"

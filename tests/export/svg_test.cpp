@@ -160,4 +160,18 @@ TEST(ExportSvg, ItemsAndTexts)
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), expected);
 }
 
+
+
+// A mark with no letter is drawn on a dotted circle on screen and in the PNG; the SVG
+// reader is handed the circle too, so it draws the same.
+TEST(ExportSvg, AMarkWithoutALetterIsWrittenOnADottedCircle)
+{
+    auto scene = empty_scene();
+    mindmap::scene::ExportText node;
+    node.text = mindmap::scene::ExportText::TextPart { "x\u0301 \u0301 mark", {}, 0, 0, 16, 80, 4 };
+    scene.texts = { node };
+    auto const svg = svg::write_svg(scene, std::nullopt);
+    EXPECT_NE(svg.find(">x\u0301 \u25CC\u0301 mark</text>"), std::string::npos) << svg;
+}
+
 }

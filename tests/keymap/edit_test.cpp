@@ -12,7 +12,7 @@ namespace {
 std::vector<file::Section> sections_of(std::string_view text)
 {
     auto read = file::read_sections(text);
-    EXPECT_TRUE(read) << (read ? "" : read.error());
+    EXPECT_TRUE(read) << (read ? "" : read.error().message);
     return read ? std::move(read).value() : std::vector<file::Section> {};
 }
 

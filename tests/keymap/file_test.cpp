@@ -18,7 +18,7 @@ namespace {
 std::vector<Section> read_ok(std::string_view text)
 {
     auto read = read_sections(text);
-    EXPECT_TRUE(read) << (read ? "" : read.error());
+    EXPECT_TRUE(read) << (read ? "" : read.error().message);
     return read ? read.value() : std::vector<Section> {};
 }
 
@@ -116,7 +116,7 @@ TEST(KeymapFileRead, ErrorsWithTheirPositions)
         SCOPED_TRACE(std::string(c.name));
         auto read = read_sections(c.text);
         ASSERT_FALSE(read);
-        EXPECT_EQ(read.error(), c.error);
+        EXPECT_EQ(read.error().message, c.error);
     }
 }
 

@@ -321,23 +321,27 @@ TEST(LibrarySaveInBackground, WriteErrorsSayWhatHappenedAndAFileNowAFolderHowToK
         std::function<bool(fs::path const& folder)> make; // false: this machine cannot
         std::function<void(fs::path const& folder)> undo;
         std::function<std::string(fs::path const& file)> said;
+        // Said of the folder a new file could not be made in, which the error names.
+        char const* said_of_folder;
     };
     std::vector<Fault> const faults {
         { "a full disk", test::make_full_disk, test::remove_full_disk,
-            [](fs::path const&) { return std::string("the disk is full"); } },
+            [](fs::path const&) { return std::string("the disk is full"); }, "the disk is full" },
         { "a read-only folder", [](fs::path const& folder) { return test::make_unwritable(folder, true); },
             [](fs::path const& folder) { test::make_unwritable(folder, false); },
-            [](fs::path const& file) { return "its folder \u201C" + file.parent_path().filename().string() + "\u201D is read-only"; } },
+            [](fs::path const& file) { return "its folder \u201C" + file.parent_path().filename().string() + "\u201D is read-only"; }, "is read-only" },
     };
     struct Save {
         char const* name;
         char const* file;
         std::function<library::SaveResult(fs::path const& file)> save;
+        // A new map's name is the program's, not the user's: its folder is named.
+        bool names_its_folder { false };
     };
     std::vector<Save> const saves {
         { "a note", "Plan.md", [](fs::path const& file) { return library::save_note(file, "new\n", nullptr); } },
         { "a map", "Plan.tovra", [](fs::path const& file) { return library::save_map(std::nullopt, file, map_titled("Plan"), false); } },
-        { "a new map", "Plan.tovra", [](fs::path const& file) { return library::save_new_map(file.parent_path(), map_titled("Plan")); } },
+        { "a new map", "Plan.tovra", [](fs::path const& file) { return library::save_new_map(file.parent_path(), map_titled("Plan")); }, true },
         { "a copy beside a changed file", "Plan.md",
             [](fs::path const& file) { return library::save_to_unique_path(file, "new\n", "Plan", "md"); } },
     };
@@ -352,10 +356,10 @@ TEST(LibrarySaveInBackground, WriteErrorsSayWhatHappenedAndAFileNowAFolderHowToK
                 continue;
             }
             auto const file = folder / save.file;
-            auto saved = test::run_blocking(library::save_in_background(file, [&] { return save.save(file); }));
+            auto saved = test::run_blocking(library::save_in_background(save.names_its_folder ? folder : file, [&] { return save.save(file); }));
             fault.undo(folder);
             ASSERT_TRUE(saved && !*saved);
-            EXPECT_EQ(saved->error().message(), fault.said(file));
+            EXPECT_EQ(saved->error().message(), save.names_its_folder ? std::string(fault.said_of_folder) : fault.said(file));
         }
 
     // A file that became a folder is named, with the way to keep the changes.

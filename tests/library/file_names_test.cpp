@@ -45,6 +45,7 @@ TEST(LibraryFileNameFromTitle, MakesSafeNames)
         { "report\u202Efdp.exe", "reportfdp.exe" },
         { "\u202A\u202B\u202C\u202D\u202Ex\u2066\u2067\u2068\u2069", "x" },
         { "\u2067שלום\u2069 notes", "שלום notes" },
+        { "ab\u200F-12 \u200Ex\u061C", "ab-12 x" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.title);
@@ -90,7 +91,7 @@ TEST(LibraryTitleFromPath, DropsLastExtension)
 // A file from elsewhere keeps its name on disk; lists show its bidi controls and
 // the bytes that are not UTF-8 as marks (one per ill-formed subpart), so it reads
 // as the name it has.
-TEST(LibraryShownTitle, MarksBidiControlsAndBytesThatAreNotUtf8)
+TEST(LibraryShownTitle, MarksBidiControlsControlsAndBytesThatAreNotUtf8)
 {
     struct Case {
         fs::path path;
@@ -104,6 +105,14 @@ TEST(LibraryShownTitle, MarksBidiControlsAndBytesThatAreNotUtf8)
         { "Bad\xE9name.md", "Bad\uFFFDname" },
         { "Bad\xF0\x9F" "x\xED\xA0\x80.md", "Bad\uFFFDx\uFFFD\uFFFD\uFFFD" },
         { "a\uFFFD.md", "a\uFFFD" },
+        // The bidi marks, and controls that would break a row or hide in it.
+        { "ab\u200F-12.md", "ab\uFFFD-12" },
+        { "rlm\u200Fx.md", "rlm\uFFFDx" },
+        { "lrm\u200Ex.md", "lrm\uFFFDx" },
+        { "alm\u061Cx.md", "alm\uFFFDx" },
+        { "line\nbreak.md", "line\uFFFDbreak" },
+        { "tab\tname.tovra", "tab\uFFFDname" },
+        { "del\x7F.md", "del\uFFFD" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.path.string());

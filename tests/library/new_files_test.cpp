@@ -186,53 +186,6 @@ TEST(LibraryCreateTitledFile, KeepsAnExistingFileAndMakesAMissingOne)
     EXPECT_EQ(test::read_file(*made), "# May 2\n");
 }
 
-TEST(LibraryJournalEntry, TheDaysEntryIsFoundWhateverFormatItWasNamedIn)
-{
-    using settings::DateFormat;
-    using namespace std::chrono;
-    // A time on the date, on the local calendar, for the files' last change.
-    auto local_time_on = [](year_month_day date) {
-        std::tm at {};
-        at.tm_year = static_cast<int>(date.year()) - 1900;
-        at.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
-        at.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
-        at.tm_hour = 12;
-        at.tm_isdst = -1;
-        return fs::file_time_type::clock::from_sys(system_clock::from_time_t(std::mktime(&at)));
-    };
-    struct Case {
-        char const* name;
-        char const* existing;
-        year_month_day changed; // of the existing file
-        year_month_day today;
-        DateFormat chosen;
-        char const* opened;
-    };
-    auto const dec18 = 2026y / December / 18;
-    auto const apr3 = 2026y / April / 3;
-    for (auto const& c : std::vector<Case> {
-             { "made before the format changed", "2026-12-18.md", dec18, dec18, DateFormat::DayMonthYearDots, "2026-12-18.md" },
-             { "named in the chosen format", "18.12.2026.md", dec18, dec18, DateFormat::DayMonthYearDots, "18.12.2026.md" },
-             { "month first, day above 12", "12-18-2026.md", dec18, dec18, DateFormat::YearMonthDay, "12-18-2026.md" },
-             { "another day's entry", "2026-12-17.md", 2026y / December / 17, dec18, DateFormat::DayMonthYearDots, "18.12.2026.md" },
-             // 04-03-2026 is the 3rd of April month first, and the 4th of March day first.
-             { "a shared name changed that day", "04-03-2026.md", apr3, apr3, DateFormat::DayMonthYear, "04-03-2026.md" },
-             { "a shared name changed before", "04-03-2026.md", 2026y / March / 4, apr3, DateFormat::DayMonthYear, "03-04-2026.md" },
-         }) {
-        SCOPED_TRACE(c.name);
-        test::TempDir dir;
-        test::write_file(dir / c.existing, "my day");
-        fs::last_write_time(dir / c.existing, local_time_on(c.changed));
-        auto names = library::journal::entry_names(c.today, c.chosen);
-        auto opened = library::make_journal_entry(dir.path(), names, c.today, "# new\n");
-        ASSERT_TRUE(opened);
-        EXPECT_EQ(*opened, dir / c.opened);
-        EXPECT_EQ(test::read_file(dir / c.existing), "my day");
-        auto count = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
-        EXPECT_EQ(count, std::string(c.existing) == c.opened ? 1 : 2);
-    }
-}
-
 TEST(LibraryCreateTitledFile, WritersOfOneTitleShareTheOneFile)
 {
     test::TempDir dir;

@@ -2,6 +2,7 @@
 // file manager on a private session bus (the test runs under its own bus daemon).
 
 #include "platform/shell.hpp"
+#include "qt_loop.hpp"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -9,9 +10,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
 #include <QDesktopServices>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -44,26 +42,9 @@ public:
     QString introspect(QString const&) const override { return {}; }
 };
 
-bool spin_until(std::function<bool()> const& done, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return done();
-}
-
 class ShellServices : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "shell_test";
-        static char* argv[] = { name, nullptr };
-        static QGuiApplication app(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensure_gui_application(); }
     void SetUp() override
     {
         for (auto const* scheme : { "file", "https", "mailto" })
@@ -107,7 +88,7 @@ TEST_F(ShellServices, RevealAsksTheFileManagerThenFallsBackToTheFolder)
 
     // No file manager on the bus: the folder is opened instead.
     platform::reveal_in_explorer("/home/ana/Notes/Plan.md");
-    ASSERT_TRUE(spin_until([&] { return !log.opened.empty(); }));
+    ASSERT_TRUE(test::spin_until([&] { return !log.opened.empty(); }));
     EXPECT_EQ(log.opened[0], QUrl::fromLocalFile("/home/ana/Notes"));
 
     FakeFileManager manager;
@@ -115,11 +96,11 @@ TEST_F(ShellServices, RevealAsksTheFileManagerThenFallsBackToTheFolder)
     ASSERT_TRUE(bus.registerService("org.freedesktop.FileManager1"));
     log.opened.clear();
     platform::reveal_in_explorer("/home/ana/Notes/a b.md");
-    ASSERT_TRUE(spin_until([&] { return !manager.shown.isEmpty(); }));
+    ASSERT_TRUE(test::spin_until([&] { return !manager.shown.isEmpty(); }));
     EXPECT_EQ(manager.shown, QStringList { "file:///home/ana/Notes/a%20b.md" });
     // The answer came back without an error, so nothing else is opened: the call is
     // over once its watcher, which handles the answer, is gone.
-    ASSERT_TRUE(spin_until([] {
+    ASSERT_TRUE(test::spin_until([] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return QCoreApplication::instance()->findChildren<QDBusPendingCallWatcher*>().isEmpty();
     }));

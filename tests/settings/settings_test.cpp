@@ -485,6 +485,49 @@ TEST(SettingsRead, ABrokenEntrySetsAsideOnlyItselfInEveryList)
 
 // A value no field takes (a TOML date) names what the field takes, and boot goes
 // on with the default record.
+// A text that is no TOML loses only the lines where it breaks: the notebooks and the
+// recent files on the others are read, wherever the break stands.
+TEST(SettingsRead, ATextThatIsNoTomlLosesOnlyItsBrokenLines)
+{
+    std::string const recent = "[[recent]]\npath = \"/n/a.md\"\n\n[recent.opened]\nsecs_since_epoch = 0\nnanos_since_epoch = 0\n\n";
+    std::string const notebook = "[[notebooks]]\nname = \"Notes\"\npath = \"/n\"\n";
+    struct Case {
+        char const* name;
+        std::string text;
+        std::vector<std::uint32_t> lines;
+        std::size_t notebooks;
+        std::size_t recent;
+        bool grid_hidden;
+    };
+    std::vector<Case> const cases {
+        { "cut off in a value", "grid_hidden = tr\n" + recent + notebook, { 1 }, 1, 1, false },
+        { "a value nested 100,000 deep", "sort = " + std::string(100'000, '[') + "\ngrid_hidden = true\n" + recent + notebook, { 1 }, 1, 1, true },
+        { "a key twice", "grid_hidden = true\ngrid_hidden = false\n" + recent + notebook, { 2 }, 1, 1, true },
+        { "a broken table header", "grid_hidden = true\n" + recent + "[[notebooks\n" + notebook, { 9 }, 1, 1, true },
+        { "cut off in the last notebook", "grid_hidden = true\n" + recent + notebook + "[[notebooks]]\nname = \"Cut", { 13 }, 1, 1, true },
+        // The reader meets the end of a list that never closes on a blank line: each line
+        // above it goes, back to where the list began.
+        { "a list that never closes", recent + notebook + "favorites = [\n\"/n/a.md\",\n\n", { 12, 11 }, 1, 1, false },
+        { "not UTF-8", "journal_template = \"caf\xE9\"\ngrid_hidden = true\n" + recent + notebook, { 1 }, 1, 1, true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(read(c.text));
+        auto salvaged = read_around_faults(c.text);
+        EXPECT_EQ(salvaged.lines, c.lines);
+        EXPECT_EQ(salvaged.read.settings.notebooks.size(), c.notebooks);
+        EXPECT_EQ(salvaged.read.settings.recent.size(), c.recent);
+        EXPECT_EQ(salvaged.read.settings.grid_hidden, c.grid_hidden);
+    }
+    // Past the lines it may set aside, nothing is read.
+    std::string many;
+    for (std::size_t i = 0; i <= MAX_LINES_SET_ASIDE; ++i)
+        many += "= =\n";
+    auto const nothing = read_around_faults(many + notebook);
+    EXPECT_TRUE(nothing.lines.empty());
+    EXPECT_TRUE(nothing.read.settings.notebooks.empty());
+}
+
 TEST(SettingsRead, WrongTypeForEachKeyNamesWhatItTakes)
 {
     struct Case {

@@ -159,6 +159,8 @@ shot() { sleep "$shot_settle"; "$grab" "$shots/$1.png" || fail "could not take t
 # display shows it, through a copy of the root window with what lies on it; a plain
 # image request of the root (xwd -root) answers black for a dialog of this program
 # under openbox with a settings file, although the screen itself holds the dialog.
+# With $screen_file_dir set (see own_screen), the screen is read from the X server's
+# framebuffer instead.
 drawn_on_screen() {
   local w x y colours differing total geometry
   w="$(window_named "$1")"
@@ -167,7 +169,11 @@ drawn_on_screen() {
   geometry="$(xwininfo -id "$w")"
   x="$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")"
   y="$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")"
-  "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"
+  if [[ -n ${screen_file_dir:-} ]]; then
+    python3 "$window_support_dir/xwd_png.py" "$screen_file_dir/Xvfb_screen0" "$shots/$1.png" || fail "could not read the framebuffer for $1"
+  else
+    "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"
+  fi
   "$grab" "$shots/$1-own.png" "$w" || fail "could not take the picture of the window $1"
   read -r colours differing total <<<"$(python3 "$window_support_dir/png_region.py" "$shots/$1.png" "$shots/$1-own.png" "$x" "$y")"
   ((colours >= 16)) || fail "the window \"$1\" holds $colours colours: its body is not drawn"

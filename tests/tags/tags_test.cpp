@@ -1,4 +1,5 @@
 #include "tags/tags.hpp"
+#include "unicode/properties.hpp"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,19 @@ TEST(TagsLinkTargetName, ReducesTargetToNoteName)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.target);
         EXPECT_EQ(tags::link_target_name(c.target), c.expected);
+    }
+}
+
+
+// A shown tag reads left to right whatever its script, so its "#" stands before it on
+// the left in every list, as "#café" does; the tag itself is drawn as written.
+TEST(TagsShownTag, KeepsTheHashOnTheSameSideInEveryScript)
+{
+    for (std::string const tag : { "caf\u00E9", "\u05E9\u05DC\u05D5\u05DD", "\u0645\u0634\u0631\u0648\u0639/\u0623", "work/urgent" }) {
+        SCOPED_TRACE(tag);
+        std::string const shown = tags::shown_tag(tag);
+        EXPECT_FALSE(unicode::starts_right_to_left(shown));
+        EXPECT_EQ(unicode::without_passed_over(shown), "#" + tag) << "nothing but the isolate is added";
     }
 }
 

@@ -658,6 +658,8 @@ TEST_F(ParagraphTest, AMarkWithoutALetterDrawsOnADottedCircle)
         { "abc \u0942\u0938\u093E end", 4 }, // after a space
         { "\u0E01\u0942\u0938\u093E", 3 }, // after a Thai letter
         { "\u0915 \u0942\u0938\u093E", 4 }, // after a Devanagari letter and a space
+        { "\u0301 opens the line", 0 }, // an accent opening the text
+        { "x\u0301 \u0301 mark after space", 4 }, // an accent after a space
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);

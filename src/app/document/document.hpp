@@ -54,12 +54,12 @@ Path with_map_extension(Path chosen);
 // A request without a path asks for one, starting in `folder`.
 Task save_map_as(mindmap::editor::SaveRequest request, std::optional<PaneAddress> for_close, std::optional<Path> folder = std::nullopt);
 // Writes an untitled map into the folder under a name from its main topic.
-Task save_map_task(mindmap::editor::SaveRequest request, Path folder, PaneAddress address);
+Task save_map_task(mindmap::editor::SaveRequest request, Path folder);
 // Marks the note as being saved and starts writing its current text.
 Task save_note_task(note::doc::Doc& note);
 // A save's answer, to the document wherever it is by then: the pane that shows it,
 // else its kept copy; none when it is gone.
-Task save_map_result(App& app, std::uint64_t document, mindmap::editor::SaveAnswer answer);
+Task save_map_result(App& app, std::uint64_t document, mindmap::editor::SaveAnswer answer, std::string_view title = mindmap::editor::SAVE_FAILED);
 Task save_note_result(App& app, std::uint64_t document, NoteSaveOutcome const& outcome);
 // The answer of a save asked for by closing the pane: the pane closes when the save
 // worked and it still holds that map, else the close stops.

@@ -155,9 +155,10 @@ Task write_export_file(std::shared_ptr<export_::ExportJob const> job, Path path)
             return mindmap::about_file(path, storage::file_fault(std::move(written).error(), path).text);
         return std::nullopt;
     };
+    std::string_view const title = std::holds_alternative<export_::ExportJob::NotePage>(job->job) ? "Could not export the note" : "Could not export the mind map";
     return Task::from_node({ kit::core::task::Blocking {
-        [write = std::move(write)]() -> std::optional<kit::core::AnyMessage> { return kit::core::AnyMessage(Message(msg::MapExportFailed { write() })); },
-        kit::core::AnyMessage(Message(msg::MapExportFailed { mindmap::about_file(path, "The export stopped before it was finished.") })) } });
+        [write = std::move(write), title]() -> std::optional<kit::core::AnyMessage> { return kit::core::AnyMessage(Message(msg::MapExportFailed { write(), title })); },
+        kit::core::AnyMessage(Message(msg::MapExportFailed { mindmap::about_file(path, "The export stopped before it was finished."), title })) } });
 }
 
 Task copy_map_as_image(export_::ExportJob job)

@@ -34,12 +34,7 @@ Task handle(App& app, msg::WindowCloseRequested&& m)
 
 Task handle(App& app, msg::ActivateRequested&&)
 {
-    // The window last focused is raised even when no window has the focus now.
-    auto target = app.last_focused_window;
-    if (target && !app.windows.contains(*target))
-        target.reset();
-    if (!target && !app.windows.empty())
-        target = app.windows.begin()->first;
+    auto const target = app.window_to_raise();
     if (!target)
         return document::open_new_window(app);
     return kit::core::window::restore_and_raise(*target);
@@ -63,7 +58,7 @@ Task handle(App&, msg::MapExportFailed&& m)
 {
     if (!m.error)
         return Task::none();
-    return report_error("Could not export the mind map", *m.error);
+    return report_error(m.title, *m.error);
 }
 
 Task handle(App&, msg::ExportPathChosen&& m)

@@ -156,7 +156,7 @@ Task document::open_requested(App& app, std::string const& text)
     if (auto folder = unsaved ? std::nullopt : folder_argument_text(path))
         return Task::batch(std::move(raise), report_error(FOLDER_ARGUMENT_TITLE, *folder));
     if (auto shown = document::pane_to_raise(app, path))
-        return Task::batch(Task(kit::core::window::restore_and_raise(shown->window)), split::focus_pane(app, *shown));
+        return split::focus_pane(app, *shown);
     std::optional<WindowId> start;
     if (auto const* last = app.last_focused_window ? app.window(*app.last_focused_window) : nullptr; last && is_start_window(*last))
         start = app.last_focused_window;
@@ -165,7 +165,7 @@ Task document::open_requested(App& app, std::string const& text)
             start = id;
     if (start) {
         auto address = *app.focused_pane(*start);
-        return Task::batch(Task(kit::core::window::restore_and_raise(*start)), split::focus_pane(app, address), document::open_argument(app, address, text));
+        return Task::batch(split::focus_pane(app, address), document::open_argument(app, address, text));
     }
     // A document gets a window of its own once it has read: one that does not read (a
     // file that is not there or may not be read, an outline that makes no map) opens

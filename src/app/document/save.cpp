@@ -71,14 +71,13 @@ Task save_map_as(mindmap::editor::SaveRequest request, std::optional<PaneAddress
     });
 }
 
-Task save_map_task(mindmap::editor::SaveRequest request, Path folder, PaneAddress address)
+Task save_map_task(mindmap::editor::SaveRequest request, Path folder)
 {
     auto shared = std::make_shared<mindmap::editor::SaveRequest const>(std::move(request));
     auto save = library::save_in_background(folder, [shared, folder] { return library::save_new_map(folder, shared->map); });
-    return std::move(save).map([shared, address](library::SaveResult result) -> Message {
-        auto message = std::make_shared<mindmap::editor::MapMessage>(
-            mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { shared->document_id, answer_of(std::move(result), shared->revision) } });
-        return msg::Pane { address, std::move(message) };
+    return std::move(save).map([shared](library::SaveResult result) -> Message {
+        return msg::MapSaved { std::make_shared<MapSaveOutcome>(
+            MapSaveOutcome { shared->document_id, answer_of(std::move(result), shared->revision), mindmap::editor::CREATE_FAILED }) };
     });
 }
 
@@ -147,15 +146,24 @@ void report_saved_beside(App& app, PaneAddress shown, Path const& old_path, Note
 
 namespace document {
 
-Task save_map_result(App& app, std::uint64_t document, mindmap::editor::SaveAnswer answer)
+Task save_map_result(App& app, std::uint64_t document, mindmap::editor::SaveAnswer answer, std::string_view title)
 {
     std::optional<PaneAddress> found;
     app.for_each_pane([&](PaneAddress address, Pane const& pane) {
         if (!found && pane.map.document_id == document)
             found = address;
     });
-    if (found)
-        return app.apply_map_message(*found, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer) } });
+    if (found) {
+        // A map that could not be made is told once, in a dialog, as a note that could
+        // not be is; the map stays open, unsaved, for Save As.
+        auto const* failed = std::get_if<mindmap::MapFileError>(&answer);
+        if (failed && title != mindmap::editor::SAVE_FAILED) {
+            auto report = report_error(title, *failed);
+            return Task::batch(std::move(report),
+                app.apply_map_message(*found, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::monostate {} } }));
+        }
+        return app.apply_map_message(*found, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer), title } });
+    }
     auto kept = std::find_if(app.saving.kept_maps.begin(), app.saving.kept_maps.end(), [&](Pane const& p) { return p.map.document_id == document; });
     if (kept == app.saving.kept_maps.end())
         return Task::none();
@@ -172,7 +180,7 @@ Task save_map_result(App& app, std::uint64_t document, mindmap::editor::SaveAnsw
         app.saving.kept_maps.pop_back();
     }
     if (error)
-        return Task::batch(report_error("Could not save the mind map", *error), std::move(reload));
+        return Task::batch(report_error(title, *error), std::move(reload));
     return reload;
 }
 

@@ -33,7 +33,7 @@ Task handle(App& app, msg::MapSaved&& m)
 {
     if (!m.outcome)
         return Task::none();
-    return document::save_map_result(app, m.outcome->document_id, std::move(m.outcome->answer));
+    return document::save_map_result(app, m.outcome->document_id, std::move(m.outcome->answer), m.outcome->title);
 }
 
 Task handle(App& app, msg::NoteSaved&& m)
@@ -164,7 +164,7 @@ Task handle(App& app, msg::NoteLoadedForNewWindow&& m)
         return report_error("Could not open the note", m.result.error());
     // A pane came to show the note while it was read: that one comes forward.
     if (auto shown = document::pane_to_raise(app, m.result.value().path))
-        return Task::batch(Task(kit::core::window::restore_and_raise(shown->window)), split::focus_pane(app, *shown));
+        return split::focus_pane(app, *shown);
     auto [address, open] = app.open_window(Pane::new_start(start_chooser(app)), WindowPlacement::System);
     return Task::batch(std::move(open), document::note_loaded(app, address, std::move(m.result).value()));
 }

@@ -48,10 +48,9 @@ Task new_journal_entry_at(App& app, PaneAddress target, Path const& folder, Loca
     Task save;
     if (library::journal::put_first(app.settings.journals, folder))
         save = app.save_settings();
-    // A second entry on the same day opens the day's entry as it is, also when it
-    // was named in another format.
-    auto names = library::journal::entry_names(now.date, app.settings.date_format);
-    auto create = library::create_journal_entry(folder, std::move(names), now.date, std::move(text)).map([target](library::FileResult result) {
+    // Named by the setting, as every dated file is: a second entry on the same day
+    // opens the day's entry as it is.
+    auto create = library::create_titled_file(folder, date, std::move(text)).map([target](library::FileResult result) {
         return Message(msg::NoteCreated { target, std::move(result) });
     });
     return Task::batch(std::move(save), std::move(create));

@@ -51,10 +51,9 @@ Task handle(App& app, msg::ConfigFolderChanged&& m)
     return keys::on_config_folder_changed(app, *m.batch.paths);
 }
 
-Task handle(App&, msg::KeymapLoaded&& m)
+Task handle(App& app, msg::KeymapLoaded&& m)
 {
-    keys::on_keymap_text(m.found);
-    return Task::none();
+    return keys::on_keymap_text(app, m.found);
 }
 
 Task handle(App& app, msg::ModifiersChanged&& m)

@@ -409,13 +409,15 @@ Task on_escape(App& app, WindowId window)
     // took the keys from (a rename under way among them) has them back.
     if (auto const* w = app.window(window); w && w->palette)
         return command_palette::close(app, *address);
+    // A picker over the page holds the keys, where the name of a note just made only
+    // waits in the sidebar for a click: the picker closes first, keeping what was typed.
+    if (auto const* note = shown_note(*app.pane(*address)); note && (*note)->has_popup(note->view()))
+        return send_to_note(*address, *note_menu_key(*note, kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape)));
     if (auto* w = app.window(window); w && w->sidebar.rename) {
         auto back = w->sidebar.rename->back_to;
         w->sidebar.rename.reset();
         return split::keyboard_to_note(app, back);
     }
-    if (auto const* note = shown_note(*app.pane(*address)); note && (*note)->has_popup(note->view()))
-        return send_to_note(*address, *note_menu_key(*note, kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape)));
     if (app.pane(*address)->shows_chooser())
         return command_palette::update(app, *address, command_palette::PaletteMessage::of(command_palette::PaletteMessage::Tag::Close));
     auto const& pane = *app.pane(*address);

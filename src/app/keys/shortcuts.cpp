@@ -3,9 +3,12 @@
 #include "app/state/app.hpp"
 #include "app/base/msg/keymap_loaded.hpp"
 #include "app/base/msg/shortcuts.hpp"
+#include "app/base/report_error.hpp"
 #include "base/overloaded.hpp"
 #include "keymap/disk.hpp"
 #include "platform/shell.hpp"
+
+#include <fmt/format.h>
 
 namespace app::keys {
 
@@ -58,7 +61,26 @@ Task on_config_folder_changed(App& app, std::vector<std::filesystem::path> const
     });
 }
 
-void on_keymap_text(keymap::file::Found const& found)
+Task report_keymap(keymap::Keymap const& keymap, std::filesystem::path const& file, Reported reported)
+{
+    auto report = [reported](std::string_view title, std::string const& reason, std::filesystem::path const& about) {
+        return reported == Reported::AtStart ? report_error(title, reason, about) : report_notice(title, reason, about);
+    };
+    if (keymap.is_unreadable())
+        return report("Could not read the keyboard shortcuts",
+            keymap.unread_said() + ", so none of its shortcuts could be read.\n\nThe built-in shortcuts apply, and the file is left as it is.",
+            file);
+    if (keymap.errors().empty())
+        return Task::none();
+    std::string said;
+    for (auto const& error : keymap.errors())
+        said += (said.empty() ? "" : ".\n") + error;
+    auto const one = keymap.errors().size() == 1;
+    return report(one ? "Could not use a keyboard shortcut" : "Could not use some keyboard shortcuts",
+        fmt::format("{}.\n\n{} the file’s other shortcuts apply.", said, one ? "It was set aside, and" : "They were set aside, and"), file);
+}
+
+Task on_keymap_text(App const& app, keymap::file::Found const& found)
 {
     auto fresh = keymap::load(found);
     auto installed = keymap::current();
@@ -66,8 +88,11 @@ void on_keymap_text(keymap::file::Found const& found)
     // installed already.
     if (fresh.user_sections() == installed->user_sections() && fresh.errors() == installed->errors()
         && fresh.is_unreadable() == installed->is_unreadable())
-        return;
+        return Task::none();
+    auto path = keymap_file_path(app);
+    auto report = path ? report_keymap(fresh, *path, Reported::WhileRunning) : Task::none();
     keymap::install(std::move(fresh));
+    return report;
 }
 
 Task install_and_save(App& app, std::vector<keymap::file::Section> sections)

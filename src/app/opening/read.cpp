@@ -142,7 +142,7 @@ Task fill_start_pane(App& app)
             // in that notebook.
             pane->chooser.reset();
             bool const in_notebook = true;
-            pane_task = document::save_map_task(pane->map.save_request(mindmap::editor::SaveMode::Save, in_notebook), current->path, address);
+            pane_task = document::save_map_task(pane->map.save_request(mindmap::editor::SaveMode::Save, in_notebook), current->path);
         } else if (newest.empty()) {
             // What was typed into the start page while the notebook was read stays.
             std::string typed = pane->chooser ? pane->chooser->query : std::string();

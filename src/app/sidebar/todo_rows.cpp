@@ -75,7 +75,7 @@ void tags_section(std::vector<std::string> const& tags, std::unordered_map<std::
         auto name = slash == std::string::npos ? tag : tag.substr(slash + 1);
         auto found = counts.find(::tags::tag_key(tag));
         auto count = found == counts.end() ? 0 : found->second;
-        auto content = kit::widget::row(label_text("#" + name, 13), horizontal_space(),
+        auto content = kit::widget::row(label_text(tags::shown_tag(name), 13), horizontal_space(),
             label_text(std::to_string(count), 12).color(role(ColorRole::Comment)))
                            .align_y(kit::Alignment::Center)
                            .width(kit::Fill);

@@ -11,10 +11,11 @@ Task focus_pane(App& app, PaneAddress address)
     if (auto* w = app.window(address.window))
         w->focus_pane(address.tab, address.pane);
     // The window's own keyboard focus may sit elsewhere (another pane, a field left
-    // from a palette): what comes forward takes the keys, as a click into it would.
+    // from a palette): what comes forward takes the keys, as a click into it would. A
+    // minimised window is restored first, or nothing would show.
     auto const* front = app.pane(address);
     Task keys = front && front->shows_chooser() ? focus_pane_field(app, address) : keyboard_to_note(app, address);
-    return Task::batch(Task(kit::core::window::gain_focus(address.window)), std::move(keys));
+    return Task::batch(Task(kit::core::window::restore_and_raise(address.window)), std::move(keys));
 }
 
 Task keyboard_to_note(App const& app, std::optional<PaneAddress> address)

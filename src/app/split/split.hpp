@@ -52,8 +52,9 @@ std::vector<note::view::Backlink> backlinks_for(indexes::TodoIndex const& index,
 
 // ---- Focus and the keyboard ----
 
-// Focuses the pane in its window, brings the window forward and gives the keyboard to
-// the pane's chooser field or note (a map keeps the keys where its window had them).
+// Focuses the pane in its window, brings the window forward (restored when minimised)
+// and gives the keyboard to the pane's chooser field or note (a map keeps the keys
+// where its window had them).
 Task focus_pane(App& app, PaneAddress address);
 // The pane whose map has the file; notes are not looked at.
 std::optional<PaneAddress> find_pane_showing(App const& app, Path const& path);

@@ -115,7 +115,8 @@ bool is_new_user(settings::Settings const& s)
 bool is_window_blank(App const& app, WindowId id)
 {
     auto const* w = app.window(id);
-    return w && is_new_user(app.settings) && w->is_blank();
+    // Work kept from an earlier run shows on the start page, whatever the settings say.
+    return w && is_new_user(app.settings) && w->is_blank() && app.saving.kept_notes.empty() && app.saving.kept_maps.empty();
 }
 
 }

@@ -33,7 +33,7 @@ Task set_app_icon(App& app, theme::ThemeId theme, app_icon::Icon icon);
 
 // The welcome test: nothing shows earlier use.
 bool is_new_user(settings::Settings const& settings);
-// The window shows the welcome screen.
+// The window shows the welcome screen: nothing shows earlier use, and no work is kept.
 bool is_window_blank(App const& app, WindowId window);
 
 }

@@ -20,6 +20,15 @@ std::optional<PaneAddress> App::focused_pane(WindowId id) const
     return PaneAddress { id, tab.id, tab.focused };
 }
 
+std::optional<WindowId> App::window_to_raise() const
+{
+    if (last_focused_window && windows.contains(*last_focused_window))
+        return last_focused_window;
+    if (windows.empty())
+        return std::nullopt;
+    return windows.begin()->first;
+}
+
 Window* App::window(WindowId id)
 {
     auto it = windows.find(id);

@@ -141,6 +141,9 @@ struct App {
     Pane const* pane(PaneAddress address) const;
     // The window's active tab and its focused pane; none for a window that is gone.
     std::optional<PaneAddress> focused_pane(WindowId window) const;
+    // The window a request from outside brings forward: the one focused last, even
+    // when no window has the focus now, else the first; none without windows.
+    std::optional<WindowId> window_to_raise() const;
     // Every pane of every window: windows by id, tabs in tab-bar order, panes by id.
     void for_each_pane(std::function<void(PaneAddress, Pane&)> const& visit);
     void for_each_pane(std::function<void(PaneAddress, Pane const&)> const& visit) const;

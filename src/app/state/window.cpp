@@ -2,6 +2,7 @@
 
 #include "library/file_names.hpp"
 #include "mindmap/layout/text_measurer.hpp"
+#include "tags/tags.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -118,7 +119,7 @@ std::string Pane::title(settings::Settings const& settings) const
         case PaneView::Kind::Graph:
             return "Graph";
         case PaneView::Kind::Tag:
-            return "#" + view->tag;
+            return tags::shown_tag(view->tag);
         case PaneView::Kind::Settings:
             return "Settings";
         case PaneView::Kind::KeyboardShortcuts:

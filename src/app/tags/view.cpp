@@ -59,18 +59,18 @@ kit::Element header(std::string_view tag, std::size_t notes, std::vector<std::st
 {
     auto out = column().spacing(6).padding({ 0, 8, 0, 8 }).width(kit::Fill);
     if (auto parent = parent_tag(tag)) {
-        out.push_back(button(label_text("#" + *parent, 13).color(role(ColorRole::Comment)))
+        out.push_back(button(label_text(::tags::shown_tag(*parent), 13).color(role(ColorRole::Comment)))
                           .padding(0)
                           .style(ui::style::ghost_button)
                           .on_press(publish(TodosMessage { TodosMessage::ShowTag { *parent } })));
     }
-    out.push_back(header_text("#" + std::string(tag), 26));
+    out.push_back(header_text(::tags::shown_tag(tag), 26));
     out.push_back(label_text(subtitle(tag, notes), 13).color(role(ColorRole::Comment)));
     auto children = child_tags(tag, known);
     if (!children.empty()) {
         auto chips = WrappingRow().spacing(4).line_spacing(4).width(kit::Fill);
         for (auto const& child : children) {
-            chips = std::move(chips).push(button(label_text("#" + child.substr(child.rfind('/') + 1), 12))
+            chips = std::move(chips).push(button(label_text(::tags::shown_tag(child.substr(child.rfind('/') + 1)), 12))
                                               .padding({ 3, 10, 3, 10 })
                                               .style(ui::style::ghost_button)
                                               .on_press(publish(TodosMessage { TodosMessage::ShowTag { child } })));

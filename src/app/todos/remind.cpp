@@ -2,9 +2,12 @@
 
 #include "app/state/app.hpp"
 #include "app/state/handlers.hpp"
+#include "app/base/msg/reminder.hpp"
 #include "app/base/msg/reminders_tick.hpp"
+#include "app/todos/update.hpp"
 #include "dates/local_clock.hpp"
-#include "platform/shell.hpp"
+#include "kit/core/task.hpp"
+#include "platform/notifications.hpp"
 
 #include <fmt/format.h>
 
@@ -92,16 +95,44 @@ Task remind_due_todos_at(App& app, LocalNow now)
     std::vector<Task> tasks;
     if (due.size() != app.reminders.told_due) {
         app.reminders.told_due = due.size();
-        tasks.emplace_back(platform::due_count_changed(!due.empty()));
+        tasks.emplace_back(platform::notifications::show_due_count(due.size()));
     }
     auto today = iso_text(now.today);
-    if (!due.empty() && now.hour >= REMINDER_HOUR && app.settings.reminded_on != today) {
-        app.settings.reminded_on = today;
+    if (!due.empty() && now.hour >= REMINDER_HOUR && app.settings.reminded_on != today && app.reminders.asking != today) {
+        app.reminders.asking = today;
         auto reminder = reminder_text(due, now.today);
-        tasks.emplace_back(platform::post_reminder(std::move(reminder.title), std::move(reminder.body)));
-        tasks.push_back(app.save_settings());
+        tasks.push_back(platform::notifications::show(reminder.title, reminder.body).map([today, reminder](bool shown) {
+            return Message(msg::ReminderAnswered { today, reminder.title, reminder.body, shown });
+        }));
     }
     return Task::batch(std::move(tasks));
+}
+
+Task reminder_answered(App& app, msg::ReminderAnswered answer)
+{
+    if (app.reminders.asking == answer.day)
+        app.reminders.asking.reset();
+    if (!answer.shown) {
+        auto const window = app.window_to_raise();
+        // With no window to show it in, the day is not used up.
+        if (!window)
+            return Task::none();
+        app.reminders.notice = Reminder { std::move(answer.title), std::move(answer.body) };
+        app.reminders.notice_window = *window;
+    }
+    app.settings.reminded_on = std::move(answer.day);
+    return app.save_settings();
+}
+
+Task reminder_clicked(App& app)
+{
+    app.reminders.notice.reset();
+    auto const window = app.window_to_raise();
+    auto const address = window ? app.focused_pane(*window) : std::nullopt;
+    if (!address)
+        return Task::none();
+    auto show = update(app, *address, TodosMessage { TodosMessage::ShowTodos {} });
+    return Task::batch(Task(kit::core::window::restore_and_raise(address->window)), std::move(show));
 }
 
 }
@@ -111,6 +142,22 @@ namespace app {
 Task handle(App& app, msg::RemindersTick&&)
 {
     return todos::remind_due_todos(app);
+}
+
+Task handle(App& app, msg::ReminderAnswered&& m)
+{
+    return todos::reminder_answered(app, std::move(m));
+}
+
+Task handle(App& app, msg::ReminderClicked&&)
+{
+    return todos::reminder_clicked(app);
+}
+
+Task handle(App& app, msg::ReminderDismissed&&)
+{
+    app.reminders.notice.reset();
+    return Task::none();
 }
 
 }

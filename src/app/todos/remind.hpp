@@ -4,6 +4,7 @@
 // platform may show on the application's icon.
 
 #include "app/indexes/todo_index.hpp"
+#include "app/todos/model/reminders.hpp"
 #include "app/base/message.hpp"
 #include "dates/dates.hpp"
 
@@ -14,18 +15,16 @@ namespace app {
 struct App;
 }
 
+namespace app::msg {
+struct ReminderAnswered;
+}
+
 namespace app::todos {
 
 // The unchecked todos due today or earlier, earliest first, in index order among
 // equal dates.
 std::vector<library::todos::Todo const*> due_todos(indexes::TodoIndex const& index, dates::Date today);
 
-struct Reminder {
-    std::string title;
-    std::string body;
-
-    bool operator==(Reminder const&) const = default;
-};
 // The reminder's texts for a non-empty list of due todos.
 Reminder reminder_text(std::vector<library::todos::Todo const*> const& due, dates::Date today);
 
@@ -36,9 +35,17 @@ struct LocalNow {
 };
 LocalNow local_now();
 
-// Tells the platform the due count when it changed and, once a day from 09:00, shows
-// the reminder and stores the day in the settings; nothing before the first scan.
+// Tells the platform the due count when it changed and, once a day from 09:00, hands
+// the reminder to the desktop; nothing before the first scan. The day is stored in the
+// settings once the reminder was shown: by the desktop, else in the window.
 Task remind_due_todos(App& app);
 Task remind_due_todos_at(App& app, LocalNow now);
+
+// The desktop's answer: the day is stored; a reminder it did not show is shown in the
+// window brought forward.
+Task reminder_answered(App& app, msg::ReminderAnswered answer);
+// A click on the reminder, on the desktop or in the window: its window comes forward
+// with the Todos view.
+Task reminder_clicked(App& app);
 
 }

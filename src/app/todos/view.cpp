@@ -25,6 +25,7 @@
 #include "note/doc/menus.hpp"
 #include "ui/check.hpp"
 #include "ui/style.hpp"
+#include "tags/tags.hpp"
 
 
 namespace app::todos {
@@ -132,7 +133,7 @@ kit::Element header_block(indexes::TodoIndex const& index, std::shared_ptr<ListM
         chips = std::move(chips).push(filter_chip("All", !filters.tag, std::nullopt));
         for (auto const& tag : *index.tags) {
             bool on = filters.tag && base::equal_ignoring_ascii_case(*filters.tag, tag);
-            chips = std::move(chips).push(filter_chip("#" + tag, on, on ? std::nullopt : std::optional(tag)));
+            chips = std::move(chips).push(filter_chip(tags::shown_tag(tag), on, on ? std::nullopt : std::optional(tag)));
         }
         header.push_back(std::move(chips));
     }

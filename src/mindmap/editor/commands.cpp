@@ -172,12 +172,12 @@ void MapEditor::navigate(Direction direction)
     reveal_node(*to);
 }
 
-void MapEditor::handle_file_result(SaveAnswer answer)
+void MapEditor::handle_file_result(SaveAnswer answer, std::string_view title)
 {
     saving = false;
     std::visit(base::Overloaded {
                    [](std::monostate) { },
-                   [&](MapFileError const& error) { notice = error.report(); },
+                   [&](MapFileError const& error) { notice = fmt::format("{}\n{}", title, error.report()); },
                    [&](SavedMap& saved) {
                        // A save that went through answers the problem an earlier one showed.
                        notice.reset();

@@ -41,6 +41,10 @@ struct MapMessage;
 struct SavedMap;
 // Nothing (the save was not made), an error, or the saved state (message.hpp).
 using SaveAnswer = std::variant<std::monostate, file::MapFileError, SavedMap>;
+
+// The headlines of a map's failed save and of a new map that could not be made.
+inline constexpr std::string_view SAVE_FAILED = "Could not save the mind map";
+inline constexpr std::string_view CREATE_FAILED = "Could not create the mind map";
 using MapTask = kit::core::Task<MapMessage>;
 using Path = std::filesystem::path;
 
@@ -174,7 +178,8 @@ public:
     MapTask run_command(command::Command command);
     void navigate(command::Direction direction);
     void set_style(LineStyle lines, NodeShape shape);
-    void handle_file_result(SaveAnswer answer);
+    // A failure shows in the pane's notice under `title`.
+    void handle_file_result(SaveAnswer answer, std::string_view title = SAVE_FAILED);
     void handle_picker(PickerEvent event);
     void handle_picker_key(PickerKey key);
     bool connection_commands_apply() const;

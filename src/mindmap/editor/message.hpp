@@ -69,6 +69,8 @@ struct MapMessage {
     struct FileResult {
         std::uint64_t document_id { 0 };
         SaveAnswer answer;
+        // What a failure shows above its text in the pane: the save's own headline.
+        std::string_view title { SAVE_FAILED };
     };
     struct DismissNotice { };
     struct Picker {

@@ -71,7 +71,7 @@ MapTask MapEditor::update(MapMessage message)
                           [&](M::FileResult& m) {
                               // An answer for a map this pane no longer holds.
                               if (m.document_id == document_id)
-                                  handle_file_result(std::move(m.answer));
+                                  handle_file_result(std::move(m.answer), m.title);
                               return none();
                           },
                           [&](M::DismissNotice) {

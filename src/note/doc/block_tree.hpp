@@ -21,12 +21,17 @@ public:
 
     std::size_t size() const { return m_size; }
     std::vector<SharedBlock> blocks() const;
-    // The same records, or blocks of equal content, in the same order.
-    bool same_as(std::vector<SharedBlock> const& blocks) const;
+    // The same records, or blocks of equal content, in the same order. The block at
+    // `look_first` is compared first, and where a difference is found is written there:
+    // typing changes the same block keystroke after keystroke, and a difference ends
+    // the walk.
+    bool same_as(std::vector<SharedBlock> const& blocks, std::size_t& look_first) const;
     // Bytes of chunk pointers this tree holds that `other` does not share.
     std::size_t own_bytes(BlockTree const& other) const;
 
 private:
+    SharedBlock const& at(std::size_t index) const;
+
     using Leaf = std::vector<SharedBlock>;
     using Inner = std::vector<std::shared_ptr<Leaf const>>;
 

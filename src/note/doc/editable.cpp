@@ -165,26 +165,31 @@ bool same_span(Span const& a, Span const& b)
 }
 
 // The note's text blocks against the saved ones, read in place: a keystroke in a long
-// note must not copy its list of blocks. Blocks an edit never touched are still shared
-// with the saved ones; only the copies are compared, field by field, as the writer
-// reads them.
+// note must not copy its list of blocks, and the block that differed last time is
+// looked at first. Blocks an edit never touched are still shared with the saved ones;
+// only the copies are compared, field by field, as the writer reads them.
 bool same_blocks(Doc const& doc, std::vector<SharedBlock> const& saved)
 {
     auto const& now = doc.model.blocks;
     auto const waiting = waiting_block(doc);
     if (now.size() - (waiting ? 1 : 0) != saved.size())
         return false;
-    for (std::size_t i = 0, j = 0; i < now.size(); ++i) {
-        if (i == waiting)
-            continue;
-        SharedBlock const& kept = saved[j++];
+    auto const differ = [&](std::size_t i) {
+        SharedBlock const& kept = saved[waiting && i > *waiting ? i - 1 : i];
         if (now[i] == kept)
-            continue;
+            return false;
         Block const& a = *now[i];
         Block const& b = *kept;
-        if (a.kind != b.kind || a.depth != b.depth || a.text != b.text || !(a.info == b.info) || a.item_column != b.item_column
-            || !std::equal(a.spans.begin(), a.spans.end(), b.spans.begin(), b.spans.end(), same_span))
+        return a.kind != b.kind || a.depth != b.depth || a.text != b.text || !(a.info == b.info) || a.item_column != b.item_column
+            || !std::equal(a.spans.begin(), a.spans.end(), b.spans.begin(), b.spans.end(), same_span);
+    };
+    if (doc.last_difference < now.size() && doc.last_difference != waiting && differ(doc.last_difference))
+        return false;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (i != waiting && differ(i)) {
+            doc.last_difference = i;
             return false;
+        }
     }
     return true;
 }
@@ -258,7 +263,17 @@ DocTask Doc::take_replacement(DocView& view, Replacement&& ready)
         bool const was_saved = revision == saved_revision;
         end_edit_group();
         DocSnapshot before = snapshot(view.selection);
+        // The carets, the find and the pickers over the page stay with their text, as
+        // in every other pane of the note.
+        std::vector<SharedBlock> const shown = model.blocks;
+        DocSelection const selection = view.selection;
+        auto extra = view.extra_selections;
+        auto folded = view.folded;
         replace_content(view, std::move(*ready.model), ready.text.view());
+        view.selection = selection;
+        view.extra_selections = std::move(extra);
+        view.folded = std::move(folded);
+        (void)follow_change(*this, shown, view);
         push_undo(std::move(before));
         revision += 1;
         if (was_saved)

@@ -176,6 +176,9 @@ struct Doc {
     DocSelection left_at {};
     // The blocks of the last snapshot taken, whose chunks the next one reuses.
     mutable BlockTree last_snapshot_blocks;
+    // Where the blocks last compared (before and after an edit, or with the saved ones)
+    // differed: the next comparison looks there first.
+    mutable std::size_t last_difference { 0 };
 
     // ---- Life of the note ----
 

@@ -195,6 +195,56 @@ private:
 
 }
 
+void keep_block_ids(std::span<SharedBlock const> before, DocModel& after)
+{
+    auto& now = after.blocks;
+    auto same = [&](std::size_t i, std::size_t j) { return Block::same_content(*before[i], *now[j]); };
+    auto keep = [&](std::size_t i, std::size_t j, bool content) {
+        now[j]->id = before[i]->id;
+        if (content)
+            now[j]->revision = before[i]->revision;
+    };
+    std::size_t const shorter = std::min(before.size(), now.size());
+    std::size_t first = 0;
+    while (first < shorter && same(first, first))
+        keep(first, first, true), ++first;
+    std::size_t last = 0;
+    while (last < shorter - first && same(before.size() - 1 - last, now.size() - 1 - last))
+        keep(before.size() - 1 - last, now.size() - 1 - last, true), ++last;
+
+    // Between them, the blocks that read the same are matched in order by their text.
+    std::size_t const old_end = before.size() - last;
+    std::size_t const new_end = now.size() - last;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> by_text;
+    for (std::size_t i = old_end; i-- > first;)
+        by_text[before[i]->text].push_back(i);
+    std::vector<std::pair<std::size_t, std::size_t>> matched;
+    std::size_t next_old = first;
+    for (std::size_t j = first; j < new_end; ++j) {
+        auto found = by_text.find(now[j]->text);
+        if (found == by_text.end())
+            continue;
+        auto& olds = found->second;
+        while (!olds.empty() && olds.back() < next_old)
+            olds.pop_back();
+        if (olds.empty() || !same(olds.back(), j))
+            continue;
+        keep(olds.back(), j, true);
+        matched.emplace_back(olds.back(), j);
+        next_old = olds.back() + 1;
+        olds.pop_back();
+    }
+    // A changed run that kept its length: each block is the one in its place, edited.
+    matched.emplace_back(old_end, new_end);
+    std::pair<std::size_t, std::size_t> from { first, first };
+    for (auto const& [i, j] : matched) {
+        if (i - from.first == j - from.second)
+            for (std::size_t k = 0; k < i - from.first; ++k)
+                keep(from.first + k, from.second + k, false);
+        from = { i + 1, j + 1 };
+    }
+}
+
 bool follow_change(Doc const& doc, std::span<SharedBlock const> before, DocView& view)
 {
     Follow follow(before, doc.model);

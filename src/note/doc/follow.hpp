@@ -32,4 +32,13 @@ namespace note::doc {
 // view's pane has them, the caller gives them back to its page (`Doc::focus`).
 bool follow_change(Doc const& doc, std::span<SharedBlock const> before, DocView& view);
 
+// A text parsed anew to take the place of the note's (a file read again, a save merged
+// with a change found on disk) gives every block a new id, which would lose whatever
+// follows a block by its id: the open card of a board, its selection, the places of
+// the panes. `after`, the fresh parse, takes the ids of `before` for the blocks that
+// read the same, in order (their revisions too, so nothing is measured or refreshed
+// again), and, where a run of blocks changed between two that stayed as many blocks as
+// it was, each changed block takes the id of the one in its place.
+void keep_block_ids(std::span<SharedBlock const> before, DocModel& after);
+
 }

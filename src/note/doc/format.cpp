@@ -30,8 +30,50 @@ bool SpanStyle::*flag_of(InlineFlag kind)
     return &SpanStyle::code;
 }
 
+std::string_view marker_of(InlineFlag kind)
+{
+    switch (kind) {
+    case InlineFlag::Bold:
+        return "**";
+    case InlineFlag::Italic:
+        return "*";
+    case InlineFlag::Strikethrough:
+        return "~~";
+    case InlineFlag::Code:
+        return "`";
+    }
+    return "`";
+}
+
+// A block of verbatim Markdown (a table, a footnote definition, a quote holding a list)
+// is drawn as its source, and its text is written as it stands: a style goes in as its
+// markers, typed at the caret or around the selection, which stays on the same text.
+bool type_markers(Doc& doc, DocView& view, InlineFlag kind)
+{
+    DocSelection const selection = clamp(doc.model, view.selection);
+    DocPos const start = selection.start();
+    DocPos const end = selection.end();
+    if (start.block != end.block || !doc.model.blocks[start.block]->kind.is(Tag::Raw) || is_front_matter(doc.model, start.block))
+        return false;
+    std::string_view const marker = marker_of(kind);
+    view.extra_selections.clear();
+    auto before = doc.begin_edit(view);
+    if (!selection.is_empty())
+        (void)doc.model.insert_text(end.block, end.offset, marker, {});
+    (void)doc.model.insert_text(start.block, start.offset, marker, {});
+    bool const forward = !(view.selection.caret < view.selection.anchor);
+    DocPos const inner_start { start.block, start.offset + marker.size() };
+    DocPos const inner_end { end.block, end.offset + marker.size() };
+    view.selection = selection.is_empty() ? DocSelection::at(inner_start) : forward ? DocSelection { inner_start, inner_end } : DocSelection { inner_end, inner_start };
+    view.pending_style.reset();
+    doc.finish_edit(std::move(before), Coalesce::No);
+    return true;
+}
+
 void toggle_inline(Doc& doc, DocView& view, InlineFlag kind)
 {
+    if (type_markers(doc, view, kind))
+        return;
     if (view.selection.is_empty()) {
         SpanStyle style = doc.current_style(view);
         bool SpanStyle::*const flag = flag_of(kind);

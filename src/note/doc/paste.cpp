@@ -139,6 +139,28 @@ void take_kind(Block& block, Block const& from)
 
 // One pasted block into block b at o. Raw Markdown (a table, HTML) never merges
 // into another block's text: into a block with text it goes in as its own block.
+// Text pasted inside a link's text stays in the link instead of cutting it in two: its
+// spans without a link of their own take the link around them.
+std::vector<Span> spans_in_link_around(Block const& target, std::uint64_t offset, std::vector<Span> spans)
+{
+    SharedText around;
+    std::uint64_t at = 0;
+    for (std::size_t k = 0; k < target.spans.size(); ++k) {
+        std::uint64_t const end = at + target.spans[k].len;
+        if (at < offset && offset < end)
+            around = target.spans[k].style.link;
+        else if (end == offset && k + 1 < target.spans.size() && same_text(target.spans[k].style.link, target.spans[k + 1].style.link))
+            around = target.spans[k].style.link;
+        at = end;
+    }
+    if (around) {
+        for (Span& span : spans)
+            if (!span.style.link)
+                span.style.link = around;
+    }
+    return spans;
+}
+
 DocPos paste_one(DocModel& model, DocPos at, Block const& pasted)
 {
     Block const& target = *model.blocks[at.block];
@@ -151,10 +173,11 @@ DocPos paste_one(DocModel& model, DocPos at, Block const& pasted)
         model.insert_blocks(index, std::span<Block const>(&pasted, 1));
         return { index, pasted.text.size() };
     }
+    auto const spans = spans_in_link_around(target, at.offset, pasted.spans);
     Block& block = block_mut(model.blocks, at.block);
     if (block.text.empty() && !pasted.kind.is(Tag::Paragraph))
         take_kind(block, pasted);
-    block.insert_spans(at.offset, pasted.text, pasted.spans);
+    block.insert_spans(at.offset, pasted.text, spans);
     return { at.block, at.offset + pasted.text.size() };
 }
 

@@ -1,5 +1,7 @@
 #include "note/doc/replace.hpp"
 
+#include "note/doc/follow.hpp"
+
 #include "base/siphash.hpp"
 #include "merge/merge.hpp"
 #include "note/markdown.hpp"
@@ -49,6 +51,8 @@ Replacement make_ready(Replacement r)
     // The model's Markdown is a part of the text it shows, which a reload or a revert
     // also keeps as the saved text: the file's bytes are held once.
     r.model = markdown::parse(r.text);
+    keep_block_ids(r.shown, *r.model);
+    r.shown.clear();
     return r;
 }
 
@@ -60,6 +64,7 @@ DocTask replace_task(Doc const& note, Replacing how, DiskText file, SharedText b
     request.revision = note.revision;
     if (how != Replacing::Merge || note.revision != note.saved_revision)
         request.content = note.content();
+    request.shown = note.model.blocks;
     request.base = std::move(base);
     request.file = std::move(file);
     // An answer that never comes leaves the note as it is: its saved text and stamp

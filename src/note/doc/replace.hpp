@@ -45,6 +45,8 @@ struct Replacement {
     std::uint64_t revision { 0 };
     // The note's content then; none when it was the text `base` (a save unedited since).
     std::optional<ContentSnapshot> content;
+    // The note's blocks then, whose ids the blocks that read the same keep.
+    std::vector<SharedBlock> shown;
     // Merge: the text the save was handed.
     SharedText base;
     // The file's text.

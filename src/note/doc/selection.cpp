@@ -116,7 +116,7 @@ SpanStyle Doc::current_style(DocView const& view) const
         return *view.pending_style;
     DocPos const start = clamp(model, view.selection.start());
     Block const& block = *model.blocks[start.block];
-    if (block.kind.is(BlockKind::Tag::Code) || is_front_matter(model, start.block))
+    if (block.kind.is(BlockKind::Tag::Code) || block.kind.is(BlockKind::Tag::Raw))
         return {};
     return style_at(block.spans, start.offset);
 }

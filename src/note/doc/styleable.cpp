@@ -9,7 +9,8 @@ namespace {
 bool is_styleable(DocModel const& model, std::size_t index)
 {
     Block const& block = *model.blocks[index];
-    return !block.kind.is(BlockKind::Tag::Code) && !block.kind.is(BlockKind::Tag::Divider) && !is_front_matter(model, index);
+    // Verbatim Markdown is written as it stands: a style on it would be drawn, never written.
+    return !block.kind.is(BlockKind::Tag::Code) && !block.kind.is(BlockKind::Tag::Divider) && !block.kind.is(BlockKind::Tag::Raw);
 }
 
 }

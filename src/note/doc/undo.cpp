@@ -118,7 +118,7 @@ bool Doc::joins_edit_group(Instant now) const
 
 bool Doc::finish_edit(DocSnapshot before, Coalesce coalesce, Instant now)
 {
-    if (before.blocks.same_as(model.blocks))
+    if (before.blocks.same_as(model.blocks, last_difference))
         return false;
     if (coalesce == Coalesce::Yes) {
         if (joins_edit_group(now)) {

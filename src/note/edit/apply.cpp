@@ -197,7 +197,9 @@ void delete_selection(Doc& doc, DocView& view)
     DocPos const start = range.start();
     DocPos const end = range.end();
     DocPos caret = start;
-    if (start.offset != 0 || end.offset != doc.model.blocks[end.block]->text.size()) {
+    // Within one block the block stays, as Backspace leaves it: cutting an item's whole
+    // text leaves the empty item with the caret in it, where the next typing goes.
+    if (start.block == end.block || start.offset != 0 || end.offset != doc.model.blocks[end.block]->text.size()) {
         doc.model.delete_range(start, end);
     } else {
         bool const list_item = doc.model.blocks[start.block]->kind.is_list_item();

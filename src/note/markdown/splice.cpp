@@ -384,8 +384,24 @@ Block typed_block(Block const& block, std::size_t from, std::size_t to, Span con
         }
         return false;
     };
+    // The link it goes inside is written around it already.
+    doc::SharedText const link = [&]() -> doc::SharedText {
+        switch (inside) {
+        case Inside::Both:
+            return doc::same_text(left->style.link, right->style.link) ? left->style.link : doc::SharedText();
+        case Inside::Left:
+            return left->style.link;
+        case Inside::Right:
+            return right->style.link;
+        case Inside::Neither:
+            return {};
+        }
+        return {};
+    }();
     typed.spans = spans_between(block, from, to);
     for (Span& part : typed.spans) {
+        if (link && doc::same_text(part.style.link, link))
+            part.style.link = {};
         part.style.bold = part.style.bold && !shared(&SpanStyle::bold);
         part.style.italic = part.style.italic && !shared(&SpanStyle::italic);
         part.style.strikethrough = part.style.strikethrough && !shared(&SpanStyle::strikethrough);

@@ -150,12 +150,12 @@ void on_key(Page const& page, PageState& state, kit::core::keyboard::KeyPressed 
             out.push_back(PageMessage::of_edit({ kind, {}, unit }));
             handled = true;
         } else if (n == Named::Escape) {
+            // With one caret the page keeps the keys: what Escape closes around it (the
+            // find bar, a note card) is the pane's, and what is typed after it must land.
             if (!page.extra_selections.empty()) {
                 PageMessage m;
                 m.kind = PageMessage::Kind::ClearExtraSelections;
                 out.push_back(std::move(m));
-            } else {
-                drop_focus(state, out);
             }
             handled = true;
         } else if (auto const unit_of_key = caret_move_unit(n, mods.control())) {

@@ -12,6 +12,7 @@
 #include "ui/unsaved_dot.hpp"
 #include "unicode/chars.hpp"
 #include "ui/icons.hpp"
+#include "tags/tags.hpp"
 
 namespace note::view {
 
@@ -170,7 +171,7 @@ std::optional<kit::Element> tag_menu_view(doc::DocView const& view)
         doc::TagRow const r = menu.rows[i];
         bool const is_new = r.kind == doc::TagRow::Kind::New;
         kit::Element glyph = is_new ? icon_glyph(Icon::Plus, role(ColorRole::Comment)) : kit::Element(kit::widget::text(""));
-        std::string label = is_new ? "New Tag \u201c#" + std::string(unicode::chars::trim(menu.query)) + "\u201d" : "#" + (*menu.known)[r.tag];
+        std::string label = is_new ? "New Tag \u201c" + tags::shown_tag(unicode::chars::trim(menu.query)) + "\u201d" : tags::shown_tag((*menu.known)[r.tag]);
         auto content = row(glyph_box(std::move(glyph)), row_title(std::move(label))).spacing(8).width(kit::Fill).align_y(kit::Alignment::Center);
         rows.push_back(menu_row(std::move(content), i == menu.highlighted, message(tag_menu_message({ TagMenuMessage::Kind::Choose, {}, i }))));
     }

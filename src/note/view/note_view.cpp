@@ -191,6 +191,15 @@ std::vector<TextEditor::Mark> find_marks(doc::DocView const& view)
     return marks;
 }
 
+// Escape leaves the source the keys, as it does the page: it goes on to the pane, which
+// closes what lies around the note.
+std::optional<kit::widget::text_editor::Binding> source_key_binding(kit::widget::text_editor::KeyPress const& press)
+{
+    if (press.key.is(kit::core::keyboard::Named::Escape))
+        return std::nullopt;
+    return kit::widget::text_editor::Binding::from_key_press(press);
+}
+
 kit::Element source_view(doc::Doc const& doc, doc::DocView const& view, NoteViewArgs const& args)
 {
     auto editor = TextEditor(*doc.mode.source)
@@ -202,6 +211,7 @@ kit::Element source_view(doc::Doc const& doc, doc::DocView const& view, NoteView
                       .font({ page::body_family(args.font) })
                       .controls(text::Controls::Marked)
                       .style(board::plain_editor_style)
+                      .key_binding(source_key_binding)
                       .highlight([] { return std::make_unique<highlight::MarkdownHighlighter>(); }, 0,
                           [font = args.font](std::uint8_t style, kit::Theme const&) { return text_style(style, font); })
                       .on_action([](kit::core::editor::Action action) {

@@ -165,7 +165,8 @@ TEST(PaletteTodoAndTagRows, OpenTodosAndTags)
     EXPECT_EQ(out[0].detail, "Shopping");
     EXPECT_EQ(std::get<OpenTodo>(out[0].action).index, 2u);
     EXPECT_EQ(out[0].icon, Icon::Todos);
-    EXPECT_EQ(out[1].title, "#work/urgent");
+    EXPECT_EQ(out[1].title, "#\u2068work/urgent\u2069");
+    EXPECT_EQ(out[1].key, "#work/urgent");
     EXPECT_EQ(out[1].detail, "Tag");
     EXPECT_EQ(std::get<ShowTag>(out[1].action).name, "work/urgent");
 }

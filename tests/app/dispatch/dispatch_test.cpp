@@ -375,7 +375,7 @@ TEST_F(DispatchFixture, ACancelledOpenDoesNothing)
 
 TEST(MessageKinds, EveryKindHasItsName)
 {
-    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 105u);
+    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 108u);
     EXPECT_EQ(app::kind_name(app::MessageKind::Pane), "Pane");
     EXPECT_EQ(app::kind_name(app::MessageKind::WindowResized), "WindowResized");
     EXPECT_EQ(app::kind_name(app::MessageKind::OpenRequested), "OpenRequested");
@@ -383,6 +383,7 @@ TEST(MessageKinds, EveryKindHasItsName)
     EXPECT_EQ(app::kind_name(app::MessageKind::LinkQuestionAnswered), "LinkQuestionAnswered");
     EXPECT_EQ(app::kind_name(app::MessageKind::MenuTookKeys), "MenuTookKeys");
     EXPECT_EQ(app::kind_name(app::MessageKind::RecycleAnswered), "RecycleAnswered");
+    EXPECT_EQ(app::kind_name(app::MessageKind::ReminderDismissed), "ReminderDismissed");
 }
 
 }

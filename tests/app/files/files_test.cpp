@@ -10,6 +10,8 @@
 #include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/command/run.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/command_palette/model/message.hpp"
 #include "app/document/document.hpp"
 #include "app/files/examples.hpp"
 #include "app/files/files.hpp"
@@ -34,6 +36,7 @@
 #include "app/base/msg/window_resized.hpp"
 #include "app/base/msg/window_unfocused.hpp"
 #include "app/sidebar/model/message.hpp"
+#include "keymap/chord.hpp"
 #include "app/sidebar/panel.hpp"
 #include "app/files/journal.hpp"
 #include "app/document/open.hpp"
@@ -304,22 +307,67 @@ TEST_F(FilesFixture, SettingsChangesAreSavedAndTheFileIsTheWritersTextForTheLast
     EXPECT_FALSE(std::filesystem::exists(dir / "config" / "config.toml"));
 }
 
-TEST_F(FilesFixture, TodaysJournalEntryOpensAgainAfterTheNameFormatChanged)
+// Every road that names a dated file names it by "Name entries like": the command with
+// one journal folder, the palette's folder, the folder's context menu and the quick
+// note. The day's entry written earlier under another format is another file: it stays.
+TEST_F(FilesFixture, EveryDatedFileIsNamedByTheChosenFormat)
 {
+    using ::command::Command;
+    using ::command::Kind;
+    using A = app::context_menu::ContextMenuAction;
+    using K = app::context_menu::ContextMenuTarget::Kind;
+    using app::command_palette::PaletteMessage;
     auto a = notebook("A");
+    auto const journal = notebook("A/Journal");
+    auto const diary = notebook("A/Diary");
     app.settings.onboarded = true;
+    app.settings.notebook = a;
     list(a);
-    auto const journal = a / "Ideas";
-    dates::LocalTime const now { std::chrono::year(2026) / 12 / 18, 9, 30 };
-    (void)send(Message(msg::DateFormatChanged { settings::DateFormat::YearMonthDay }));
-    (void)run(app::files::new_journal_entry_at(app, first, journal, now));
-    ASSERT_TRUE(pane().note);
-    EXPECT_EQ(pane().note->path, journal / "2026-12-18.md");
+    auto palette = [&](PaletteMessage m) { (void)send(app::msg::Pane::of(first, { app::PaneEvent::Palette { std::make_shared<PaletteMessage const>(std::move(m)) } })); };
+    auto const today = dates::local_now().date;
+    auto const iso = settings::format(today, settings::DateFormat::YearMonthDay);
+    auto const dots = settings::format(today, settings::DateFormat::DayMonthYearDots);
+    test::write_file(journal / (iso + ".md"), "# earlier\n");
     (void)send(Message(msg::DateFormatChanged { settings::DateFormat::DayMonthYearDots }));
-    (void)run(app::files::new_journal_entry_at(app, first, journal, now));
-    ASSERT_TRUE(pane().note);
-    EXPECT_EQ(pane().note->path, journal / "2026-12-18.md");
-    EXPECT_FALSE(std::filesystem::exists(journal / "18.12.2026.md"));
+
+    struct Road {
+        char const* name;
+        std::function<void()> take;
+    };
+    std::vector<Road> const roads {
+        { "the command, one journal folder", [&] {
+             app.settings.journals = { journal };
+             (void)run(app::command::run(app, first, Command::of(Kind::NewJournalEntry)));
+         } },
+        { "the palette's folder", [&] {
+             app.settings.journals = { diary, journal };
+             (void)run(app::command::run(app, first, Command::of(Kind::NewJournalEntry)));
+             palette(PaletteMessage::query("Journal"));
+             palette(PaletteMessage::of(PaletteMessage::Tag::Submit));
+         } },
+        { "the folder's context menu", [&] {
+             app::context_menu::ContextMenuTarget target;
+             target.kind = K::Folder;
+             target.path = journal;
+             (void)app::context_menu::open(app, first, std::move(target));
+             (void)send(Message(msg::MenuActionChosen { A::NewJournalEntry }));
+         } },
+    };
+    for (auto const& road : roads) {
+        // Each road makes the entry anew, so a road that did nothing fails.
+        std::filesystem::remove(journal / (dots + ".md"));
+        road.take();
+        EXPECT_TRUE(std::filesystem::exists(journal / (dots + ".md"))) << road.name;
+        ASSERT_TRUE(pane().note) << road.name;
+        EXPECT_EQ(pane().note->path, journal / (dots + ".md")) << road.name;
+        EXPECT_EQ(test::read_file(journal / (iso + ".md")), "# earlier\n") << road.name;
+    }
+    auto const windows = app.windows.size();
+    (void)run(app::command::run(app, first, Command::of(Kind::QuickNote)));
+    ASSERT_EQ(app.windows.size(), windows + 1);
+    auto const quick = app.focused_pane(app.windows.rbegin()->first);
+    ASSERT_TRUE(quick && app.pane(*quick)->note);
+    EXPECT_TRUE(app.pane(*quick)->note->path.filename().string().starts_with(dots + " ")) << app.pane(*quick)->note->path;
 }
 
 TEST_F(FilesFixture, OfOverlappingSettingsSavesTheLastStartedLands)
@@ -421,6 +469,62 @@ TEST_F(FilesFixture, ASecondStartRaisesTheWindowLastFocusedOrOpensOne)
     EXPECT_EQ(opens.count<kit::core::task::window::Open>(), 1u);
     EXPECT_EQ(opens.count<kit::core::task::window::RestoreAndRaise>(), 0u);
     EXPECT_EQ(none.windows.size(), 1u);
+}
+
+// A map shown in a window that may be minimised is reached from another window: every
+// road to it brings that window forward restored, and a new tab asked for it goes.
+TEST_F(FilesFixture, EveryRoadToAMapInAnotherWindowRestoresThatWindow)
+{
+    using ::command::Command;
+    using ::command::Kind;
+    using app::command_palette::PaletteMessage;
+    using app::sidebar::SidebarMessage;
+    auto a = notebook("A");
+    auto const gamma = write_map(a / "Gamma.tovra", "Gamma");
+    app.settings.onboarded = true;
+    list(a);
+    auto [other, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
+    (void)std::move(open);
+    (void)run(app.open_path(other, gamma));
+    ASSERT_EQ(app.title(other.window), "Gamma");
+    auto palette = [&](PaneAddress at, PaletteMessage m) {
+        return send(app::msg::Pane::of(at, { app::PaneEvent::Palette { std::make_shared<PaletteMessage const>(std::move(m)) } }));
+    };
+    auto sidebar_open = [&] {
+        return send(app::msg::Pane::of(first, { app::PaneEvent::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::Open { app::sidebar::share_path(gamma) } }) } }));
+    };
+    struct Road {
+        char const* name;
+        std::function<test::Effects()> take;
+    };
+    std::vector<Road> const roads {
+        { "its sidebar row", sidebar_open },
+        { "its sidebar row with Ctrl", [&] {
+             app.modifiers = keymap::modifier::CTRL;
+             auto effects = sidebar_open();
+             app.modifiers = 0;
+             return effects;
+         } },
+        { "Ctrl+P, gamma", [&] {
+             (void)run(app::command::run(app, first, Command::of(Kind::CommandPalette)));
+             (void)palette(first, PaletteMessage::query("gamma"));
+             return palette(first, PaletteMessage::of(PaletteMessage::Tag::Submit));
+         } },
+        { "a new tab's chooser", [&] {
+             (void)run(app::command::run(app, first, Command::of(Kind::NewTab)));
+             auto const tab = *app.focused_pane(first.window);
+             (void)palette(tab, PaletteMessage::query("gamma"));
+             return palette(tab, PaletteMessage::of(PaletteMessage::Tag::Submit));
+         } },
+        { "a second start", [&] { return send(Message(msg::OpenRequested { gamma.string() })); } },
+    };
+    for (auto const& road : roads) {
+        app.last_focused_window = first.window;
+        auto const effects = road.take();
+        EXPECT_EQ(std::ranges::count(effects.raised, other.window), 1) << road.name;
+        EXPECT_EQ(app.window(first.window)->tabs.size(), 1u) << road.name << ": no tab is left for it here";
+        EXPECT_EQ(app.title(other.window), "Gamma") << road.name;
+    }
 }
 
 // ---- Files from outside ----

@@ -44,7 +44,7 @@ Name const NAMES[] {
     { "a note with a bidi control", "evil\u202Efdp.md", Listed::ByQt, "evil\u202Efdp.md" },
     { "a note with a Latin-1 byte", "Caf\xE9.md", Listed::Below, "Caf\uFFFD.md" },
     { "a note with a percent sign beside a bad byte", "100% \xFF.md", Listed::Below, "100% \uFFFD.md" },
-    { "a note with a newline beside a bad byte", "a\nb\xE9.md", Listed::Below, "a\nb\uFFFD.md" },
+    { "a note with a newline beside a bad byte", "a\nb\xE9.md", Listed::Below, "a\uFFFDb\uFFFD.md" },
     { "a map with a Latin-1 byte", "Pl\xE4n.tovra", Listed::Below, "Pl\uFFFDn.tovra" },
     { "a file of another kind", "Caf\xE9.txt", Listed::Not, "Caf\uFFFD.txt" },
     { "a hidden note", ".Caf\xE9.md", Listed::Not, ".Caf\uFFFD.md" },

@@ -123,7 +123,7 @@ TEST(KeymapFileWatch, AnUnreadableFileIsMarkedSoAndNeverWrittenOver)
         char const* error;
     } const cases[] = {
         { "not UTF-8", std::string("[{ \"bindings\": { \"f9\": \"quit\xff\" } }]"), false, "the file isn’t UTF-8 text" },
-        { "a folder where the file should be", "", true, "not a file" },
+        { "a folder where the file should be", "", true, "“keymap.json” is now a folder" },
         { "not JSON", "[{ ", false, nullptr },
     };
     for (auto const& c : cases) {

@@ -3,6 +3,7 @@
 // since it was read refuses and is read again. The daily reminder's rules and texts.
 
 #include "app/state/app.hpp"
+#include "app/base/msg/reminder.hpp"
 #include "app/base/msg/todos_scanned.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/update.hpp"
@@ -180,7 +181,7 @@ TEST_F(TodosUpdateTest, ShowTodosReplacesTheChooserAndKeepsThePanesFilters)
     EXPECT_EQ(pane.title(app.settings), "Todos");
     EXPECT_EQ(pane.todos_filter, "#work");
     (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::ShowTag { "proj/a" } }));
-    EXPECT_EQ(pane.title(app.settings), "#proj/a");
+    EXPECT_EQ(pane.title(app.settings), "#\u2068proj/a\u2069");
     (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::TagChipPressed { "home" } }));
     EXPECT_EQ(pane.todos_tag, "home");
     // Messages for a pane that is gone change nothing.
@@ -316,6 +317,20 @@ TEST(TodosReminder, DueTodosAreUncheckedOnOrBeforeTodayEarliestFirst)
     EXPECT_EQ(texts, (std::vector<std::string> { "old", "today" }));
 }
 
+// The reminder the desktop is asked to show, as the answer it ends in when told.
+std::optional<app::msg::ReminderAnswered> asked(app::Task task, bool shown)
+{
+    test::TaskProbe probe(std::move(task));
+    for (auto const& leaf : probe.leaves()) {
+        if (!std::holds_alternative<kit::core::task::MainThread>(*leaf.action))
+            continue;
+        auto message = test::delivered(leaf, kit::core::AnyMessage(shown));
+        if (auto const* answer = message ? message->get_if<app::msg::ReminderAnswered>() : nullptr)
+            return *answer;
+    }
+    return std::nullopt;
+}
+
 TEST(TodosReminder, OncePerDayFromNineUnlessTurnedOff)
 {
     App app;
@@ -323,11 +338,18 @@ TEST(TodosReminder, OncePerDayFromNineUnlessTurnedOff)
     app.todo_index.notes_with_todos.push_back(app::indexes::NoteTodos { "/n.md", "n", todos, nullptr, 1 });
     EXPECT_TRUE(test::TaskProbe(app::todos::remind_due_todos_at(app, { MARCH_5, 10 })).is_empty()) << "nothing before the first scan";
     app.todo_index.scanned_once = true;
+    auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
+    (void)std::move(open);
 
-    (void)app::todos::remind_due_todos_at(app, { MARCH_5, 8 });
+    EXPECT_FALSE(asked(app::todos::remind_due_todos_at(app, { MARCH_5, 8 }), true)) << "08:59 waits";
     EXPECT_EQ(app.reminders.told_due, 1u);
-    EXPECT_EQ(app.settings.reminded_on, std::nullopt) << "08:59 waits";
-    (void)app::todos::remind_due_todos_at(app, { MARCH_5, 9 });
+    auto answer = asked(app::todos::remind_due_todos_at(app, { MARCH_5, 9 }), true);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->title, "Due today");
+    EXPECT_EQ(answer->body, "Pay");
+    EXPECT_EQ(app.settings.reminded_on, std::nullopt) << "not used up before it was shown";
+    EXPECT_FALSE(asked(app::todos::remind_due_todos_at(app, { MARCH_5, 9 }), true)) << "one at a time while the desktop answers";
+    (void)app::todos::reminder_answered(app, *answer);
     EXPECT_EQ(app.settings.reminded_on, "2026-03-05");
     EXPECT_TRUE(test::TaskProbe(app::todos::remind_due_todos_at(app, { MARCH_5, 15 })).is_empty()) << "once a day";
 
@@ -335,6 +357,56 @@ TEST(TodosReminder, OncePerDayFromNineUnlessTurnedOff)
     (void)app::todos::remind_due_todos_at(app, { { year(2026), March, day(6) }, 10 });
     EXPECT_EQ(app.reminders.told_due, 0u);
     EXPECT_EQ(app.settings.reminded_on, "2026-03-05");
+}
+
+// Whatever the desktop answers, the day is used up only once the reminder was shown:
+// by a notification service, else in the window brought forward; with no window at
+// all it is asked again on the next tick. A click on it, on the desktop or in the
+// window, brings that window forward with the Todos view.
+TEST(TodosReminder, TheDayIsUsedUpOnlyOnceTheReminderWasShown)
+{
+    struct Case {
+        char const* name;
+        bool shown;
+        bool with_window;
+        bool recorded;
+        bool notice;
+    };
+    std::vector<Case> const cases {
+        { "the service showed it", true, true, true, false },
+        { "no service answered", false, true, true, true },
+        { "no service and no window", false, false, false, false },
+    };
+    for (auto const& c : cases) {
+        App app;
+        auto todos = std::make_shared<std::vector<library::todos::Todo> const>(std::vector<library::todos::Todo> { due_todo("Pay", MARCH_5) });
+        app.todo_index.notes_with_todos.push_back(app::indexes::NoteTodos { "/n.md", "n", todos, nullptr, 1 });
+        app.todo_index.scanned_once = true;
+        std::optional<PaneAddress> address;
+        if (c.with_window) {
+            auto [opened, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
+            (void)std::move(open);
+            address = opened;
+        }
+        auto answer = asked(app::todos::remind_due_todos_at(app, { MARCH_5, 10 }), c.shown);
+        ASSERT_TRUE(answer) << c.name;
+        (void)app::todos::reminder_answered(app, *answer);
+        EXPECT_EQ(app.settings.reminded_on == "2026-03-05", c.recorded) << c.name;
+        ASSERT_EQ(app.reminders.notice.has_value(), c.notice) << c.name;
+        EXPECT_EQ(asked(app::todos::remind_due_todos_at(app, { MARCH_5, 11 }), true).has_value(), !c.recorded) << c.name << ": asked again";
+        if (!address)
+            continue;
+        if (c.notice) {
+            EXPECT_EQ(app.reminders.notice->title, "Due today") << c.name;
+            EXPECT_EQ(app.reminders.notice_window, address->window) << c.name;
+        }
+        test::TaskProbe clicked(app::todos::reminder_clicked(app));
+        EXPECT_EQ(clicked.count<kit::core::task::window::RestoreAndRaise>(), 1u) << c.name;
+        EXPECT_FALSE(app.reminders.notice) << c.name;
+        auto const* pane = app.pane(*address);
+        ASSERT_TRUE(pane && pane->view) << c.name;
+        EXPECT_EQ(pane->view->kind, app::PaneView::Kind::Todos) << c.name;
+    }
 }
 
 }

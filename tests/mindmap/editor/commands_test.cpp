@@ -95,7 +95,8 @@ TEST(MapCommands, SaveAnswers)
     EXPECT_FALSE(f.editor.has_unsaved_changes());
 
     (void)f.editor.update({ MapMessage::FileResult { f.editor.document_id, mindmap::MapFileError::newer(3) } });
-    EXPECT_EQ(f.editor.notice, mindmap::MapFileError::newer(3).message());
+    // Told under the save's headline, as every failure is.
+    EXPECT_EQ(f.editor.notice, "Could not save the mind map\n" + mindmap::MapFileError::newer(3).message());
     (void)f.editor.update({ MapMessage::DismissNotice {} });
     EXPECT_FALSE(f.editor.notice);
 

@@ -85,13 +85,13 @@ TEST(BoardLayout, TrailingTagsAndDatesBecomeChips)
         std::vector<std::string> chips;
     };
     Case const cases[] = {
-        { "- two words @due(2026-12-18) #home", "two words", { "Tomorrow", "#home" } },
+        { "- two words @due(2026-12-18) #home", "two words", { "Tomorrow", "#\u2068home\u2069" } },
         { "- two #home words", "two #home words", {} },
         { "- [x] done @due(2026-12-18)", "done", {} },
         { "- [ ] open @due(2026-12-16) @done(2026-12-16)", "open", { "Yesterday" } },
         // A "#" of code is the code's own: no chip, and the title keeps it.
         { "- type `#home`", "type #home", {} },
-        { "- type `#x` #home", "type #x", { "#home" } },
+        { "- type `#x` #home", "type #x", { "#\u2068home\u2069" } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.card);

@@ -133,30 +133,36 @@ struct Row {
     std::string shown;
 };
 
+Setup tag_menu(DocSelection range)
+{
+    return [range](Doc const&, DocView& other) {
+        TagMenu menu;
+        menu.range = range;
+        other.tag_menu = menu;
+    };
+}
+
+Setup find_open(std::string query)
+{
+    return [query](Doc& doc, DocView& other) {
+        (void)note::find::refresh(other.find, query);
+        other.find.text.open = true;
+        doc.refresh_find(other);
+    };
+}
+
+Setup fold(std::vector<std::uint64_t> blocks)
+{
+    return [blocks](Doc const& doc, DocView& other) {
+        for (std::uint64_t b : blocks)
+            other.folded.insert(doc.model.blocks[b]->id);
+    };
+}
+
 }
 
 TEST(FollowChange, TheOtherViewStaysOnItsTextThroughEveryKindOfChange)
 {
-    auto tag_menu = [](DocSelection range) {
-        return [range](Doc const&, DocView& other) {
-            TagMenu menu;
-            menu.range = range;
-            other.tag_menu = menu;
-        };
-    };
-    auto find = [](std::string query) {
-        return [query](Doc& doc, DocView& other) {
-            (void)note::find::refresh(other.find, query);
-            other.find.text.open = true;
-            doc.refresh_find(other);
-        };
-    };
-    auto fold = [](std::vector<std::uint64_t> blocks) {
-        return [blocks](Doc const& doc, DocView& other) {
-            for (std::uint64_t b : blocks)
-                other.folded.insert(doc.model.blocks[b]->id);
-        };
-    };
     std::vector<Row> const rows {
         { "typing before the other caret in its block", "hello world\n",
             caret_at({ 0, 6 }, [](Doc const&, DocView& o) { o.extra_selections = { DocSelection::at({ 0, 1 }) }; }),
@@ -211,7 +217,7 @@ TEST(FollowChange, TheOtherViewStaysOnItsTextThroughEveryKindOfChange)
             { typed_at(DocPos { 0, 0 }, "x") }, "caret xtag #ab|, tag '#ab'" },
         { "a tag menu, typing into its text", "tag #ab\n", caret_at({ 0, 7 }, tag_menu({ { 0, 4 }, { 0, 7 } })),
             { typed_at(DocPos { 0, 5 }, "x") }, "caret tag #xab|, closed" },
-        { "find open in the other view", "one\n\ntwo\n", caret_at({ 0, 0 }, find("o")), { typed_at(DocPos { 1, 3 }, "o") },
+        { "find open in the other view", "one\n\ntwo\n", caret_at({ 0, 0 }, find_open("o")), { typed_at(DocPos { 1, 3 }, "o") },
             "caret |one, find 1 of 3" },
     };
     for (Row const& row : rows) {
@@ -229,6 +235,55 @@ TEST(FollowChange, TheOtherViewStaysOnItsTextThroughEveryKindOfChange)
             expect_in_the_note(doc, other);
         }
         EXPECT_EQ(describe(doc, other, closed), row.shown);
+    }
+}
+
+// The pane whose note takes a text from its file (read again, merged by its save) stays
+// on its text as the other panes do: its carets, its menus and pickers, its find and
+// its folds move with the blocks that read the same, so nothing typed next is lost.
+TEST(FollowChange, TheViewThatTakesTheFilesTextStaysOnItsText)
+{
+    std::string const text = "# H\n\nbody\n\n# K\n\ntag #ab and [[pi\n";
+    std::string const outside = "# H\n\nbody, edited\n\nmore\n\n# K\n\ntag #ab and [[pi\n";
+    auto picker = [](DocSelection range) {
+        return [range](Doc const&, DocView& view) {
+            LinkPicker picker;
+            picker.range = range;
+            view.link_picker = picker;
+        };
+    };
+    struct Road {
+        char const* name;
+        Step take;
+    } const roads[] = {
+        { "read again", [&](Doc& doc, DocView& view) { settle(doc, view, doc.set_text(disk(outside))); } },
+        { "merged by its save", [&](Doc& doc, DocView& view) {
+             std::uint64_t const revision = doc.revision;
+             doc.saving = true;
+             settle(doc, view, doc.apply_save_result(revision, SavedNote { stamp_of(outside, std::nullopt), std::nullopt, share(outside), share(text) }));
+         } },
+    };
+    struct Open {
+        std::string name;
+        std::function<void(Doc&, DocView&)> view;
+        std::string shown;
+    } const opens[] = {
+        { "the caret", caret_at({ 3, 3 }), "caret tag| #ab and [[pi" },
+        { "the tag menu", caret_at({ 3, 7 }, tag_menu({ { 3, 4 }, { 3, 7 } })), "caret tag #ab| and [[pi, tag '#ab'" },
+        { "the link picker", caret_at({ 3, 16 }, picker({ { 3, 12 }, { 3, 16 } })), "caret tag #ab and [[pi|, picker '[[pi'" },
+        { "the find", caret_at({ 3, 0 }, find_open("a")), "caret |tag #ab and [[pi, find 1 of 3" },
+        { "a fold", caret_at({ 0, 1 }, fold({ 2 })), "caret H|, folded K" },
+    };
+    for (auto const& open : opens) {
+        for (auto const& road : roads) {
+            SCOPED_TRACE(open.name + ", " + road.name);
+            Doc doc = doc_of(text);
+            DocView view;
+            open.view(doc, view);
+            road.take(doc, view);
+            ASSERT_EQ(markdown(doc), outside);
+            EXPECT_EQ(describe(doc, view, false), open.shown);
+        }
     }
 }
 

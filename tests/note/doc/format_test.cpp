@@ -126,3 +126,93 @@ TEST(NoteFormat, StyleablePiecesSkipCodeFrontMatterAndDividers)
     EXPECT_EQ(styleable_pieces(doc.model, { { 4, 2 }, { 0, 0 } }),
         (std::vector<StyleablePiece> { { 1, 0, 3 }, { 4, 0, 2 } }));
 }
+
+// Blocks of verbatim Markdown are drawn as their source and written as their text: a
+// style goes into them as its markers, by every road that sends the note a format code
+// (its keys, the toolbar, the palette, the slash menu), typed at the caret or around the
+// selected text; a selection from a paragraph into one styles the paragraph alone.
+TEST(NoteFormat, StylesInBlocksDrawnAsSourceAreTheirMarkers)
+{
+    using note::NoteMessage;
+    using note::edit::EditAction;
+    // Typed at the caret: " more ", the code, "fett", the code, " w"; or the code on "fett"
+    // selected. Written so, and after two undos.
+    struct Road {
+        char const* name;
+        FormatCode code;
+        bool on_selection;
+        char const* written;
+        char const* undone;
+    } const roads[] = {
+        { "Ctrl+B typed between", Bold, false, " more **fett** w", " more **fett" },
+        { "Ctrl+I typed between", Italic, false, " more *fett* w", " more *fett" },
+        { "strikethrough typed between", Strikethrough, false, " more ~~fett~~ w", " more ~~fett" },
+        { "code typed between", InlineCode, false, " more `fett` w", " more `fett" },
+        { "Ctrl+B on the word", Bold, true, " more **fett** w", " more fett" },
+    };
+    // The note with "\uE000" where the caret stands.
+    struct Shape {
+        char const* name;
+        std::string_view markdown;
+    } const shapes[] = {
+        { "a table's cell", "Text\n\n| k | v |\n|---|---|\n| b | c\uE000 |\n" },
+        { "a footnote definition", "Text[^1]\n\n[^1]: The note\uE000\n" },
+        { "a quote holding a list", "> Quoted\n> - item\uE000\n> - two\n" },
+    };
+    for (auto const& shape : shapes) {
+        std::string const read = std::string(shape.markdown).replace(shape.markdown.find("\uE000"), 3, "");
+        for (auto const& road : roads) {
+            for (bool undone : { false, true }) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + road.name + (undone ? ", undone" : ""));
+                Doc doc = doc_of(read);
+                DocView view;
+                auto const caret = [&] {
+                    for (std::uint64_t b = 0; b < doc.model.blocks.size(); ++b) {
+                        auto const marked = note::markdown::parse(std::string(shape.markdown));
+                        if (std::size_t at = marked.blocks[b]->text.find("\uE000"); at != std::string::npos)
+                            return DocPos { b, at };
+                    }
+                    return DocPos {};
+                }();
+                ASSERT_TRUE(doc.model.blocks[caret.block]->kind.is(BlockKind::Tag::Raw));
+                view.selection = DocSelection::at(caret);
+                auto const type = [&](std::string_view text) {
+                    for (char c : text)
+                        (void)doc.update(view, NoteMessage::of_edit(EditAction::insert(std::string(1, c))));
+                };
+                type(" more ");
+                if (road.on_selection) {
+                    type("fett");
+                    DocPos const end = view.selection.caret;
+                    doc.set_selection(view, { { end.block, end.offset - 4 }, end });
+                    (void)doc.update(view, NoteMessage::format(road.code));
+                    doc.set_selection(view, DocSelection::at({ end.block, end.offset + 4 }));
+                } else {
+                    (void)doc.update(view, NoteMessage::format(road.code));
+                    type("fett");
+                    (void)doc.update(view, NoteMessage::format(road.code));
+                }
+                type(" w");
+                std::string expected(shape.markdown);
+                expected.replace(expected.find("\uE000"), 3, road.written);
+                if (undone) {
+                    (void)doc.undo(view);
+                    (void)doc.undo(view);
+                    expected = std::string(shape.markdown).replace(shape.markdown.find("\uE000"), 3, road.undone);
+                }
+                EXPECT_EQ(markdown(doc), expected);
+                for (auto const& span : doc.model.blocks[caret.block]->spans)
+                    EXPECT_FALSE(span.style.bold || span.style.italic || span.style.strikethrough || span.style.code);
+            }
+        }
+    }
+}
+
+TEST(NoteFormat, ASelectionIntoATableStylesItsParagraphAlone)
+{
+    Doc doc = doc_of("Text\n\n| k | v |\n|---|---|\n| b | c |\n");
+    DocView view;
+    doc.set_selection(view, { { 0, 0 }, { 1, 5 } });
+    (void)doc.update(view, note::NoteMessage::format(Bold));
+    EXPECT_EQ(markdown(doc), "**Text**\n\n| k | v |\n|---|---|\n| b | c |\n");
+}

@@ -115,6 +115,9 @@ Shape const SHAPES[] = {
     { "no-break spaces", "When\u00a0**Strict**\u00a0is on\uE000\nand&nbsp;this&#160;line\uE001\n" },
     { "a list item's second line", "- item with [link][ref]\n  second line\uE000\n- next <https://x.org>\uE001\n\n[ref]: https://example.org\n" },
     { "a quote", "> quoted *line*\n> second\uE000 line\n> third\uE001 `code\n> span`\n" },
+    { "a reference link's text over a line break", "See the [Field Guide to\uE000\nMosses][guide] in print.\uE001\n\n[guide]: https://example.org/guide\n" },
+    { "a reference link's text over a list item's line break", "- See the [Field Guide to\uE000\n  Mosses][guide] in print.\uE001\n\n[guide]: https://example.org/guide\n" },
+    { "a reference link's text over a quote's line break", "> See the [Field Guide to\uE000\n> Mosses][guide] in print.\uE001\n\n[guide]: https://example.org/guide\n" },
 };
 
 // The note without the marks, where the caret is in it, and where the second step

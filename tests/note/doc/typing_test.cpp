@@ -551,10 +551,13 @@ TEST(NoteTyping, DeleteSelectionOfWholeBlocks)
     (void)items.update(items_view, NoteMessage::of_edit(EditAction::of(EditAction::Kind::DeleteSelection)));
     EXPECT_EQ(markdown(items), "");
 
+    // The whole text of one item leaves the item, as Backspace does, with the caret in
+    // it: the next typing is the item's, never the paragraph's above.
     Doc last = doc_of("a\n\n- b\n");
     DocView last_view;
     last_view.selection = { { 1, 0 }, { 1, 1 } };
     (void)last.update(last_view, NoteMessage::of_edit(EditAction::of(EditAction::Kind::DeleteSelection)));
-    EXPECT_EQ(markdown(last), "a\n");
-    EXPECT_EQ(last_view.selection, DocSelection::at({ 0, 1 }));
+    EXPECT_EQ(last.model.blocks.size(), 2u);
+    EXPECT_TRUE(last.model.blocks[1]->kind.is_list_item());
+    EXPECT_EQ(last_view.selection, DocSelection::at({ 1, 0 }));
 }

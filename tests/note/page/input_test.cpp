@@ -379,10 +379,13 @@ TEST_F(PageInput, EscapeAndTheInputMethod)
     s.doc_view.extra_selections = { DocSelection::at({ 1, 1 }) };
     s.key(Named::Escape);
     EXPECT_EQ(s.last().kind, Kind::ClearExtraSelections);
+    // With one caret Escape leaves the page the keys: what is typed next lands.
     s.doc_view.extra_selections.clear();
     s.key(Named::Escape);
-    EXPECT_EQ(s.last(), PageMessage::focus_changed(false));
-    EXPECT_FALSE(s.state().is_focused());
+    EXPECT_TRUE(s.state().is_focused());
+    s.type("Z");
+    s.pump();
+    EXPECT_EQ(s.markdown(), "a你Zbc\n\ndef\n");
 }
 
 TEST_F(PageInput, FocusOperationAndWindowFocus)

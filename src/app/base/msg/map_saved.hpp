@@ -8,10 +8,12 @@
 
 namespace app {
 
-// What a map save ends in, for the map that asked by its document id.
+// What a map save ends in, for the map that asked by its document id, and the
+// headline a failure is told under.
 struct MapSaveOutcome {
     std::uint64_t document_id { 0 };
     mindmap::editor::SaveAnswer answer {};
+    std::string_view title { mindmap::editor::SAVE_FAILED };
 };
 
 }

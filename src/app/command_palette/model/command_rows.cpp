@@ -3,6 +3,7 @@
 #include "app/sidebar/model/lookups.hpp"
 #include "keymap/keymap.hpp"
 #include "unicode/case.hpp"
+#include "tags/tags.hpp"
 
 #include <algorithm>
 #include <array>
@@ -140,8 +141,8 @@ void tag_items(indexes::TodoIndex const& todos, std::vector<PaletteEntry>& out)
     for (auto const& tag : *todos.tags) {
         PaletteEntry entry;
         entry.action = ShowTag { tag };
-        entry.title = "#" + tag;
-        entry.key = unicode::to_lower(entry.title);
+        entry.title = tags::shown_tag(tag);
+        entry.key = unicode::to_lower("#" + tag);
         entry.detail = "Tag";
         entry.icon = Icon::Hash;
         out.push_back(std::move(entry));

@@ -58,8 +58,13 @@ std::optional<std::filesystem::path> keymap_file_path(App const& app);
 bool lists_file_name(std::vector<std::filesystem::path> const& paths, std::string_view name);
 // Starts reading keymap.json again when it is among the changed paths.
 Task on_config_folder_changed(App& app, std::vector<std::filesystem::path> const& paths);
-// What was read of keymap.json: installed when it differs from the installed keymap.
-void on_keymap_text(keymap::file::Found const& found);
+// What was read of keymap.json: installed when it differs from the installed keymap,
+// and then what of it could not be read is told.
+Task on_keymap_text(App const& app, keymap::file::Found const& found);
+// What the user is told of a keymap that could not be read, whole or in part: at
+// start in a dialog, and as a notice when a change is read while the user may type.
+enum class Reported : std::uint8_t { AtStart, WhileRunning };
+Task report_keymap(keymap::Keymap const& keymap, std::filesystem::path const& file, Reported reported);
 
 // Installs a keymap built from the edited sections and saves them.
 Task install_and_save(App& app, std::vector<keymap::file::Section> sections);

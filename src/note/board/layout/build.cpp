@@ -209,7 +209,7 @@ CardLayout build_card(Measure& m, doc::DocModel const& model, Board const& board
         auto const links = doc::untagged_ranges(block);
         tags::TagScan scan { text, trim_trailing_tokens(text, links), links };
         while (auto const tag = tags::next_tag(scan))
-            chips.push_back({ "#" + std::string(tag->tag), ChipKind::Tag, 0 });
+            chips.push_back({ tags::shown_tag(tag->tag), ChipKind::Tag, 0 });
     }
     if (!chips.empty()) {
         float row_y = y + 6;
