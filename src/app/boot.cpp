@@ -242,6 +242,13 @@ Task restore_kept(App& app, Restored& restored)
 {
     std::vector<Task> windows;
     for (auto& kept : restored.notes) {
+        // A save that ended just before the program did (killed before the record was
+        // written again) left the edits in the file: a file that holds them byte for byte
+        // is what the note starts from, and there is no change to keep.
+        if (kept.text != kept.base) {
+            if (auto on_disk = storage::read_file(kept.path); on_disk && *on_disk == kept.text)
+                kept.base = kept.text;
+        }
         auto note = note::doc::Doc::create({ kept.path, kept.base, std::nullopt });
         // Both texts are at hand: one that is its file's byte for byte is no change to keep.
         if (kept.text != kept.base) {

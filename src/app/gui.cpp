@@ -17,6 +17,7 @@ namespace app {
 namespace {
 
 constexpr std::string_view REQUEST_REFUSED = "Tovra is already running and could not take this file; nothing was opened";
+constexpr std::string_view UNREACHABLE = "Tovra is already running with this profile and cannot be reached; nothing was opened";
 
 // Requests of later starts become messages through the request slots.
 void hand_over(std::string request)
@@ -43,20 +44,22 @@ platform::cli::ModeResult run_gui(platform::cli::Args args)
     std::optional<std::filesystem::path> own_folder;
     if (auto local = storage::local_data_dir())
         own_folder = *local / "instance";
-    if (auto places = platform::instance::places(own_folder); !places.empty()) {
-        if (auto server = platform::instance::become_first(places)) {
-            std::thread([server = std::move(*server)]() mutable { server.serve(hand_over); }).detach();
-        } else {
-            switch (platform::instance::send_to_running(places, argument.value_or(""))) {
-            case platform::instance::Delivery::Delivered:
-                return {};
-            case platform::instance::Delivery::Refused:
-                // A second instance would share the first one's unsaved work.
-                return base::Err { std::string(REQUEST_REFUSED) };
-            case platform::instance::Delivery::NobodyListens:
-                // A request that could not be delivered starts this one as an instance of its own.
-                break;
-            }
+    // Held until the process ends: while it is, no later start uses this profile.
+    auto const places = platform::instance::places(own_folder);
+    auto held = places.empty() ? std::nullopt : platform::instance::become_first(places);
+    if (held && held->listens()) {
+        std::thread([server = std::move(*held)]() mutable { server.serve(hand_over); }).detach();
+    } else if (!held && !places.empty()) {
+        switch (platform::instance::send_to_running(places, argument.value_or(""))) {
+        case platform::instance::Delivery::Delivered:
+            return {};
+        case platform::instance::Delivery::Refused:
+            // A second instance would share the first one's unsaved work.
+            return base::Err { std::string(REQUEST_REFUSED) };
+        case platform::instance::Delivery::NobodyListens:
+            // The instance holding the profile has no socket this start can reach;
+            // running beside it, both would write and delete the same unsaved work.
+            return base::Err { std::string(UNREACHABLE) };
         }
     }
 

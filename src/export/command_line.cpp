@@ -140,8 +140,12 @@ platform::cli::ModeResult run(platform::cli::Args args)
 
     // Read as the window opens it, so both say the same of a file that is no map.
     auto loaded = library::load_map(options.map);
-    if (!loaded)
+    if (!loaded) {
+        // A note that was read is no damaged map: the user gave the wrong kind of file.
+        if (loaded.error().kind() == library::MapFileError::Kind::Invalid && std::filesystem::path(options.map).extension() == ".md")
+            return base::Err { fmt::format("--export takes a mind map; {} is a note", path_text(options.map)) };
         return base::Err { said_of(options.map, loaded.error().message()) };
+    }
     auto const* map = &loaded->map;
 
     if (!text::register_embedded_fonts())

@@ -79,6 +79,7 @@ public:
             auto const byte = static_cast<unsigned char>(m_label[m_at]);
             if (byte >= 0x20 && byte < 0x7F) {
                 ++m_at;
+                m_before = byte;
                 return byte;
             }
         }

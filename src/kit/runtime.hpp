@@ -97,6 +97,9 @@ private:
     QTimer m_redraw_timer;
     bool m_left_held { false };
     bool m_retired { false };
+    // The local files of the drag over the window, as its last move offered them: a drop
+    // from another program may hand over no data of its own by the time it lands.
+    std::vector<std::string> m_dragged_files;
 };
 
 class Runtime {

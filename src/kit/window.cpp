@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace kit {
 
@@ -105,6 +106,16 @@ std::string utf8(QString const& s)
 {
     QByteArray const b = s.toUtf8();
     return std::string(b.constData(), std::size_t(b.size()));
+}
+
+// The local files among what a drag carries.
+std::vector<std::string> local_files(QMimeData const& data)
+{
+    std::vector<std::string> files;
+    for (QUrl const& url : data.urls())
+        if (url.isLocalFile())
+            files.push_back(utf8(url.toLocalFile()));
+    return files;
 }
 
 // A UTF-16 position in `text` as a UTF-8 byte offset.
@@ -494,20 +505,26 @@ bool Window::event(QEvent* e)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* d = static_cast<QDropEvent*>(e);
-        bool local = false;
-        for (QUrl const& url : d->mimeData()->urls())
-            local = local || url.isLocalFile();
-        if (local)
+        m_dragged_files = local_files(*d->mimeData());
+        if (!m_dragged_files.empty())
             d->acceptProposedAction();
         else
             d->ignore();
         return true;
     }
+    case QEvent::DragLeave:
+        m_dragged_files.clear();
+        return true;
     case QEvent::Drop: {
         auto* d = static_cast<QDropEvent*>(e);
-        for (QUrl const& url : d->mimeData()->urls())
-            if (url.isLocalFile())
-                events.push_back(window_event::FileDropped { utf8(url.toLocalFile()) });
+        // The files the drop hands over, else those its drag offered, which the window
+        // took: the other program was told so, and the user must see them arrive.
+        auto files = local_files(*d->mimeData());
+        if (files.empty())
+            files = std::exchange(m_dragged_files, {});
+        m_dragged_files.clear();
+        for (auto& file : files)
+            events.push_back(window_event::FileDropped { std::move(file) });
         d->acceptProposedAction();
         dispatch(std::move(events));
         return true;

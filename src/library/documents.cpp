@@ -82,8 +82,12 @@ base::Result<LoadedMap, MapFileError> load_map(Path const& path)
     auto bytes = storage::read_file(path);
     if (!bytes)
         return base::Err { access_error(std::move(bytes).error(), path) };
-    if (auto fault = storage::why_not_text(*bytes))
+    if (auto fault = storage::why_not_text(*bytes)) {
+        // A file of another kind says what it is rather than that it holds no text.
+        if (path.extension() != "." + std::string(MAP_EXTENSION))
+            return base::Err { MapFileError::invalid(std::move(*fault)).read_from(path) };
         return base::Err { access_error(base::IoError::invalid_data(std::move(*fault)), path) };
+    }
     auto map = mindmap::read_map(*bytes);
     if (!map)
         return base::Err { map.error().read_from(path) };

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <limits>
 #include <unordered_map>
@@ -535,6 +536,17 @@ namespace {
 constexpr std::string_view NOT_A_DOCUMENT
     = "is neither a mind map nor a note: Tovra opens mind maps (.tovra) and notes (.md), and imports outlines (.opml, .mm, .xmind)";
 
+// What a file that is no map is, by its name's ending, before what opens.
+std::string not_a_map(std::filesystem::path const& file)
+{
+    static constexpr std::array<std::string_view, 9> IMAGES { ".png", ".jpg", ".jpeg", ".gif", ".webp", ".bmp", ".svg", ".tif", ".tiff" };
+    auto extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (std::find(IMAGES.begin(), IMAGES.end(), extension) != IMAGES.end())
+        return "is an image: Tovra opens mind maps (.tovra) and notes (.md)";
+    return std::string(NOT_A_DOCUMENT);
+}
+
 }
 
 MapFileError MapFileError::read_from(std::filesystem::path const& file) const
@@ -545,7 +557,7 @@ MapFileError MapFileError::read_from(std::filesystem::path const& file) const
     // A file whose name says no kind that opens is read as a map; when it is none, it
     // is most likely some other file, not a damaged map.
     if (file.extension() != ".tovra")
-        result.m_said = std::make_shared<std::string const>(NOT_A_DOCUMENT);
+        result.m_said = std::make_shared<std::string const>(not_a_map(file));
     else if (m_position)
         result.m_said = std::make_shared<std::string const>(
             fmt::format("is damaged at line {}, column {}, so it cannot be read as a mind map", m_position->line, std::max<std::size_t>(m_position->column, 1)));

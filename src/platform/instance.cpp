@@ -76,6 +76,27 @@ bool is_private_folder(char const* folder, int (*query)(char const*, struct stat
     return query(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0777) == 0700;
 }
 
+// A socket listening at the path, or -1 when none can be made there; a socket file
+// there was left by an instance that has ended, since the caller holds the lock.
+int listen_at(std::filesystem::path const& path)
+{
+    auto const address = address_of(path);
+    if (!address)
+        return -1;
+    ::unlink(path.c_str());
+    int const fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    auto const old_mask = ::umask(0077);
+    bool const bound = ::bind(fd, reinterpret_cast<sockaddr const*>(&*address), sizeof(*address)) == 0;
+    ::umask(old_mask);
+    if (!bound || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }
 
 std::string name()
@@ -122,52 +143,43 @@ Server::~Server()
 
 std::optional<Server> become_first(std::vector<Place> const& places)
 {
-    if (places.empty())
-        return std::nullopt;
-    auto const& place = places.front();
-    auto const address = address_of(place.socket);
-    if (!address)
-        return std::nullopt;
     std::vector<int> locks;
     auto give_up = [&] {
         for (int lock : locks)
             ::close(lock);
         return std::nullopt;
     };
+    std::vector<Place const*> held;
     for (auto const& each : places) {
         int const lock = ::open(each.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // A place where nothing can be written (a read-only runtime folder) serves nobody;
+        // the others still hold the profile.
         if (lock < 0)
-            return give_up();
+            continue;
         locks.push_back(lock);
         // The lock ends with the process that holds it, so a crash leaves none behind.
         if (::flock(lock, LOCK_EX | LOCK_NB) != 0)
             return give_up();
+        held.push_back(&each);
     }
-    // Whatever socket is there was left by an instance that has ended.
-    ::unlink(place.socket.c_str());
-    int const fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return give_up();
-    auto const old_mask = ::umask(0077);
-    bool const bound = ::bind(fd, reinterpret_cast<sockaddr const*>(&*address), sizeof(*address)) == 0;
-    ::umask(old_mask);
-    if (!bound || ::listen(fd, 8) != 0) {
-        ::close(fd);
-        return give_up();
+    for (auto const* place : held) {
+        if (int const fd = listen_at(place->socket); fd >= 0) {
+            // A start that knows only another place reaches this socket through a link there.
+            for (auto const* other : held) {
+                if (other == place)
+                    continue;
+                ::unlink(other->socket.c_str());
+                (void)::symlink(place->socket.c_str(), other->socket.c_str());
+            }
+            return Server(std::move(locks), fd);
+        }
     }
-    // A start that knows only another place reaches this socket through a link there.
-    for (auto const& other : places) {
-        if (&other == &place)
-            continue;
-        ::unlink(other.socket.c_str());
-        (void)::symlink(place.socket.c_str(), other.socket.c_str());
-    }
-    return Server(std::move(locks), fd);
+    return Server(std::move(locks), -1);
 }
 
 void Server::serve(std::function<void(std::string)> on_request)
 {
-    while (true) {
+    while (listens()) {
         int const client = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -192,6 +204,8 @@ void Server::serve(std::function<void(std::string)> on_request)
 
 void Server::stop()
 {
+    if (!listens())
+        return;
     // A listening socket shut down fails the `accept` that waits on it.
     ::shutdown(m_socket, SHUT_RDWR);
 }

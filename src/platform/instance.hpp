@@ -1,12 +1,14 @@
 #pragma once
 
-// One running instance per user. The first start holds a lock file and listens on a
-// local socket in the user's private runtime folder, and holds the lock of its own
-// folder too, where a link leads to that socket; a later start, with or without the
-// runtime folder, writes its first argument to that socket and ends. A request is the
-// argument's bytes as they are, whatever their encoding, ended by closing the sending
-// side; an empty one asks the running instance to come forward. The instance answers
-// with one byte, accepted or refused.
+// One running instance per user. The first start holds the lock of every place it can
+// write in, its own folder among them, so the profile is held however the socket fares,
+// and listens on a local socket at the first place where one can be made, the user's
+// private runtime folder first; links at the other places lead to that socket. A later
+// start finds a lock held and writes its first argument to that socket and ends; when it
+// cannot reach the holder it ends all the same, saying so. A request is the argument's
+// bytes as they are, whatever their encoding, ended by closing the sending side; an
+// empty one asks the running instance to come forward. The instance answers with one
+// byte, accepted or refused.
 
 #include <chrono>
 #include <filesystem>
@@ -38,14 +40,16 @@ std::string name();
 // instance in the second. None, and the program runs without a single instance.
 std::vector<Place> places(std::optional<std::filesystem::path> const& fallback);
 
-// The listening side of the first instance: the held lock and the socket.
+// The first instance: the held locks, and the socket when one could be made.
 class Server {
 public:
     Server(Server&& other) noexcept;
     Server& operator=(Server&&) = delete;
     ~Server();
 
-    // Serves connections one after another until the socket fails. Each request of
+    // False when no place could hold a socket: the locks alone keep later starts out.
+    bool listens() const { return m_socket >= 0; }
+    // Serves connections one after another until the socket fails; at once without one. Each request of
     // this user that is not too long and decodes goes to `on_request`; each is answered.
     void serve(std::function<void(std::string)> on_request);
     // Makes `serve`, on whichever thread it runs, return; the lock is held until the
@@ -63,16 +67,18 @@ private:
     int m_socket { -1 };
 };
 
-// Takes the lock of every place and listens at the first, removing a socket a crashed
-// instance left and linking the other places' sockets to it; none when another
-// instance holds any of the locks or the socket cannot be made.
+// Takes the lock of every place whose lock file can be made and listens at the first
+// place where a socket can be made (its path short enough, the file system one that
+// holds sockets), removing a socket a crashed instance left and linking the other
+// places' sockets to it; none only when another instance holds one of the locks.
 std::optional<Server> become_first(std::vector<Place> const& places);
 
 enum class Delivery {
     Delivered,
     // An instance runs but did not take the request: the start must not become another.
     Refused,
-    // Nobody listens at any place, so the start may run as an instance of its own.
+    // Nobody listens at any place: no instance runs, or the one holding the lock has no
+    // socket this start can reach.
     NobodyListens,
 };
 

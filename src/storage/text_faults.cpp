@@ -82,6 +82,12 @@ base::IoError file_fault(base::IoError error, fs::path const& path)
         return disk_full();
     case ENOENT:
     case ENOTDIR:
+        // A link whose target is gone: the file the user named is the link.
+        if (fs::is_symlink(path, ignored) && !fs::exists(path, ignored)) {
+            auto const target = fs::read_symlink(path, ignored);
+            return base::IoError { base::IoErrorKind::NotFound,
+                fmt::format("is a link to {}, which does not exist", unicode::shown_name(target.native())) };
+        }
         // The folder was there when the file was opened: a sync tool removed it, or
         // put a file in its place.
         if (!fs::is_directory(folder_of(path), ignored))

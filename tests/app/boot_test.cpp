@@ -408,6 +408,32 @@ TEST_P(BootUnsaved, RestoresWhatItCanAndKeepsTheRestAside)
     EXPECT_FALSE(std::filesystem::exists(unsaved.parent_path() / "unsaved.json 2.bak"));
 }
 
+// A kept note's record read back at start against its file: a save that ended just
+// before the program was killed left the file holding the edits, which are then no
+// change to keep; any other file keeps them unsaved.
+TEST_F(BootFixture, AKeptNoteWhoseFileHoldsItsTextIsNoChange)
+{
+    struct Case {
+        char const* name;
+        std::optional<std::string> file;
+        std::size_t kept;
+    } const cases[] = {
+        { "saved just before the end", "# A\n\nedited\n", 0 },
+        { "not saved", "# A\n", 1 },
+        { "changed elsewhere", "# A\n\nother\n", 1 },
+        { "no file", std::nullopt, 1 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const note = dir / "a.md";
+        std::filesystem::remove(note);
+        if (c.file)
+            write(note, *c.file);
+        write(unsaved, R"({"notes":[{"path":")" + note.generic_string() + R"(","base":"# A\n","text":"# A\n\nedited\n"}],"maps":[],"windows":[]})");
+        EXPECT_EQ(boot().app.saving.kept_notes.size(), c.kept);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, BootUnsaved,
     testing::Values(UnsavedCase { "note_with_changes", R"({"notes":[{"path":"/n/a.md","base":"a","text":"ab"}],"maps":[],"windows":[]})", 1, 0, false },
         UnsavedCase { "note_without_changes", R"({"notes":[{"path":"/n/a.md","base":"a","text":"a"}]})", 0, 0, false },

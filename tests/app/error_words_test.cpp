@@ -9,6 +9,7 @@
 #include "app/document/export.hpp"
 #include "app/files/files.hpp"
 #include "command/command.hpp"
+#include "export/command_line.hpp"
 #include "keymap/file.hpp"
 #include "keymap/keymap.hpp"
 #include "settings/settings.hpp"
@@ -156,6 +157,22 @@ TEST_F(ErrorWords, EveryRoadSaysWhatCouldNotBeDoneToWhichFileAndWhatHappened)
             return shown(app, app::document::write_export_file(std::make_shared<export_::ExportJob const>(job), ro / name));
         };
     };
+    auto opened_at_start = [&](Path const& argument) {
+        return [&, argument] {
+            auto [app, task] = App::boot({ config, unsaved, argument.string(), {} });
+            return shown(app, std::move(task));
+        };
+    };
+    auto exported_from_command_line = [&](Path const& from) {
+        return [&, from] {
+            std::vector<std::string> const args { from.string(), (dir / "x.png").string() };
+            auto done = export_::command_line::run(args);
+            return std::vector<Shown> { { "", done ? std::string() : done.error() } };
+        };
+    };
+    fs::create_directories(dir / "img");
+    write(dir / "img" / "dot.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    fs::create_symlink("/nonexistent/x.md", ro / "Dangling.md");
     std::string const deep = "grid_hidden = " + std::string(100'000, '[') + "\n";
     std::string const kept_as = "The file was kept as “{config}/config.toml.bak”.";
     std::string const built_in = ", so none of its shortcuts could be read.\n\nThe built-in shortcuts apply, and the file is left as it is.";
@@ -207,6 +224,15 @@ TEST_F(ErrorWords, EveryRoadSaysWhatCouldNotBeDoneToWhichFileAndWhatHappened)
         { "a map's outline exported into a read-only folder",
             export_into_read_only_folder(export_::ExportJob { export_::ExportJob::Text { "# Start\n" } }, "Start.md"),
             "Could not export the mind map", "Start.md (in {ro})", "its folder “ro” is read-only" },
+        { "an image given to open", opened_at_start(dir / "img" / "dot.png"), "Could not open the file", "dot.png (in {dir}/img)",
+            "is an image: Tovra opens mind maps (.tovra) and notes (.md)" },
+        { "a link to nothing given to open", opened_at_start(ro / "Dangling.md"), "Could not open the note", "Dangling.md (in {ro})",
+            "is a link to /nonexistent/x.md, which does not exist" },
+        // Two roads notice it: it is said once.
+        { "a folder given to open", opened_at_start(ro), "Could not open the folder", "ro (in {notes})",
+            "is a folder; open it as a notebook from the start page" },
+        // The command line has no headline, and says it on one line.
+        { "a note given to --export", exported_from_command_line(ro / "Pic.md"), "", "--export takes a mind map; {ro}/Pic.md is a note", "" },
     };
 
     for (auto const& row : rows) {
@@ -217,7 +243,7 @@ TEST_F(ErrorWords, EveryRoadSaysWhatCouldNotBeDoneToWhichFileAndWhatHappened)
         test::make_unwritable(ro, false);
         ASSERT_EQ(said.size(), 1u) << "dialogs shown: " << said.size();
         auto expand = [&](char const* text) {
-            return fmt::format(fmt::runtime(text), fmt::arg("config", config.string()), fmt::arg("ro", ro.string()),
+            return fmt::format(fmt::runtime(text), fmt::arg("config", config.string()), fmt::arg("ro", ro.string()), fmt::arg("dir", dir.path().string()),
                 fmt::arg("notes", ro.parent_path().string()));
         };
         EXPECT_EQ(said[0].title, row.headline);

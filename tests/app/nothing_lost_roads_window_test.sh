@@ -1,20 +1,61 @@
 #!/usr/bin/env bash
-# Roads on which typing was lost, walked under Xvfb and openbox as a user meets them,
-# with the files read after each step: text typed and pasted after an Escape that had
-# nothing to close lands at the caret; an outside change to an open board keeps its
-# card panel open on its card, with every key typed into it; Escape from the "[[" picker
-# in a note just made keeps the name typed, which the brackets typed next close into a
-# link. Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
+# Roads where work was lost or left out of reach, walked under Xvfb and openbox as a new
+# user meets them, with the files, unsaved.json and the processes read after each step.
+# One function a walk:
+# - one instance holds the profile whatever keeps its socket from being made: with a
+#   runtime folder whose path is too long for a socket a second start hands its note
+#   over and ends, and the words typed there are kept; with no place for a socket at
+#   all a second start says it cannot reach the running one and ends;
+# - after Exit's Save renames a map, unsaved.json's windows name its new file and the
+#   next start opens it there;
+# - closing the only pane's edited map (Ctrl+W, the palette's Close; Don't Save by
+#   keys, Save by Enter) leaves the window on its start page;
+# - text typed and pasted after an Escape that had nothing to close lands at the caret;
+# - a note or a map dragged from another program onto a note or a map opens there, and
+#   a file that cannot be opened is refused with a word;
+# - an outside change to an open board keeps its card panel open on its card, with
+#   every key typed into it;
+# - Escape from the "[[" picker in a note just made keeps the name typed, which the
+#   brackets typed next close into a link.
+# The third argument is the program that drags a file (tests/app/drag_file.cpp).
+# Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/../support/window_harness.sh"
 command -v openbox >/dev/null || exit 77
 command -v xclip >/dev/null || exit 77
 window_test "$@"
+drag_file="$3"
 start_openbox
+store="$home/data/Tovra/unsaved.json"
 notes="$home/notes"
 notebook_settings "$notes"
 on_failure 'ls "$notes"; tail -n +1 "$notes"/*.md'
+cd "$notes"
+
+click() { xdotool mousemove --window "$win" "$1" "$2" click "${3:-1}"; sleep 0.5; }
+# Runs the palette's command titled $1 in the focused window.
+palette() {
+  xdotool key ctrl+p
+  sleep 0.5
+  xdotool type --delay 40 "$1"
+  sleep 0.3
+  xdotool key Return
+}
+# Answers the save question with the keys $2, once its screenshot $1 is taken.
+answer() {
+  local question
+  question="$(window_named "Unsaved changes")"
+  shot "$1"
+  focus "$question"
+  xdotool key $2
+  gone "Unsaved changes"
+}
+# No window titled $1 comes up within a second.
+never_shows() {
+  sleep 1
+  [[ -z "$(xdotool search --name "^$1\$" 2>/dev/null || true)" ]] || fail "a window \"$1\" came up"
+}
 
 typed() { xdotool type --delay 40 -- "$1"; }
 # The program started on the file $1 (none: on the start page), its window $win.
@@ -117,7 +158,223 @@ board_changed_outside() {
   stop
 }
 
+case_1_one_instance() {
+  local long="$home/run/" data_long="$home/" first second lone
+  while ((${#long} < 145)); do long+="r"; done
+  mkdir -p "$long"
+  chmod 700 "$long"
+  printf '# Lone\n\nLone text\n' >"$notes/Lone.md"
+  # The runtime folder's path is too long for a socket: the second start hands its note
+  # to the first through the data folder's socket and ends.
+  XDG_RUNTIME_DIR="$long" "$tovra" & first=$!
+  pids+=("$first")
+  win="$(window_named Tovra)"
+  sleep 1
+  XDG_RUNTIME_DIR="$long" "$tovra" "$notes/Lone.md" & second=$!
+  ends_with "$second" 0
+  lone="$(window_named Lone)"
+  kill -0 "$first" 2>/dev/null || fail "the running instance ended"
+  # What is typed there is the one instance's work, kept when the note is closed and
+  # still there after the instance ends and starts again.
+  focus "$lone"
+  sleep 0.5
+  xdotool key ctrl+End
+  xdotool type --delay 20 " TWO-INSTANCE"
+  xdotool key ctrl+w
+  titled "$lone" Tovra
+  shot one-instance-kept
+  eventually '[[ -f $store ]] && grep -qF TWO-INSTANCE "$store"' "the typed words are not kept: $(cat "$store" 2>/dev/null)"
+  palette Exit
+  ends_with "$first" 0
+  holds "$store" TWO-INSTANCE
+  XDG_RUNTIME_DIR="$long" "$tovra" & first=$!
+  pids+=("$first")
+  win="$(window_named Tovra)"
+  sleep 2
+  holds "$store" TWO-INSTANCE
+  focus "$win"
+  palette Exit
+  ends_with "$first" 0
+
+  # No place holds a socket (the data folder's path is too long as well): the second
+  # start cannot reach the running one, says so and ends; it opens nothing.
+  while ((${#data_long} < 110)); do data_long+="d"; done
+  mkdir -p "$data_long"
+  XDG_DATA_HOME="$data_long" XDG_RUNTIME_DIR="$long" "$tovra" & first=$!
+  pids+=("$first")
+  win="$(window_named Tovra)"
+  sleep 1
+  XDG_DATA_HOME="$data_long" XDG_RUNTIME_DIR="$long" "$tovra" "$notes/Lone.md" 2>"$home/unreachable" & second=$!
+  ends_with "$second" 1
+  grep -q "already running with this profile and cannot be reached" "$home/unreachable" || fail "the unreachable start said: $(cat "$home/unreachable")"
+  never_shows Lone
+  kill -0 "$first" 2>/dev/null || fail "the running instance ended"
+  shot one-instance-unreachable
+  focus "$win"
+  palette Exit
+  ends_with "$first" 0
+  # The walks after this one start with no work kept.
+  rm -f "$store"
+}
+
+case_2_renamed_map_follows() {
+  local run second
+  map Start >"$notes/Start.tovra"
+  printf '# Other\n\nOther text\n' >"$notes/Other.md"
+  # Other work stays unsaved, so unsaved.json names the windows at the end.
+  "$tovra" "$notes/Other.md" & run=$!
+  pids+=("$run")
+  win="$(window_named Other)"
+  focus "$win"
+  sleep 1
+  xdotool key ctrl+End
+  xdotool type --delay 20 " kept"
+  xdotool key ctrl+w
+  titled "$win" Tovra
+  "$tovra" "$notes/Start.tovra" & second=$!
+  ends_with "$second" 0
+  titled "$win" Start
+  focus "$win"
+  sleep 0.5
+  # The main topic renamed, not saved: the map's file is to follow its name.
+  xdotool key F2
+  sleep 0.3
+  xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace
+  xdotool type --delay 40 "Second"
+  xdotool key Return
+  sleep 0.5
+  palette Exit
+  # "Save" is the question's first button.
+  answer rename-exit-asked Return
+  ends_with "$run" 0
+  [[ -f $notes/Second.tovra && ! -e $notes/Start.tovra ]] || fail "the save did not rename the map: $(ls "$notes")"
+  grep -qF "Second.tovra" "$store" || fail "unsaved.json names no window of the renamed map: $(cat "$store")"
+  ! grep -qF "Start.tovra" "$store" || fail "unsaved.json still names the old path: $(cat "$store")"
+  "$tovra" & run=$!
+  pids+=("$run")
+  win="$(window_named Second)"
+  never_shows "Could not open the mind map"
+  shot rename-reopened
+  focus "$win"
+  palette Exit
+  ends_with "$run" 0
+  rm -f "$store"
+}
+
+case_3_last_document() {
+  local run row road how keys after second
+  map Plan >"$notes/Plan.tovra"
+  cp "$notes/Plan.tovra" "$home/plan.orig"
+  "$tovra" "$notes/Plan.tovra" & run=$!
+  pids+=("$run")
+  win="$(window_named Plan)"
+  local rows=(
+    "Ctrl+W, Don't Save by keys|ctrl+w|Tab space|unchanged"
+    "the palette's Close, Don't Save by keys|palette|Tab space|unchanged"
+    "Ctrl+W, Save by Enter|ctrl+w|Return|saved"
+  )
+  for row in "${rows[@]}"; do
+    row_fields "$row" road how keys after
+    titled "$win" Plan
+    focus "$win"
+    click 800 600
+    xdotool key Tab
+    sleep 0.3
+    xdotool type --delay 20 "Idea"
+    xdotool key Return
+    sleep 0.3
+    if [[ $how == palette ]]; then palette Close; else xdotool key ctrl+w; fi
+    answer "last-document-${road//[^A-Za-z]/-}" "$keys"
+    # The window stays, on its start page, and the program goes on.
+    titled "$win" Tovra
+    kill -0 "$run" 2>/dev/null || fail "road \"$road\": the program ended"
+    shot "last-document-left-${road//[^A-Za-z]/-}"
+    if [[ $after == saved ]]; then
+      holds "$notes/Plan.tovra" Idea
+    else
+      cmp -s "$notes/Plan.tovra" "$home/plan.orig" || fail "road \"$road\": Don't Save changed the map: $(cat "$notes/Plan.tovra")"
+    fi
+    cp "$home/plan.orig" "$notes/Plan.tovra"
+    "$tovra" "$notes/Plan.tovra" & second=$!
+    ends_with "$second" 0
+  done
+  # Closing the start page itself closes the window, and with it the program.
+  titled "$win" Plan
+  focus "$win"
+  xdotool key ctrl+w
+  titled "$win" Tovra
+  xdotool key ctrl+w
+  ends_with "$run" 0
+}
+
+# Drags the file $1 from another program onto the pane of the window $win; fails unless
+# the other program was told the file was taken.
+drag_onto_pane() {
+  local source source_pid
+  "$drag_file" "$1" >"$home/dragged" 2>&1 & source_pid=$!
+  pids+=("$source_pid")
+  source="$(window_named "Drag source")"
+  xdotool windowmove "$source" 0 0
+  sleep 0.5
+  xdotool mousemove --window "$source" 40 40 mousedown 1
+  sleep 0.3
+  for step in 1 2 3 4 5; do
+    xdotool mousemove --window "$win" $((150 * step)) $((90 * step))
+    sleep 0.1
+  done
+  xdotool mousemove --window "$win" 780 460
+  sleep 0.5
+  xdotool mouseup 1
+  ends_with "$source_pid" 0
+  [[ "$(cat "$home/dragged")" == taken ]] || fail "the drop of $(basename "$1") was not taken: $(cat "$home/dragged")"
+}
+
+case_6_drops() {
+  local run row road file shows
+  printf '# Here\n\nHere text\n' >"$notes/Here.md"
+  mkdir -p "$home/outside"
+  printf '# Outside\n\nOutside text\n' >"$home/outside/Outside.md"
+  map Other >"$home/outside/Other.tovra"
+  printf 'plain text\n' >"$home/outside/readme.txt"
+  "$tovra" "$notes/Here.md" & run=$!
+  pids+=("$run")
+  win="$(window_named Here)"
+  # Each row's pane is what the row before left.
+  local rows=(
+    "a note onto a note|Outside.md|Outside"
+    "a map onto a note|Other.tovra|Other"
+    "a note onto a map|Outside.md|Outside"
+    "a text file onto a note|readme.txt|refused"
+    "a map onto a note again|Other.tovra|Other"
+    "a text file onto a map|readme.txt|refused"
+  )
+  for row in "${rows[@]}"; do
+    row_fields "$row" road file shows
+    local before
+    before="$(xdotool getwindowname "$win")"
+    drag_onto_pane "$home/outside/$file"
+    if [[ $shows == refused ]]; then
+      local refusal
+      refusal="$(window_named "Could not open the dropped file")"
+      shot "drop-${road// /-}"
+      focus "$refusal"
+      xdotool key Return
+      gone "Could not open the dropped file"
+      titled "$win" "$before"
+    else
+      titled "$win" "$shows"
+      shot "drop-${road// /-}"
+    fi
+  done
+  kill "$run"
+  wait "$run" 2>/dev/null || true
+}
+
+case_1_one_instance
+case_2_renamed_map_follows
+case_3_last_document
 typing_after_escape
+case_6_drops
 escape_from_a_new_notes_picker
 board_changed_outside
 echo "nothing lost roads window test: ok, screenshots in $shots"

@@ -62,6 +62,9 @@ stored "Draft words" || fail "the draft is not stored as unsaved work: $(cat "$s
 [[ -f $drafts/Untitled.md ]] || fail "Cancel deleted the draft"
 xdotool key ctrl+w
 answer ctrl-w-asked-again "Tab space"
+# The window stays on its start page; Ctrl+W there closes it, and the program ends.
+titled "$win" Tovra
+xdotool key ctrl+w
 ends_with "$run" 0
 [[ ! -e $drafts/Untitled.md ]] || fail "\"Don't Save\" left the draft: $(cat "$drafts/Untitled.md")"
 [[ ! -f $store ]] || fail "\"Don't Save\" kept the draft for the next start: $(cat "$store")"

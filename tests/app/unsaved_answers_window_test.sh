@@ -43,6 +43,10 @@ shot budget-asked
 focus "$question"
 # From "Save", the next button is "Don't Save".
 xdotool key Tab space
+# The window stays on its start page; Ctrl+W there closes it, and the program ends.
+titled "$win" Tovra
+focus "$win"
+xdotool key ctrl+w
 ends_with "$run" 0
 cmp -s Budget.tovra budget.orig || fail "Don't Save changed the map's file: $(cat Budget.tovra)"
 [[ ! -f $store ]] || ! grep -q "Important idea" "$store" || fail "Don't Save kept the change for the next start: $(cat "$store")"

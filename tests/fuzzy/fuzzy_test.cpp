@@ -112,7 +112,11 @@ TEST(FuzzyScore, TellsAWholeNameAndANamesStartFromLettersInOrder)
         { "cafe", "cafe\u0301", "", Whole },
         { "caf", "cafe\u0301", "", Start },
         // Controls nothing draws are no part of the name.
+        // Nor is what nothing draws, a joiner after a Latin letter however far an
+        // Arabic letter stands before it.
         { "ab", "a\x01" "b", "", Whole },
+        { "zerowidth", "zero\u200Bwidth", "", Whole },
+        { "\u0644 xy", "\u0644 x\u200Dy", "", Whole },
         // What the name reads on with is no part of it.
         { "plan", "plan", "work", Whole },
         { "plan w", "plan", "work", Scattered },

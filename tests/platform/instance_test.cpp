@@ -240,6 +240,57 @@ TEST_F(InstanceFixture, StartsWithAndWithoutTheRuntimeFolderFindEachOther)
     }
 }
 
+// The profile is held by one process whatever keeps the socket from being made at the
+// runtime folder: the first start listens at its own folder then, or holds the locks
+// alone; a later start never becomes a second instance, and hands over where it can.
+TEST(InstanceProfile, OneInstanceWhateverTheSocketCannotBe)
+{
+    test::TempDir dir;
+    auto const own_folder = dir / "own";
+    std::filesystem::create_directory(own_folder);
+    Place const own { own_folder / "tovra-test", own_folder / "tovra-test.lock" };
+    auto at = [](std::filesystem::path const& folder) { return Place { folder / "tovra-test", folder / "tovra-test.lock" }; };
+    // Longer than a socket's path may be, as a runtime folder 145 characters long.
+    auto const long_folder = dir / std::string(145, 'r');
+    std::filesystem::create_directory(long_folder);
+    auto const long_own = long_folder / "own";
+    std::filesystem::create_directory(long_own);
+    auto const no_sockets = dir / "no-sockets";
+    std::filesystem::create_directories(no_sockets / "tovra-test");
+    struct Case {
+        char const* name;
+        std::vector<Place> first;
+        std::vector<Place> later;
+        bool listens;
+        Delivery delivery;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "the runtime folder's path too long", { at(long_folder), own }, { at(long_folder), own }, true, Delivery::Delivered },
+             { "the same, the later start without it", { at(long_folder), own }, { own }, true, Delivery::Delivered },
+             { "a runtime folder where nothing can be made", { at(dir / "missing"), own }, { at(dir / "missing"), own }, true, Delivery::Delivered },
+             // A folder where a socket cannot be bound stands for a file system without sockets.
+             { "no socket can be bound at the runtime folder", { at(no_sockets), own }, { at(no_sockets), own }, true, Delivery::Delivered },
+             { "no place can hold a socket", { at(long_folder), at(long_own) }, { at(long_folder), at(long_own) }, false, Delivery::NobodyListens },
+             { "the same, the later start without the runtime folder", { at(long_folder), at(long_own) }, { at(long_own) }, false, Delivery::NobodyListens } }) {
+        SCOPED_TRACE(c.name);
+        auto first = become_first(c.first);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->listens(), c.listens);
+        EXPECT_FALSE(become_first(c.later)) << "a second instance on the profile";
+        EXPECT_FALSE(become_first(c.first)) << "a second instance on the profile";
+        if (c.listens) {
+            Serving serving(std::move(*first));
+            EXPECT_EQ(send_to_running(c.later, "/notes/Plain.md"), c.delivery);
+            EXPECT_EQ(serving.wait_for(1), std::vector<std::string> { "/notes/Plain.md" });
+        } else {
+            EXPECT_EQ(send_to_running(c.later, "/notes/Plain.md", std::chrono::milliseconds(100)), c.delivery);
+            // Serving without a socket returns at once; the locks stay with the server.
+            first->serve([](std::string) { ADD_FAILURE() << "a request without a socket"; });
+            EXPECT_FALSE(become_first(c.later));
+        }
+    }
+}
+
 TEST(InstanceRequest, DecodedAsTheBytesCame)
 {
     struct Case {

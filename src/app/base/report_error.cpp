@@ -22,4 +22,11 @@ Task report_error(std::string_view title, mindmap::file::MapFileError const& err
     return report_error(title, error.message(), error.file());
 }
 
+Task report_not_opened(mindmap::file::MapFileError const& error)
+{
+    auto const& file = error.file();
+    bool const a_map = file.empty() || file.extension() == ".tovra";
+    return report_error(a_map ? "Could not open the mind map" : "Could not open the file", error);
+}
+
 }

@@ -18,6 +18,9 @@ namespace app {
 // naming it (off the main thread).
 Task report_error(std::string_view title, std::string_view reason, std::filesystem::path const& file = {});
 Task report_error(std::string_view title, mindmap::file::MapFileError const& error);
+// A file that could not be opened as a mind map: under the map's headline, or the
+// file's when its name says it is none.
+Task report_not_opened(mindmap::file::MapFileError const& error);
 // The same dialog for the error of work the program does on its own (storing the
 // unsaved work, reading the notebooks again), which may come up while the user types:
 // the typing that goes on reaches the page, and does not answer it.

@@ -44,7 +44,7 @@ Task handle(App& app, msg::MapOpened&& m)
     }
     if (m.result.has_error()) {
         // The error names its file, as the user may have handed several over.
-        auto report = report_error("Could not open the mind map", m.result.error());
+        auto report = report_not_opened(m.result.error());
         return Task::batch(std::move(report), document::close_pane_if_marked(app, m.address));
     }
     return document::map_loaded(app, m.address, std::move(m.result).value());

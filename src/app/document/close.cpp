@@ -6,6 +6,7 @@
 #include "app/document/document.hpp"
 #include "app/base/msg/close_map_answered.hpp"
 #include "app/base/msg/close_note_answered.hpp"
+#include "app/base/msg/lose_work_answered.hpp"
 #include "app/base/msg/note_save_as_chosen.hpp"
 #include "app/document/notebook.hpp"
 #include "app/split/split.hpp"
@@ -15,6 +16,7 @@
 #include "platform/dialog.hpp"
 #include "library/file_names.hpp"
 #include "library/new_files.hpp"
+#include "mindmap/file.hpp"
 #include "note/board/edits.hpp"
 
 namespace app {
@@ -103,21 +105,36 @@ void cancel_close(App& app, WindowId id)
     if (auto* w = app.window(id))
         w->closing = false;
     app.quitting = false;
+    app.saving.quit_losing_work = false;
     app.saving.window_documents.clear();
 }
 
 namespace {
 
+constexpr std::string_view WORK_NOT_KEPT = "Could not keep the unsaved work";
+constexpr std::string_view WINDOW_STAYS = "The window stays open so that the unsaved work is not lost. Save the "
+                                          "documents somewhere else or free some space on the disk, then close the "
+                                          "window again. Or quit now and lose the unsaved work.";
+constexpr std::string_view QUIT_AND_LOSE = "Quit and Lose the Work";
+
+// Why the windows stay and what the user can do; the answer may quit all the same.
+Task ask_to_lose_work(App const& app, base::IoError const& error)
+{
+    auto text = mindmap::about_file(app.unsaved_file.value_or(Path {}), error.text) + "\n\n" + std::string(WINDOW_STAYS);
+    return Task::from_node(platform::dialog::confirm(std::move(text), std::string(WORK_NOT_KEPT), std::string(QUIT_AND_LOSE),
+        [](bool quit) { return kit::core::AnyMessage(Message(msg::LoseWorkAnswered { quit })); }));
+}
+
 // The window goes. When every window is closing the program ends with this one, so the
 // unsaved work is stored first: a store that fails (a full disk) keeps every window
-// open and says so, and the user can save the documents or make room.
+// open and asks, and the user can save the documents, make room, or quit losing it.
 Task close_for_good(App& app, WindowId id)
 {
     bool const ends_program = std::ranges::all_of(app.windows, [](auto const& entry) { return entry.second.closing; });
     if (!ends_program)
         return kit::core::window::close(id);
     auto stored = unsaved::store_now(app);
-    if (stored)
+    if (stored || app.saving.quit_losing_work)
         return kit::core::window::close(id);
     // The close has put this window's document away already: it is shown again.
     std::optional<Path> put_away;
@@ -126,7 +143,7 @@ Task close_for_good(App& app, WindowId id)
             put_away = path;
     for (auto& [open, w] : app.windows)
         document::cancel_close(app, open);
-    auto report = unsaved::report_store_failure(app, stored.error().error);
+    auto report = ask_to_lose_work(app, stored.error().error);
     auto const& tab = app.window(id)->active_tab();
     auto shown = put_away ? app.open_path({ id, tab.id, tab.focused }, std::move(*put_away)) : Task::none();
     return Task::batch(std::move(report), std::move(shown));
@@ -156,6 +173,14 @@ Task quit(App& app)
     for (auto const& [id, window] : app.windows)
         unsaved::remember_window_document(app, id);
     return close_next_window(app);
+}
+
+Task lose_work_answered(App& app, bool quit)
+{
+    if (!quit || app.quitting)
+        return Task::none();
+    app.saving.quit_losing_work = true;
+    return document::quit(app);
 }
 
 Task close_next_window(App& app)
@@ -239,7 +264,17 @@ Task close_pane_document(App& app, PaneAddress address)
             return kit::core::AnyMessage(Message(msg::CloseMapAnswered { answer, address, document }));
         }));
     }
+    // A start page closed is the pane itself going; it holds no document to give up.
+    bool const start_page = target->shows_chooser();
     document::reset_pane(app, address);
+    return start_page ? close_tab(app, address) : close_emptied_pane(app, address);
+}
+
+Task close_emptied_pane(App& app, PaneAddress address)
+{
+    auto const* w = app.window(address.window);
+    if (w && !w->closing && w->pane_count() == 1)
+        return document::show_chooser(app, address);
     return close_tab(app, address);
 }
 

@@ -39,6 +39,9 @@ void cancel_close(App& app, WindowId window);
 // another in window order, each asking about its unsaved work over itself, the next
 // once the one before is gone; a Cancel stops the quit and leaves the rest open.
 Task quit(App& app);
+// The unsaved work could not be kept at the end: a quit chosen all the same closes every
+// window without it.
+Task lose_work_answered(App& app, bool quit);
 // While the program quits, the close of the first window not yet closing.
 Task close_next_window(App& app);
 // Closes the window, asking about unsaved work one pane at a time; the last window's
@@ -48,5 +51,9 @@ Task close_window(App& app, WindowId window);
 Task close_tab(App& app, PaneAddress address);
 // Closes what the pane shows, asking first where work would be lost.
 Task close_pane_document(App& app, PaneAddress address);
+// The pane's document was closed, saved, put away or dropped, whichever the answer:
+// the pane leaves its window, but a window's last pane, unless the window closes,
+// stays as its start page. Every close of a document ends here.
+Task close_emptied_pane(App& app, PaneAddress address);
 
 }

@@ -153,14 +153,18 @@ Task document_moved(App& app, PaneAddress address, Path old_path, AfterMove afte
     for (auto& remembered : app.saving.window_documents)
         if (same_path(remembered, old_path))
             remembered = new_path;
+    // A file the save moved (a draft put in its place) takes every record naming it
+    // along; one saved as a copy keeps them.
+    std::error_code error;
+    auto followed = std::filesystem::exists(old_path, error) ? Task::none() : app.follow_moved_path(old_path, new_path);
     // A pane that closes with the save does not open the note where it went: Recent gains
     // it here, as that opening would, so the saved note stays within reach.
     if (after == AfterMove::Close)
-        return Task::batch(recent_and_save(app, new_path), close_tab(app, address));
+        return Task::batch(std::move(followed), recent_and_save(app, new_path), close_emptied_pane(app, address));
     if (typed_since)
-        return app.load_notebooks();
+        return Task::batch(std::move(followed), app.load_notebooks());
     auto open = app.open_path(address, std::move(new_path));
-    return Task::batch(std::move(open), app.load_notebooks());
+    return Task::batch(std::move(followed), std::move(open), app.load_notebooks());
 }
 
 }

@@ -30,10 +30,13 @@ std::vector<Path> open_documents(App const& app)
 }
 
 // A link's last name followed to the file it names, its folders left as they are, so
-// the file is named as the notebook lists it before the notebook is read.
+// the file is named as the notebook lists it before the notebook is read. A link to
+// nothing stays itself, so what cannot be opened is the name the user gave.
 Path followed_link(Path path)
 {
     std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return path;
     for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, error); ++hops) {
         auto target = std::filesystem::read_symlink(path, error);
         if (error)

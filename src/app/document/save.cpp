@@ -131,6 +131,8 @@ note::NoteMessage saved_message(NoteSaveOutcome const& outcome)
 
 namespace {
 
+constexpr std::string_view SAVED_BESIDE = "The note was saved beside its file";
+
 // Where a text that had to go beside its file went, told in the pane as the map tells
 // its own: under a note card in the map's notice, else in the note's. It takes no keys
 // from the typing that goes on.
@@ -209,7 +211,12 @@ Task save_note_result(App& app, std::uint64_t document, NoteSaveOutcome const& o
     // The note's own follow-up work needs its pane; a kept note has none. A merge left
     // undone keeps what the save was handed as its saved text, so the next save merges.
     note::doc::DocView unshown;
+    Path const old_path = kept->path;
     (void)kept->update(unshown, saved_message(outcome));
+    // No pane shows the note to tell it in: where its text went is said in a notice, as
+    // a file written beside the one the user has is never left unsaid.
+    if (outcome.saved && outcome.saved->new_path)
+        report = Task::batch(std::move(report), report_notice(SAVED_BESIDE, mindmap::editor::two_texts(old_path, *outcome.saved->new_path), *outcome.saved->new_path));
     if (!kept->has_unsaved_changes()) {
         auto index = static_cast<std::size_t>(kept - app.saving.kept_notes.begin());
         if (index + 1 != app.saving.kept_notes.size())
@@ -226,7 +233,7 @@ Task after_save_for_close(App& app, PaneAddress address, std::uint64_t document,
     bool const saved = std::holds_alternative<mindmap::editor::SavedMap>(answer) && target && target->map.document_id == document;
     Task applied = app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer) } });
     if (saved)
-        return Task::batch(std::move(applied), close_tab(app, address));
+        return Task::batch(std::move(applied), close_emptied_pane(app, address));
     cancel_close(app, address.window);
     return applied;
 }

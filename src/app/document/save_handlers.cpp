@@ -7,6 +7,7 @@
 #include "app/document/maps.hpp"
 #include "app/base/msg/close_map_answered.hpp"
 #include "app/base/msg/close_note_answered.hpp"
+#include "app/base/msg/lose_work_answered.hpp"
 #include "app/base/msg/map_loaded_for_new_window.hpp"
 #include "app/base/msg/note_loaded_for_new_window.hpp"
 #include "app/base/msg/map_save_path_chosen.hpp"
@@ -93,12 +94,17 @@ Task handle(App& app, msg::CloseMapAnswered&& m)
         // The map is dropped first, so closing the window's last pane asks nothing more,
         // and it is not kept: its changes must not come back at the next start.
         document::discard_pane_map(app, m.address);
-        return document::close_tab(app, m.address);
+        return document::close_emptied_pane(app, m.address);
     case platform::dialog::SaveAnswer::Cancel:
         break;
     }
     document::cancel_close(app, m.address.window);
     return Task::none();
+}
+
+Task handle(App& app, msg::LoseWorkAnswered&& m)
+{
+    return document::lose_work_answered(app, m.quit);
 }
 
 Task handle(App& app, msg::CloseNoteAnswered&& m)
@@ -148,7 +154,7 @@ Task handle(App& app, msg::NoteSaveAsChosen&& m)
 Task handle(App& app, msg::MapLoadedForNewWindow&& m)
 {
     if (m.result.has_error())
-        return report_error("Could not open the mind map", m.result.error());
+        return report_not_opened(m.result.error());
     auto& loaded = m.result.value();
     std::optional<mindmap::editor::FileStamp> known;
     if (loaded.known)

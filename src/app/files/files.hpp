@@ -32,8 +32,9 @@ Task remove_notebook(App& app, Path const& folder);
 
 // ---- Files from outside ----
 
-// A file dropped on the window: an outline of an import format becomes a new map, any
-// other file goes to the focused pane's note as an attachment.
+// A file dropped on the window: an outline of an import format becomes a new map, a map
+// or a note opens in the focused pane, an image goes to that pane's note as an
+// attachment, and anything else is refused with a word.
 Task file_dropped(App& app, WindowId window, Path path);
 // A file chosen in the Open dialog: imported, opened as a note or read as a map.
 Task open_paths(App& app, std::optional<Path> path, std::optional<PaneAddress> target);
@@ -60,7 +61,7 @@ bool is_saving_under(App const& app, Path const& path);
 // To the Trash; when a document at or under the path has unsaved changes the user is
 // asked first (`recycle_question`), and Cancel leaves everything as it was.
 Task recycle(App& app, Path const& path);
-std::string recycle_question(Path const& path);
+std::string recycle_question(App const& app, Path const& path);
 // A copy beside the file under a free name, holding what its document shows.
 Task duplicate(App& app, Path const& path);
 Task move_entry(App& app, Path source, Path folder);

@@ -22,11 +22,16 @@
 #include "storage/storage.hpp"
 #include "unicode/utf8.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace app {
 
 namespace {
+
+constexpr std::string_view NOT_CREATED = "Could not create the note";
+constexpr std::string_view NO_DRAFTS = "No notebook is open, and no data folder is known to keep the note in as a draft.";
 
 // Where a new note or board goes: the chosen folder, else the pane's notebook, else
 // the Drafts folder; none when not even that is known.
@@ -44,8 +49,9 @@ std::optional<Path> drafts_target(App const& app, PaneAddress address, std::opti
 Task files::new_note(App& app, PaneAddress address, std::optional<Path> folder)
 {
     auto target = drafts_target(app, address, std::move(folder));
+    // Asked for and not made: the user hears why, and the keys stay where they were.
     if (!target)
-        return Task::none();
+        return report_error(NOT_CREATED, NO_DRAFTS);
     return library::new_note(std::move(*target)).map([address](library::FileResult result) {
         return Message(msg::UntitledNoteCreated { address, std::move(result) });
     });
@@ -54,8 +60,9 @@ Task files::new_note(App& app, PaneAddress address, std::optional<Path> folder)
 Task files::new_board(App& app, PaneAddress address, std::optional<Path> folder)
 {
     auto target = drafts_target(app, address, std::move(folder));
+    // Asked for and not made: the user hears why, and the keys stay where they were.
     if (!target)
-        return Task::none();
+        return report_error(NOT_CREATED, NO_DRAFTS);
     return library::new_board(std::move(*target)).map([address](library::FileResult result) {
         return Message(msg::BoardCreated { address, std::move(result) });
     });
@@ -133,9 +140,26 @@ Task recycle_now(App& app, Path const& path)
 
 }
 
-std::string files::recycle_question(Path const& path)
+std::string files::recycle_question(App const& app, Path const& path)
 {
-    return "\u201c" + unicode::from_utf8_lossy(path.filename().string()) + "\u201d has unsaved changes. " + std::string(platform::words::MOVE_UNSAVED_TO_TRASH);
+    auto quoted = [](Path const& name) { return "\u201c" + unicode::from_utf8_lossy(name.string()) + "\u201d"; };
+    // A folder's question names the documents inside it that have the changes, as
+    // their windows name them.
+    std::vector<Path> inside;
+    for (auto const& pending : unsaved_texts_under(app, path))
+        if (!base::paths::same(pending.path, path) && std::find(inside.begin(), inside.end(), pending.path) == inside.end())
+            inside.push_back(pending.path);
+    auto const anyway = std::string(platform::words::MOVE_UNSAVED_TO_TRASH);
+    if (inside.empty())
+        return quoted(path.filename()) + " has unsaved changes. " + anyway;
+    constexpr std::size_t NAMED = 3;
+    auto const named = inside.size() > NAMED ? NAMED - 1 : inside.size();
+    std::string names;
+    for (std::size_t i = 0; i < named; ++i)
+        names += (i == 0 ? "" : i + 1 == inside.size() ? " and " : ", ") + quoted(inside[i].stem());
+    if (named < inside.size())
+        names += fmt::format(" and {} more", inside.size() - named);
+    return fmt::format("{} in {} {} unsaved changes. {}", names, quoted(path.filename()), inside.size() == 1 ? "has" : "have", anyway);
 }
 
 Task files::recycle(App& app, Path const& path)
@@ -145,7 +169,7 @@ Task files::recycle(App& app, Path const& path)
     // Edits nobody saved leave the user's sight with the entry: the user says so first.
     if (unsaved_texts_under(app, path).empty())
         return recycle_now(app, path);
-    return Task::from_node(platform::dialog::confirm(recycle_question(path), std::string(platform::words::MOVE_TO_TRASH),
+    return Task::from_node(platform::dialog::confirm(recycle_question(app, path), std::string(platform::words::MOVE_TO_TRASH),
         std::string(platform::words::MOVE_TO_TRASH), [path](bool confirmed) { return kit::core::AnyMessage(Message(msg::RecycleAnswered { path, confirmed })); }));
 }
 
@@ -190,7 +214,7 @@ namespace {
 Task new_file_made(App& app, PaneAddress address, FileResult<Path> result)
 {
     if (result.has_error())
-        return report_error("Could not create the note", result.error());
+        return report_error(NOT_CREATED, result.error());
     auto path = std::move(result).value();
     app.pending_work.new_note = std::pair { address, path };
     if (library::is_draft(path))

@@ -20,6 +20,8 @@
 #include "base/paths.hpp"
 #include "import/import.hpp"
 #include "library/file_names.hpp"
+#include "library/tree.hpp"
+#include "note/attach.hpp"
 #include "note/message.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
@@ -29,6 +31,8 @@
 namespace app {
 
 namespace {
+
+constexpr std::string_view DROP_REFUSED = "Could not open the dropped file";
 
 // A pane that may take a document from outside: it shows no file and holds no work.
 bool is_free(Pane const* pane)
@@ -75,17 +79,23 @@ Task files::file_dropped(App& app, WindowId window, Path dropped)
 {
     auto path = base::paths::normal(dropped);
     auto target = app.focused_pane(window);
-    auto format = import_::format_from_extension(path);
-    if (!format) {
-        if (!target)
-            return Task::none();
-        // A note takes dropped files as attachments; a map ignores them.
-        note::NoteMessage dropped;
-        dropped.tag = note::NoteMessage::Tag::FilesDropped;
-        dropped.texts.push_back(path.string());
-        return split::apply_note_message(app, *target, std::move(dropped));
+    if (auto format = import_::format_from_extension(path))
+        return document::import_path(std::move(path), *format, document::notebook_for(app, target));
+    if (!target)
+        return Task::none();
+    // A map or a note opens where it was dropped, as it would from the Open dialog.
+    if (library::document_kind(path))
+        return app.open_path(*target, std::move(path));
+    // A note takes a dropped image as an attachment.
+    if (app.pane(*target)->note && note::attach::is_image(path)) {
+        note::NoteMessage attached;
+        attached.tag = note::NoteMessage::Tag::FilesDropped;
+        attached.texts.push_back(path.string());
+        return split::apply_note_message(app, *target, std::move(attached));
     }
-    return document::import_path(std::move(path), *format, document::notebook_for(app, target));
+    // Taken by the window, so the other program was told it was: the user hears why
+    // nothing came of it.
+    return report_error(DROP_REFUSED, "It is not a mind map, a note or an outline, so it cannot be opened here.", path);
 }
 
 Task files::map_from_note(App& app, PaneAddress target)
@@ -196,7 +206,7 @@ Task handle(App& app, msg::MapFileLoaded&& m)
     if (!m.outcome)
         return Task::none();
     if (m.outcome->has_error())
-        return report_error("Could not open the mind map", m.outcome->error());
+        return report_not_opened(m.outcome->error());
     return files::add_document(app, std::move(m.outcome->value()));
 }
 

@@ -113,6 +113,9 @@ Task App::follow_moved_path(Path const& from, Path const& to)
     for (auto& kept : saving.kept_maps)
         if (kept.map.path)
             follow(*kept.map.path, from, to);
+    // The windows a quit under way remembers reopen at the next start where their
+    // documents are now.
+    (void)follow_all(saving.window_documents, from, to);
     // A recent document keeps its place in the list under its new name.
     bool changed = follow_recent(settings.recent, from, to);
     changed = follow_folded(settings.folded, from, to) || changed;
@@ -127,11 +130,11 @@ Task App::follow_map_path(std::optional<Path> const& before, std::optional<Path>
         return before ? load_notebooks() : Task::none();
     if (before && base::paths::same(*before, *after))
         return Task::none();
-    // An old file still there was copied by Save As: its favourite stays with it.
+    // An old file still there was copied by Save As: what names it stays with it. One
+    // that is gone was renamed by the save, and everything that named it follows.
     std::error_code error;
-    if (before && !std::filesystem::exists(*before, error))
-        (void)follow_all(settings.favorites, *before, *after);
-    return Task::batch(document::recent_and_save(*this, *after), load_notebooks());
+    auto followed = before && !std::filesystem::exists(*before, error) ? follow_moved_path(*before, *after) : Task::none();
+    return Task::batch(std::move(followed), document::recent_and_save(*this, *after), load_notebooks());
 }
 
 Task opening::follow_moved_paths(App& app, std::vector<PathPair> const& moves)
@@ -148,10 +151,15 @@ Task opening::recycled(App& app, Path const& path)
     follow_waiting_work(app, [&](Path const& p) { return below(p) ? std::nullopt : std::optional(p); });
     std::vector<PaneAddress> emptied;
     app.for_each_pane([&](PaneAddress address, Pane& pane) {
-        // The user deleted the file: its note goes with whatever it held.
-        if (pane.note && below(pane.note->path))
+        // The user deleted the file: its note goes with whatever it held. A note shown in
+        // the pane's place leaves the start page there, as a map does, never the map it
+        // hid (an empty one, or one shown earlier with its notice of then); a card over
+        // its map leaves the map it belongs to.
+        bool const card = pane.note_panel && !pane.view;
+        bool const note_gone = pane.note && below(pane.note->path);
+        if (note_gone)
             (void)pane.take_note();
-        if (pane.map.path && below(*pane.map.path))
+        if ((note_gone && !card) || (pane.map.path && below(*pane.map.path)))
             emptied.push_back(address);
     });
     std::vector<Task> tasks;

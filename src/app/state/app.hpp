@@ -174,11 +174,13 @@ struct App {
     // that left the library.
     Task update_entries_after_change();
     // A map's file appeared, moved or went in a save: Recent gains it outside the Drafts
-    // folder, favourites of a file that moved follow it, and the notebooks are read again.
+    // folder, everything that named a file the save moved follows it
+    // (`follow_moved_path`), and the notebooks are read again.
     Task follow_map_path(std::optional<Path> const& before, std::optional<Path> const& after);
-    // Every pane, kept document, setting and work waiting for a file (a rename under
-    // way, a place to show) that remembers the moved path follows it; the recent list
-    // keeps the old name.
+    // Every pane, kept document, setting, window remembered for the next start and work
+    // waiting for a file (a rename under way, a place to show) that remembers the moved
+    // path follows it; a recent entry keeps its place under the new name. Every road that
+    // moves or renames a document ends here.
     Task follow_moved_path(Path const& from, Path const& to);
 };
 

@@ -31,6 +31,9 @@ struct Saving {
     // The last store, when it failed and none has worked since. While the unsaved work
     // stays the same, it is stored again only once what the write met on disk changed.
     std::optional<storage::FailedWrite> failed_store {};
+    // The user chose to quit though the unsaved work could not be kept: the windows go
+    // without it. Called off with the quit.
+    bool quit_losing_work { false };
     std::optional<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> autosave_pending {};
     // Every document with unsaved changes, shown or kept, with what it is.
     std::unordered_map<Path, library::DocumentKind, PathHash> unsaved {};

@@ -375,7 +375,7 @@ TEST_F(DispatchFixture, ACancelledOpenDoesNothing)
 
 TEST(MessageKinds, EveryKindHasItsName)
 {
-    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 108u);
+    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 109u);
     EXPECT_EQ(app::kind_name(app::MessageKind::Pane), "Pane");
     EXPECT_EQ(app::kind_name(app::MessageKind::WindowResized), "WindowResized");
     EXPECT_EQ(app::kind_name(app::MessageKind::OpenRequested), "OpenRequested");

@@ -7,6 +7,10 @@
 #include "app/document/document.hpp"
 #include "app/base/msg/conflict_copy_failed.hpp"
 #include "app/base/msg/close_map_answered.hpp"
+#include "app/base/msg/close_tab_requested.hpp"
+#include "app/base/msg/existence_checked.hpp"
+#include "app/base/msg/file_renamed.hpp"
+#include "app/base/msg/lose_work_answered.hpp"
 #include "app/base/msg/command.hpp"
 #include "app/base/msg/close_note_answered.hpp"
 #include "app/base/msg/note_created.hpp"
@@ -533,6 +537,19 @@ TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
 
 }
 
+// A kept note, shown in no pane, saved when its file changed elsewhere on the same line
+// goes to a numbered file beside it, and the user is told where.
+TEST_F(DocumentFixture, AKeptNoteSavedBesideItsChangedFileSaysWhere)
+{
+    auto const path = dir / "Trip.md";
+    test::write_file(path, "# Trip\n");
+    app.saving.kept_notes.push_back(edited_trip(path, " x"));
+    test::write_file(path, "# Trip y\n");
+    auto const effects = run(app::command::save_all(app));
+    EXPECT_EQ(test::read_file(dir / "Trip 2.md"), "# Trip x\n");
+    EXPECT_EQ(effects.dialogs, 1u) << "where the text went is said";
+}
+
 TEST_F(DocumentFixture, AKeptNoteReplacedByAnotherCopyIsSavedBesideIt)
 {
     auto path = dir / "trip.md";
@@ -694,6 +711,174 @@ TEST_F(DocumentFixture, EveryCloseOfAChangedDraftAsksAboutIt)
         std::filesystem::remove(made.value());
         pane() = app::Pane::blank();
     }
+}
+
+// Every road that renames or moves a map (Exit's Save after its main topic was renamed,
+// Ctrl+S the same, the sidebar's rename, a rename outside the program that is followed)
+// leaves every record that named it on its new path: the windows the next start
+// reopens, Recent, Favorites and the kept work.
+TEST_F(DocumentFixture, EveryRecordOfARenamedMapFollowsIt)
+{
+    using ::command::Kind;
+    using ::command::Command;
+    auto const notebook = dir / "nb";
+    std::filesystem::create_directories(notebook);
+    app.settings.notebooks = { settings::Notebook { "", notebook } };
+    auto const start = notebook / "Start.tovra";
+    auto const second = notebook / "Second.tovra";
+    auto rename_topic = [&] {
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::StartRenameWithText { "Second" } }));
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::CommitRename {} }));
+    };
+    struct Road {
+        char const* name;
+        std::function<void()> rename;
+    };
+    std::vector<Road> const roads {
+        { "Exit, Save", [&] {
+             rename_topic();
+             // Other work stays unsaved, so the windows list is written at the end.
+             test::write_file(dir / "other.md", "# Trip\n");
+             app::document::keep_note(app, edited_trip(dir / "other.md", " other"));
+             ASSERT_EQ(test::send(app, app::msg::Command { Command::of(Kind::Quit) }).dialogs, 1u);
+             (void)test::send(app, app::msg::CloseMapAnswered { platform::dialog::SaveAnswer::Save, first, pane().map.document_id });
+             auto backup = app::unsaved::read_backup(test::read_file(dir / "unsaved.json"));
+             ASSERT_TRUE(backup);
+             EXPECT_EQ(backup.value().windows, std::vector { second });
+             app.saving.kept_notes.clear();
+         } },
+        { "Ctrl+S", [&] {
+             rename_topic();
+             (void)run(app::command::run(app, first, Command::of(Kind::Save)));
+         } },
+        { "the sidebar's rename", [&] {
+             std::filesystem::rename(start, second);
+             (void)test::send(app, app::msg::FileRenamed { .result = app::PathPair { start, second } });
+         } },
+        { "renamed outside and followed", [&] {
+             std::filesystem::rename(start, second);
+             (void)test::send(app, app::msg::ExistenceChecked { { { start, second } } });
+         } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        reopen_after_exit();
+        std::filesystem::remove(second);
+        write_map("nb/Start.tovra", "Start");
+        (void)run(app.open_path(first, start));
+        app.settings.favorites = { start };
+        app.settings.recent = { { start, {} } };
+        // Each record as the work under way leaves it: a quit remembering this window,
+        // the map's work kept apart from its pane.
+        app.saving.window_documents = { start };
+        app.saving.kept_maps.push_back(app::Pane::of_map(mindmap::Map::from_main_topic("Start"), start, std::nullopt));
+        road.rename();
+        ASSERT_TRUE(std::filesystem::exists(second));
+        EXPECT_FALSE(std::filesystem::exists(start));
+        EXPECT_EQ(app.saving.window_documents, std::vector { second });
+        EXPECT_EQ(app.settings.favorites, std::vector { second });
+        ASSERT_FALSE(app.settings.recent.empty());
+        EXPECT_EQ(app.settings.recent.front().path, second);
+        EXPECT_TRUE(std::ranges::none_of(app.settings.recent, [&](auto const& r) { return r.path == start; }));
+        for (auto const& kept : app.saving.kept_maps)
+            EXPECT_EQ(kept.map.path, second);
+        app.saving.kept_maps.clear();
+        app.saving.window_documents.clear();
+        if (app.windows.at(first.window).closing)
+            (void)test::send(app, app::msg::WindowClosed { first.window });
+    }
+}
+
+// The window's only pane closes its document by every road, whatever the document and
+// whatever the question's answer: the window stays, on its start page. Cancel keeps the
+// document; only closing the start page itself goes on to close the window.
+TEST_F(DocumentFixture, ClosingTheLastDocumentLeavesTheStartPage)
+{
+    using ::command::Kind;
+    using Answer = platform::dialog::SaveAnswer;
+    test::LocalDataDir const data(dir.path());
+    struct Road {
+        char const* name;
+        std::function<app::Task()> close;
+    };
+    std::vector<Road> const roads {
+        { "Ctrl+W or the palette's Close", [&] { return app::command::run(app, first, ::command::Command::of(Kind::Close)); } },
+        { "the tab's close button or a middle click", [&] { return app.update(app::msg::CloseTabRequested { first.window, first.tab }); } },
+    };
+    enum class Shown { TitledMap, UntitledMap, Note, Board, Draft };
+    struct Case {
+        char const* name;
+        Shown shown;
+        bool edited;
+        std::optional<Answer> answer; // none: nothing is asked
+    };
+    std::vector<Case> const cases {
+        { "a titled map, edited, Don't Save", Shown::TitledMap, true, Answer::DontSave },
+        { "a titled map, edited, Save", Shown::TitledMap, true, Answer::Save },
+        { "a titled map, edited, Cancel", Shown::TitledMap, true, Answer::Cancel },
+        { "a titled map, saved", Shown::TitledMap, false, std::nullopt },
+        { "an untitled map, edited, Don't Save", Shown::UntitledMap, true, Answer::DontSave },
+        { "a note, edited: put away", Shown::Note, true, std::nullopt },
+        { "a board, saved", Shown::Board, false, std::nullopt },
+        { "a draft, edited, Don't Save", Shown::Draft, true, Answer::DontSave },
+        { "a draft, edited, Save", Shown::Draft, true, Answer::Save },
+    };
+    for (auto const& road : roads)
+        for (auto const& c : cases) {
+            SCOPED_TRACE(std::string(road.name) + ": " + c.name);
+            pane() = app::Pane::blank();
+            app.saving.kept_notes.clear();
+            app::Path file;
+            switch (c.shown) {
+            case Shown::TitledMap:
+                file = write_map("Plan.tovra", "Plan");
+                (void)run(app.open_path(first, file));
+                break;
+            case Shown::UntitledMap:
+                break;
+            case Shown::Note:
+            case Shown::Board:
+                file = dir / "Trip.md";
+                test::write_file(file, c.shown == Shown::Board ? "---\nview: board\n---\n\n# Trip\n\n## To do\n\n- Card\n" : "# Trip\n");
+                (void)run(app.open_path(first, file));
+                break;
+            case Shown::Draft:
+                file = library::make_new_note(*library::drafts_folder()).value();
+                (void)run(app.open_path(first, file));
+                break;
+            }
+            if (c.edited && (c.shown == Shown::TitledMap || c.shown == Shown::UntitledMap))
+                add_child("ZZZ");
+            else if (c.edited)
+                pane().note = edited_trip(file, " words");
+            auto effects = run(road.close());
+            EXPECT_EQ(effects.dialogs, c.answer ? 1u : 0u);
+            if (c.answer) {
+                bool const is_map = !pane().note;
+                auto const document = is_map ? pane().map.document_id : pane().note->doc_id;
+                if (is_map)
+                    effects = test::send(app, app::msg::CloseMapAnswered { *c.answer, first, document });
+                else if (*c.answer == Answer::Save)
+                    effects = test::send(app, app::msg::NoteSaveAsChosen { .after = app::AfterMove::Close, .address = first, .chosen = dir / "Saved draft.md", .note_path = file });
+                else
+                    effects = test::send(app, app::msg::CloseNoteAnswered { *c.answer, first, document });
+            }
+            EXPECT_EQ(effects.closes, 0u) << "the window stays";
+            EXPECT_EQ(effects.exits, 0u) << "the program goes on";
+            ASSERT_TRUE(app.windows.contains(first.window));
+            EXPECT_FALSE(app.windows.at(first.window).closing);
+            if (c.answer == Answer::Cancel) {
+                EXPECT_TRUE(pane().map.has_unsaved_changes()) << "Cancel keeps the map";
+                continue;
+            }
+            EXPECT_TRUE(pane().shows_chooser()) << "the start page";
+            if (c.answer == Answer::Save && c.shown == Shown::TitledMap)
+                EXPECT_NE(test::read_file(file).find("ZZZ"), std::string::npos);
+        }
+    // The start page closed is the window closing: as the window's own close, it quits.
+    pane() = app::Pane::blank();
+    (void)run(app::document::show_chooser(app, first));
+    EXPECT_EQ(run(roads[0].close()).closed, std::vector { first.window });
 }
 
 TEST_F(DocumentFixture, TheWindowsRememberedAtTheEndNameWhereTheCloseQuestionPutTheDraft)
@@ -861,7 +1046,7 @@ TEST_F(DocumentFixture, NewMindMapLeavesAnUntitledMapWithChangesInItsPane)
     EXPECT_EQ(app.windows.size(), windows);
 }
 
-TEST_F(DocumentFixture, DontSaveForTheLastPaneClosesTheWindowWithoutAskingAgainAndKeepsNothing)
+TEST_F(DocumentFixture, DontSaveForTheLastPaneAsksNothingMoreAndKeepsNothing)
 {
     using ::command::Kind;
     struct Case {
@@ -886,19 +1071,27 @@ TEST_F(DocumentFixture, DontSaveForTheLastPaneClosesTheWindowWithoutAskingAgainA
         ASSERT_EQ(close.dialogs, 1u);
         auto answer = test::send(app, app::msg::CloseMapAnswered { platform::dialog::SaveAnswer::DontSave, first, pane().map.document_id });
         EXPECT_EQ(answer.dialogs, 0u);
+        EXPECT_EQ(test::read_file(path), on_disk);
+        if (!c.by_window) {
+            // Ctrl+W closes the document, not the window: it stays on its start page.
+            EXPECT_TRUE(answer.closed.empty());
+            EXPECT_TRUE(pane().shows_chooser());
+            EXPECT_TRUE(app.saving.kept_maps.empty());
+            answer = window_close();
+        }
         EXPECT_EQ(answer.closed, std::vector { first.window });
         // The window's closed message ends the program and writes no work (none is kept);
         // a map with a file comes back in its window as it is on disk.
         auto closed = test::send(app, app::msg::WindowClosed { first.window });
         EXPECT_EQ(closed.exits, 1u);
+        // Ctrl+W left the start page in the window, which brings nothing back.
         auto backup = app::unsaved::read_backup(test::read_file(dir / "unsaved.json"));
-        EXPECT_EQ(backup.has_value(), c.titled);
+        EXPECT_EQ(backup.has_value(), c.titled && c.by_window);
         if (backup) {
             EXPECT_TRUE(backup.value().notes.empty() && backup.value().maps.empty());
             EXPECT_EQ(backup.value().windows, std::vector { path });
         }
         std::filesystem::remove(dir / "unsaved.json");
-        EXPECT_EQ(test::read_file(path), on_disk);
     }
 }
 
@@ -1062,6 +1255,59 @@ TEST_F(DocumentFixture, AFullDiskAtTheLastCloseKeepsTheWindowOpenAndSaysSo)
     auto closed = window_close();
     EXPECT_EQ(closed.closed, std::vector { first.window });
     EXPECT_NE(test::read_file(dir / "unsaved.json").find("a long paste"), std::string::npos);
+}
+
+// Every road that ends the program with work that cannot be kept (the window's close,
+// Exit, the close of its last document's start page) keeps the windows open and asks;
+// "Cancel" leaves them so, and asking again asks again; the quit chosen all the same
+// ends the program without the work, the older store left as it was.
+TEST_F(DocumentFixture, AQuitWhoseWorkCannotBeKeptAsksAndTheAnswerDecides)
+{
+    using ::command::Kind;
+    auto const note = dir / "trip.md";
+    test::write_file(note, "# Trip\n");
+    struct Road {
+        char const* name;
+        std::function<test::Effects()> quit;
+    };
+    std::vector<Road> const roads {
+        { "the window's close", [&] { return window_close(); } },
+        { "Exit", [&] { return test::send(app, app::msg::Command { ::command::Command::of(Kind::Quit) }); } },
+        { "Ctrl+W on the start page", [&] {
+             (void)run(app::document::show_chooser(app, first));
+             return run(app::command::run(app, first, ::command::Command::of(Kind::Close)));
+         } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        reopen_after_exit();
+        app::document::keep_note(app, edited_trip(note, " older"));
+        ASSERT_TRUE(app::unsaved::store_now(app));
+        auto const older = test::read_file(dir / "unsaved.json");
+        app.saving.kept_notes.clear();
+        app::document::keep_note(app, edited_trip(note, " older and a long paste " + std::string(2000, 'x')));
+        // The disk has no room for more than the store already there.
+        test::with_file_size_limit(older.size(), [&] {
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                auto const asked = road.quit();
+                EXPECT_EQ(asked.dialogs, 1u) << "asked again at the next try";
+                EXPECT_EQ(asked.closes, 0u);
+                EXPECT_FALSE(app.quitting);
+                EXPECT_FALSE(app.windows.at(first.window).closing);
+                auto const kept = test::send(app, app::msg::LoseWorkAnswered { false });
+                EXPECT_EQ(kept.closes, 0u) << "Cancel keeps the window";
+                EXPECT_EQ(app.saving.kept_notes.size(), 1u);
+            }
+            EXPECT_EQ(road.quit().dialogs, 1u);
+            auto const lost = test::send(app, app::msg::LoseWorkAnswered { true });
+            EXPECT_EQ(lost.closed, std::vector { first.window });
+            EXPECT_EQ(test::send(app, app::msg::WindowClosed { first.window }).exits, 1u);
+            return 0;
+        });
+        EXPECT_EQ(test::read_file(dir / "unsaved.json"), older) << "the store that worked stays";
+        app.saving.kept_notes.clear();
+        app.saving.quit_losing_work = false;
+    }
 }
 
 TEST_F(DocumentFixture, ACardTitleBeingTypedIsKeptWhenTheBoardLeavesItsPane)

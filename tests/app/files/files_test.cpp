@@ -5,6 +5,7 @@
 
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
+#include "../../support/disk_faults.hpp"
 #include "../app_driver.hpp"
 #include "import/zip_builder.hpp"
 #include "app/state/app.hpp"
@@ -19,6 +20,7 @@
 #include "app/base/msg/date_format_changed.hpp"
 #include "app/base/msg/escape_pressed.hpp"
 #include "app/base/msg/existence_checked.hpp"
+#include "app/base/msg/command.hpp"
 #include "app/base/msg/file_dropped.hpp"
 #include "app/base/msg/import_paths.hpp"
 #include "app/base/msg/journal_template_edited.hpp"
@@ -628,6 +630,71 @@ TEST_F(FilesFixture, ADroppedOutlineIsImportedIntoTheNotebookAndShownInTheBlankP
     EXPECT_EQ(app.windows.size(), 2u);
 }
 
+// A file dropped on a note, a map or a start page: a map or a note (a board too) opens
+// in that pane, an image goes into a note, and what cannot be opened there is refused
+// with a word, never taken in silence.
+TEST_F(FilesFixture, ADroppedMapOrNoteOpensWhereItWasDroppedAndTheRestIsRefused)
+{
+    app.settings.onboarded = true;
+    auto const here = write_map(dir / "Here.tovra", "Here");
+    test::write_file(dir / "Here.md", "# Here\n\ntext\n");
+    auto const other = write_map(dir / "Other.tovra", "Other");
+    test::write_file(dir / "Outside.md", "# Outside\n");
+    test::write_file(dir / "Board.md", "---\nview: board\n---\n\n# Board\n\n## To do\n\n- Card\n");
+    test::write_file(dir / "picture.png", "png");
+    test::write_file(dir / "readme.txt", "text\n");
+    enum class Opens { Map, Note, Attached, Refused };
+    struct Case {
+        char const* pane;
+        char const* dropped;
+        Opens opens;
+    };
+    std::vector<Case> const cases {
+        { "Here.md", "Outside.md", Opens::Note },
+        { "Here.md", "Other.tovra", Opens::Map },
+        { "Here.md", "Board.md", Opens::Note },
+        { "Here.md", "picture.png", Opens::Attached },
+        { "Here.md", "readme.txt", Opens::Refused },
+        { "Here.md", "missing.md", Opens::Refused },
+        { "Here.tovra", "Outside.md", Opens::Note },
+        { "Here.tovra", "Other.tovra", Opens::Map },
+        { "Here.tovra", "picture.png", Opens::Refused },
+        { "Here.tovra", "readme.txt", Opens::Refused },
+        { "", "Outside.md", Opens::Note },
+        { "", "Other.tovra", Opens::Map },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(*c.pane ? c.pane : "the start page") + " takes " + c.dropped);
+        pane() = app::Pane::new_start({});
+        if (*c.pane)
+            (void)run(app.open_path(first, dir / c.pane));
+        auto const effects = send(Message(msg::FileDropped { first.window, dir / c.dropped }));
+        EXPECT_EQ(effects.dialogs, c.opens == Opens::Refused ? 1u : 0u);
+        EXPECT_EQ(app.windows.size(), 1u) << "it opens in the window it was dropped on";
+        switch (c.opens) {
+        case Opens::Map:
+            EXPECT_FALSE(pane().note);
+            EXPECT_EQ(pane().map.path, other);
+            break;
+        case Opens::Note:
+            ASSERT_TRUE(pane().note);
+            EXPECT_EQ(pane().note->path, dir / c.dropped);
+            break;
+        case Opens::Attached:
+            ASSERT_TRUE(pane().note);
+            EXPECT_EQ(pane().note->path, dir / "Here.md");
+            EXPECT_NE(pane().note->current_text().find("picture"), std::string::npos) << pane().note->current_text();
+            break;
+        case Opens::Refused:
+            if (std::string_view(c.pane).ends_with(".md"))
+                EXPECT_EQ(pane().note->path, dir / c.pane) << "the pane keeps its note";
+            else
+                EXPECT_EQ(pane().map.path, here) << "the pane keeps its map";
+            break;
+        }
+    }
+}
+
 TEST_F(FilesFixture, TheOpenDialogLoadsMapsNotesAndOutlines)
 {
     auto plan = write_map(dir / "Plan.tovra", "Plan");
@@ -748,10 +815,51 @@ TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
     App nowhere;
     auto [address, open] = nowhere.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
     (void)std::move(open);
-    EXPECT_TRUE(test::TaskProbe(app::files::new_note(nowhere, address, std::nullopt)).is_empty());
-    EXPECT_TRUE(test::TaskProbe(app::files::new_board(nowhere, address, std::nullopt)).is_empty());
+    // With no folder for a draft either, each says why nothing was made.
+    EXPECT_EQ(test::TaskProbe(app::files::new_note(nowhere, address, std::nullopt)).count<kit::core::task::MainThread>(), 1u);
+    EXPECT_EQ(test::TaskProbe(app::files::new_board(nowhere, address, std::nullopt)).count<kit::core::task::MainThread>(), 1u);
     if (home)
         setenv("HOME", home, 1);
+}
+
+// With no notebook a new note or board is a draft in the data folder: when that folder
+// is full, every road that asks for one says so, naming the folder, and leaves the keys
+// where they were; none opens a note that is not there.
+TEST_F(FilesFixture, ADraftThatCannotBeWrittenIsSaidOnEveryRoad)
+{
+    using ::command::Command;
+    using ::command::Kind;
+    using app::sidebar::SidebarMessage;
+    app.settings.onboarded = true;
+    auto const data = dir / "data";
+    std::filesystem::create_directories(data);
+    if (!test::make_full_disk(data))
+        GTEST_SKIP() << "no small disk can be mounted here";
+    struct Road {
+        char const* name;
+        std::function<test::Effects()> ask;
+    };
+    auto side = [&](SidebarMessage m) { return run(app::dispatch::update_window_sidebar(app, first, std::move(m))); };
+    std::vector<Road> const roads {
+        { "New Note from the palette, the start page or a key", [&] { return send(Message(msg::Command { Command::of(Kind::NewNote) })); } },
+        { "New Board from the palette, the start page or a key", [&] { return send(Message(msg::Command { Command::of(Kind::NewBoard) })); } },
+        { "the sidebar's New menu, Note", [&] {
+             (void)side(SidebarMessage { SidebarMessage::ToggleNewMenu {} });
+             return side(SidebarMessage { SidebarMessage::NewDocument { 1 } });
+         } },
+        { "the sidebar's New menu, Board", [&] {
+             (void)side(SidebarMessage { SidebarMessage::ToggleNewMenu {} });
+             return side(SidebarMessage { SidebarMessage::NewBoard {} });
+         } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        auto const effects = road.ask();
+        EXPECT_EQ(effects.dialogs, 1u) << "Could not create the note";
+        EXPECT_FALSE(pane().note) << "no note opens";
+        EXPECT_FALSE(app.pending_work.new_note);
+    }
+    test::remove_full_disk(data);
 }
 
 TEST_F(FilesFixture, CommandsAndAFoldersMenuMakeNotesBoardsAndJournalEntriesAndRecycle)
@@ -880,8 +988,10 @@ TEST_F(FilesFixture, TheRecycleBinAsksForUnsavedEditsAndGetsThemInTheFile)
         auto effects = choose(c.kind, c.recycled);
         EXPECT_EQ(effects.dialogs, c.asks ? 1u : 0u);
         if (c.asks) {
-            EXPECT_EQ(app::files::recycle_question(c.recycled),
-                "\u201c" + c.recycled.filename().string() + "\u201d has unsaved changes. " + std::string(platform::words::MOVE_UNSAVED_TO_TRASH));
+            // A folder's question names the note inside that has the changes.
+            auto const quoted = [](Path const& name) { return "\u201c" + name.string() + "\u201d"; };
+            auto const asked = c.kind == K::Folder ? quoted(c.opened.stem()) + " in " + quoted(c.recycled.filename()) : quoted(c.recycled.filename());
+            EXPECT_EQ(app::files::recycle_question(app, c.recycled), asked + " has unsaved changes. " + std::string(platform::words::MOVE_UNSAVED_TO_TRASH));
             // Cancel: the entry and the edits stay where they were.
             (void)send(Message(msg::RecycleAnswered { .path = c.recycled, .confirmed = false }));
             EXPECT_TRUE(std::filesystem::exists(c.recycled));

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using app::App;
@@ -343,6 +345,67 @@ TEST_F(NotebookFixture, RecyclingAFolderClosesWhatWasInsideIt)
     EXPECT_EQ(app.settings.favorites, std::vector<Path> { notebook / "top.md" });
     app.settings.favorites = { notebook / "top.md" };
     EXPECT_EQ(blocking_jobs(app::opening::recycled(app, dir / "Unrelated")), 1u) << "no favourite inside: the notebook read alone";
+}
+
+// A note sent to the Trash leaves the start page in every pane that showed it, whatever
+// the pane held under it: never the empty map it hid, nor a map shown there earlier with
+// that map's old notice; a note shown as a card over its map leaves that map.
+TEST_F(NotebookFixture, APaneWhoseNoteWentToTheTrashShowsTheStartPage)
+{
+    struct Case {
+        char const* name;
+        // The note opened in `first` (and more panes); the panes that show it.
+        std::function<std::vector<app::PaneAddress>(NotebookFixture&, Path const&)> open;
+        bool start_page;
+    } const cases[] = {
+        { "opened on the start page", [](NotebookFixture& f, Path const& note) {
+             (void)f.run(f.app.open_path(f.first, note));
+             return std::vector { f.first };
+         },
+            true },
+        { "opened over a map that showed a notice", [](NotebookFixture& f, Path const& note) {
+             (void)f.run(f.app.open_path(f.first, f.write_map(f.notebook / "plan.tovra", "Plan")));
+             f.pane().map.notice = "The map changed on disk ten minutes ago";
+             (void)f.run(f.app.open_path(f.first, note));
+             return std::vector { f.first };
+         },
+            true },
+        { "shown in two windows", [](NotebookFixture& f, Path const& note) {
+             (void)f.run(f.app.open_path(f.first, note));
+             auto [second, open] = f.app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
+             (void)f.run(std::move(open));
+             (void)f.run(f.app.open_path(second, note));
+             return std::vector { f.first, second };
+         },
+            true },
+        { "a card over its map", [](NotebookFixture& f, Path const& note) {
+             (void)f.run(f.app.open_path(f.first, f.write_map(f.notebook / "plan.tovra", "Plan")));
+             (void)f.run(f.app.open_path(f.first, note));
+             f.pane().note_panel = true;
+             return std::vector { f.first };
+         },
+            false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const folder = notebook / "Sub";
+        auto const note = folder / "note.md";
+        std::filesystem::create_directories(folder);
+        test::write_file(note, "# Note\n");
+        auto const panes = c.open(*this, note);
+        for (auto const& address : panes)
+            ASSERT_TRUE(app.pane(address)->note);
+        (void)run(app.update(app::Message(app::msg::MovedToRecycleBin { folder })));
+        for (auto const& address : panes) {
+            auto const& shown = *app.pane(address);
+            EXPECT_FALSE(shown.note);
+            EXPECT_EQ(shown.shows_chooser(), c.start_page);
+            EXPECT_EQ(shown.map.path.has_value(), !c.start_page);
+            if (c.start_page)
+                EXPECT_FALSE(shown.shown_notice()) << "no old notice";
+        }
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST_F(NotebookFixture, RevertReplacesEveryChangeButWaitsForNothingWhileASaveIsInFlight)

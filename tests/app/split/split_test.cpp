@@ -130,7 +130,11 @@ TEST_F(SplitFixture, OpenSplitCloseAndMoveKeepTheFocusedPane)
         expect_invariants(app);
         EXPECT_EQ(shape(app), step.shape);
     }
-    // Closing the last pane closes the window, never an empty one.
+    // Closing the last pane's document leaves the window on its start page; closing that
+    // closes the window, never an empty one.
+    auto last_document = send(app::msg::CloseTabRequested { first.window, tab_id(0) });
+    EXPECT_TRUE(last_document.closed.empty());
+    EXPECT_EQ(shape(app), "[start*]");
     auto last = send(app::msg::CloseTabRequested { first.window, tab_id(0) });
     EXPECT_EQ(last.closed, std::vector { first.window });
     EXPECT_EQ(shape(app), "[blank*]");
