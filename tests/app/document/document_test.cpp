@@ -111,8 +111,9 @@ struct DocumentFixture : testing::Test {
     {
         if (!app.windows.empty())
             return;
-        // As the next start would: nothing is closing.
+        // As the next start would: nothing is closing or remembered.
         app.quitting = false;
+        app.saving.window_documents.clear();
         auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
