@@ -122,7 +122,7 @@ kit::Element title_row(Window const& w, WindowId id, settings::Settings const& s
 {
     auto const& pane = w.active_tab().focused_pane();
     auto title = kit::widget::text(pane.title(settings)).size(13).font(inter(text::WEIGHT_MEDIUM)).line_height(text::LineHeight::relative(1.3f)).wrapping(text::Wrap::None).elide();
-    bool const dot = !pane.view && !pane.new_pane && !pane.chooser && pane.shown_document_unsaved();
+    bool const dot = pane.shown_document_unsaved();
     kit::Element row_element = dot ? kit::Element(row(space(kit::Length(7), kit::Length(7)), std::move(title), ui::unsaved_dot()).spacing(6).align_y(kit::Alignment::Center))
                                    : kit::Element(std::move(title));
     kit::Padding padding;
@@ -153,7 +153,8 @@ kit::Element tab_bar(Window const& w, WindowId id, settings::Settings const& set
             trailing = container(button(icon_text(Icon::Close, 12)).padding(2).style(ui::style::ghost_button).on_press(message(msg::CloseTabRequested { id, tab.id })))
                            .width(kit::Length(16))
                            .height(kit::Length(16));
-        else if (pane.map.has_unsaved_changes() || pane.note_has_unsaved_changes())
+        // The dot is of what the tab's name names, as the title row's is.
+        else if (pane.shown_document_unsaved())
             // Centred inside its 16 x 16 box: `center()` would make the box fill the row.
             trailing = container(kit::widget::text("\u25CF").size(9).line_height(text::LineHeight::relative(1.3f)).color(role(ColorRole::Muted)))
                            .width(kit::Length(16))

@@ -277,10 +277,12 @@ bool same_keys(std::string_view a, std::string_view b)
 
 bool is_text_key(Chord const& chord)
 {
-    if ((chord.modifiers & (modifier::CTRL | modifier::ALT | modifier::SUPER)) != 0)
-        return false;
-    if (!chord.named)
-        return true;
+    // A key that types text types it only without Ctrl, Alt and the Windows key; the
+    // editing keys and the caret's keys edit and move in some field with any of them
+    // (Ctrl+Backspace a word, Ctrl+Home to the start, Alt+Left as Left).
+    bool const types = chord.named == std::nullopt || *chord.named == kit::core::keyboard::Named::Space;
+    if (types)
+        return (chord.modifiers & (modifier::CTRL | modifier::ALT | modifier::SUPER)) == 0;
     auto const* named = named_key(*chord.named);
     return named && named->edits_text;
 }

@@ -59,9 +59,9 @@ std::string format_keys(Keystrokes const&);
 // The text shown beside commands: "Ctrl+Alt+Shift+Win+X".
 std::string display_chord(Chord const&);
 std::string display_keys(Keystrokes const&);
-// Whether the chord types, edits or moves the caret where text is typed: a character,
-// Space, Enter, Tab, Backspace, Delete, an arrow, Home, End, Page Up or Page Down, with
-// no modifier but Shift.
+// Whether the chord types, edits or moves the caret where text is typed: a character
+// or Space with no modifier but Shift; Enter, Tab, Backspace, Delete, an arrow, Home,
+// End, Page Up or Page Down with any modifiers.
 bool is_text_key(Chord const&);
 // Whether two key texts name the same keys; texts that do not parse compare as bytes.
 bool same_keys(std::string_view a, std::string_view b);

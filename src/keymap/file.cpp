@@ -19,14 +19,15 @@ constexpr char STARTER[] = "// Tovra's keyboard shortcuts, over its defaults, wh
                            "// named here. Later bindings win, and null takes a key away.\n"
                            "// Keys: cmd (super), ctrl, alt, shift and secondary (cmd on the Mac,\n"
                            "// ctrl elsewhere), joined like \"cmd-shift-k\", in sequence like \"cmd-k cmd-s\".\n"
-                           "// Contexts: map, note, source, todos, graph, start, editing, joined\n"
-                           "// like \"map && !editing\". Settings > Keyboard Shortcuts lists every\n"
-                           "// action, with the name it has here.\n"
+                           "// Contexts: map, note, source, todos, graph, start, editing, board,\n"
+                           "// typing, joined like \"map && !editing\". A shortcut recorded in\n"
+                           "// Settings > Keyboard Shortcuts gets \"!typing\", so a key typed into\n"
+                           "// text stays text. The window lists every action, with its name here.\n"
                            "[\n"
                            "  // { \"bindings\": { \"secondary-shift-o\": \"open\", \"secondary-o\": null } },\n"
                            "  // { \"context\": \"map && !editing\", \"bindings\": { \"h\": \"navigate-left\" } },\n"
                            "]\n";
-constexpr std::size_t HEADER_LINES = 7;
+constexpr std::size_t HEADER_LINES = 8;
 
 constexpr std::size_t header_length()
 {

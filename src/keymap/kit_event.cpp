@@ -1,6 +1,7 @@
 #include "keymap/kit_event.hpp"
 
 #include "keymap/chord.hpp"
+#include "keymap/context.hpp"
 
 namespace keymap::keys {
 
@@ -26,6 +27,30 @@ KeyEvent key_event_of(kit::core::keyboard::KeyPressed const& press)
     if (clipboard && press.key.kind == kit::core::keyboard::Key::Kind::Named)
         event.clipboard = Chord::of_character(static_cast<char32_t>(kit::core::keyboard::clipboard_letter(*clipboard)), keymap::modifier::CTRL);
     return event;
+}
+
+bool binds_other_than(kit::core::keyboard::KeyPressed const& press, ContextSet set, std::string_view own)
+{
+    auto const map = keymap::current();
+    for (Chord const& chord : chord_from_event(key_event_of(press))) {
+        BindingMatch const match = map->resolve(std::span<Chord const>(&chord, 1), set);
+        if (match.pending || (!match.action.is_none() && match.action.name() != own))
+            return true;
+    }
+    return false;
+}
+
+bool own_key_gives_way(kit::core::keyboard::KeyPressed const& press, ContextSet set)
+{
+    namespace kb = kit::core::keyboard;
+    std::string_view own;
+    if (auto const clipboard = kb::clipboard_key(press.key, press.modifiers))
+        own = *clipboard == kb::ClipboardKey::Cut ? "cut" : *clipboard == kb::ClipboardKey::Copy ? "copy" : "paste";
+    else if (kb::is_select_all(press.key, press.modifiers))
+        own = "select-all";
+    else
+        return false;
+    return binds_other_than(press, set, own);
 }
 
 }

@@ -4,6 +4,8 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 
 namespace unicode {
 
@@ -115,6 +117,14 @@ std::string as_pasted(std::string_view text)
         }
     }
     return kept;
+}
+
+std::string as_pasted_line(std::string_view text)
+{
+    std::string line = as_pasted(text);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    return line;
 }
 
 bool starts_right_to_left(std::string_view text)

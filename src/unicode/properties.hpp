@@ -28,6 +28,10 @@ std::string without_controls(std::string_view);
 // with every line break ("\r\n", "\r", the line and paragraph separators U+2028 and
 // U+2029) a line feed.
 std::string as_pasted(std::string_view);
+// Pasted text as a name takes it, one line: as every paste is, then each line feed
+// and tab a space. Every name made from pasted text (a field's, a map node's from
+// pasted lines) is made by it.
+std::string as_pasted_line(std::string_view);
 
 // A combining mark (general category M): what a letter carries.
 bool is_mark(char32_t);

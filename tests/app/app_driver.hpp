@@ -49,7 +49,8 @@ inline Effects settle(app::App& app, app::Task first)
 
 // One key as a person presses it: "tab", "enter", "escape", "space", "up", "down", "left",
 // "right", "home", "end", "f3", "control" (the Control key itself, which holds Ctrl as it
-// goes down) or a letter, with "ctrl-" and then "shift-" before it for Ctrl and Shift held.
+// goes down) or a letter, with "ctrl-", "alt-" and then "shift-" before it for Ctrl, Alt
+// and Shift held.
 inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
 {
     namespace kb = kit::core::keyboard;
@@ -57,6 +58,10 @@ inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
     if (text.starts_with("ctrl-")) {
         k.modifiers.bits |= kb::Modifiers::CTRL;
         text.remove_prefix(5);
+    }
+    if (text.starts_with("alt-")) {
+        k.modifiers.bits |= kb::Modifiers::ALT;
+        text.remove_prefix(4);
     }
     if (text.starts_with("shift-")) {
         k.modifiers.bits |= kb::Modifiers::SHIFT;

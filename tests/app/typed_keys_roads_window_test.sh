@@ -77,6 +77,51 @@ ctrl_b_in_blocks_drawn_as_source() {
   close_note
 }
 
+# Ctrl+Shift+X and Ctrl+Shift+C strike and code the selected word from the keys as from
+# the palette, and leave the clipboard alone: Ctrl+X cut "two", and the last paste puts
+# "two" in again.
+shortcuts_run_their_commands() {
+  open_note Words "# Words" "" "one two" "" "strike here" "" "code here" "" "palette here"
+  xdotool key ctrl+Home Down End ctrl+shift+Left ctrl+x
+  xdotool type --delay 40 "2"
+  xdotool key Home ctrl+v
+  xdotool key Down End ctrl+shift+Left ctrl+shift+x
+  xdotool key Down End ctrl+shift+Left ctrl+shift+c
+  xdotool key Down End ctrl+shift+Left ctrl+p
+  sleep 0.5
+  xdotool type --delay 40 "Strikethrough"
+  sleep 0.3
+  xdotool key Return
+  sleep 0.3
+  xdotool key Home ctrl+v ctrl+s
+  lines_are "$file" "# Words" "" "twoone 2" "" "strike ~~here~~" "" "code \`here\`" "" "twopalette ~~here~~"
+  shot shortcuts
+  close_note
+}
+
+# Ctrl+Z in the source view leaves the caret where the undone words were: "W" typed
+# after it lands at that line's end; Ctrl+Y brings the words back with the caret after
+# them.
+source_undo_keeps_the_caret() {
+  open_note Alpha "# Alpha" "" "first line" "" "second line"
+  xdotool key ctrl+slash
+  sleep 0.5
+  xdotool key ctrl+Home Down Down End
+  xdotool type --delay 40 " more words"
+  xdotool key ctrl+z
+  xdotool type --delay 40 "W"
+  xdotool key ctrl+Home Down Down Down Down End
+  xdotool type --delay 40 " typed"
+  xdotool key ctrl+z ctrl+y
+  xdotool type --delay 40 "!"
+  xdotool key ctrl+s
+  lines_are "$file" "# Alpha" "" "first lineW" "" "second line typed!"
+  shot source-undo
+  close_note
+}
+
+shortcuts_run_their_commands
 typed_markers_at_a_bold_lines_end
 ctrl_b_in_blocks_drawn_as_source
+source_undo_keeps_the_caret
 echo "typed keys roads window test: ok, screenshots in $shots"

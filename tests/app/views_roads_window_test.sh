@@ -1,16 +1,155 @@
 #!/usr/bin/env bash
-# What the views show, read from the screen under Xvfb with a window manager, one
-# function a view: every window open at Exit comes back at the next start; a new map is
-# named after its main topic as it is typed; the find's current match is brought clear
-# of the bars over the canvas; a large paste taken back leaves its node in view; Enter
-# in the sidebar's Find opens the first hit and Escape brings the tree back. Screenshots
-# are left in $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
+# What the views show, walked as a new user would in a real X window under Xvfb with
+# xdotool: one function a case, each on notes of its own, the screen read from the
+# framebuffer. Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77 skips when the tools
+# are missing.
 set -euo pipefail
 . "$(dirname "$0")/../support/window_harness.sh"
-command -v openbox >/dev/null && command -v xclip >/dev/null || exit 77
+command -v openbox >/dev/null && command -v xprop >/dev/null && command -v xclip >/dev/null || exit 77
 window_test "$@"
-
 start_openbox
+shot_settle=0.6
+
+# Starts the program on the arguments given as $run, its first window titled $1.
+start_on() {
+  local title="$1"
+  shift
+  "$tovra" "$@" & pids+=($!)
+  run="$!"
+  win="$(window_named "$title")"
+  sleep 1
+}
+
+# Ends the program started by start_on, and what it would bring back at the next start.
+stop_run() {
+  kill "$run"
+  wait "$run" 2>/dev/null || true
+  rm -rf "$home/data" "$home/config/Tovra/unsaved.json"
+  mkdir -p "$home/data"
+}
+
+# Whether the window $1 is minimised: the window manager keeps it iconic.
+iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+
+# A map shown in a minimised window is reached from another window by Ctrl+P and by a
+# new tab's chooser: its window comes back on the screen each time, and no tab is left
+# over where it was asked for.
+a_minimised_window_comes_back() {
+  local notes="$home/minimised" road gamma
+  mkdir -p "$notes"
+  map Alpha >"$notes/Alpha.tovra"
+  map Gamma >"$notes/Gamma.tovra"
+  notebook_settings "$notes"
+  start_on Alpha "$notes/Alpha.tovra"
+  "$tovra" "$notes/Gamma.tovra"
+  gamma="$(window_named Gamma)"
+  for road in ctrl+p ctrl+t; do
+    xdotool windowminimize --sync "$gamma"
+    eventually 'iconic "$gamma"' "Gamma's window did not minimise"
+    focus "$win"
+    sleep 0.5
+    xdotool key "$road"
+    sleep 0.5
+    xdotool type --delay 40 gamma
+    sleep 0.5
+    xdotool key Return
+    eventually '! iconic "$gamma"' "$road, gamma left Gamma's window minimised"
+    drawn_on_screen Gamma
+    titled "$win" Alpha
+  done
+  stop_run
+}
+
+# In the Todos view sorted by the time of change, a todo ticked in a note that is not
+# open writes its file, which then comes first; the rows stay where they are while the
+# user clicks: a second click on the same spot unticks the same todo, not another's.
+todos_rows_stay_under_the_pointer() {
+  local notes="$home/todos"
+  mkdir -p "$notes"
+  printf -- '- [ ] Pay the rent #home\n' >"$notes/Rent.md"
+  printf -- '- [ ] Book the train #travel\n' >"$notes/Trip.md"
+  touch -d '2 hours ago' "$notes/Rent.md"
+  touch -d '1 hour ago' "$notes/Trip.md"
+  notebook_settings "$notes" 'sort = "modified"'
+  start_on Tovra
+  xdotool mousemove --window "$win" 900 700 click 1
+  sleep 0.3
+  xdotool key --window "$win" ctrl+shift+t
+  window_named Todos >/dev/null
+  shot todos-before
+  # Trip, changed last, first; Rent's todo in the second group.
+  xdotool mousemove --window "$win" 440 364 click 1
+  holds "$notes/Rent.md" '- [x] Pay the rent'
+  sleep 0.7
+  xdotool click 1
+  holds "$notes/Rent.md" '- [ ] Pay the rent'
+  holds "$notes/Trip.md" '- [ ] Book the train'
+  # Ticked again and settled in Completed, below Trip: unticked there, it stays in its
+  # place a while, and the next click ticks it again.
+  xdotool click 1
+  holds "$notes/Rent.md" '- [x] Pay the rent'
+  sleep 2.5
+  shot todos-completed
+  xdotool mousemove --window "$win" 440 426 click 1
+  holds "$notes/Rent.md" '- [ ] Pay the rent'
+  sleep 0.7
+  xdotool click 1
+  holds "$notes/Rent.md" '- [x] Pay the rent'
+  holds "$notes/Trip.md" '- [ ] Book the train'
+  stop_run
+}
+
+# How many runs of ink, apart by 6 pixels or more, the first tab's label row holds in
+# the screenshot $1: its name, and its unsaved dot when it has one.
+first_tab_ink_runs() {
+  python3 - "$shots/$1.png" "$((left + 250))" "$((top + 56))" "$((left + 700))" "$((top + 78))" "$window_support_dir" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[6])
+from png_pixel import rows
+path, x0, y0, x1, y1 = sys.argv[1], *map(int, sys.argv[2:6])
+image, channels = rows(path)
+pixel = lambda x, y: tuple(image[y][x * channels:x * channels + 3])
+ground = pixel(x0, y0)
+inked = [any(sum(abs(a - b) for a, b in zip(pixel(x, y), ground)) > 60 for y in range(y0, y1)) for x in range(x0, x1)]
+runs, gap = 0, 99
+for ink in inked:
+    if ink:
+        runs, gap = runs + (gap >= 6), 0
+    else:
+        gap += 1
+print(runs)
+PY
+}
+
+# A tab's dot and name come from one pane: a map with unsaved changes has the dot
+# beside its name; the Todos view shown in its pane reads "Todos", without the map's dot.
+a_tabs_dot_is_its_names() {
+  local notes="$home/tabs"
+  mkdir -p "$notes"
+  map Alpha >"$notes/Alpha.tovra"
+  notebook_settings "$notes"
+  start_on Alpha "$notes/Alpha.tovra"
+  read -r left top <<<"$(xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | tr '\n' ' ')"
+  xdotool key Tab
+  xdotool type --delay 40 "Beta"
+  xdotool key Return
+  titled "$win" Alpha
+  xdotool key ctrl+t
+  sleep 0.5
+  xdotool key ctrl+Page_Up
+  xdotool mousemove --window "$win" 900 700
+  sleep 0.5
+  shot tab-map
+  (($(first_tab_ink_runs tab-map) == 2)) || fail "the edited map's tab shows no dot beside its name"
+  xdotool key ctrl+shift+t
+  titled "$win" Todos
+  xdotool mousemove --window "$win" 900 700
+  shot tab-todos
+  (($(first_tab_ink_runs tab-todos) == 1)) || fail "the Todos tab shows the dot of the map below it"
+  stop_run
+}
+
+# ---- the windows at the next start, names, the find, a paste taken back, the sidebar's Find ----
 notes="$home/notes"
 cd "$notes"
 notebook_settings "$notes"
@@ -244,3 +383,7 @@ labels_follow_the_topic
 match_clear_of_the_bars
 paste_taken_back_shows
 sidebar_find_keys
+a_minimised_window_comes_back
+todos_rows_stay_under_the_pointer
+a_tabs_dot_is_its_names
+echo "views roads window test: ok, screenshots in $shots"

@@ -1,3 +1,4 @@
+#include "keymap/context.hpp"
 #include "keymap/file.hpp"
 #include "keymap/keymap.hpp"
 
@@ -120,10 +121,27 @@ TEST(KeymapFileRead, ErrorsWithTheirPositions)
     }
 }
 
+// The header names every context a binding may use, and the guard that a shortcut
+// recorded in the Keyboard Shortcuts window is written with.
+TEST(KeymapFileWrite, TheHeaderNamesEveryContextAndTheRecordingsGuard)
+{
+    auto const unknown = keymap::ContextExpr::parse("nowhere");
+    ASSERT_FALSE(unknown);
+    std::string_view const known_ones = "known ones are ";
+    auto const& error = unknown.error();
+    auto const known = error.substr(error.find(known_ones) + known_ones.size());
+    // The header's comment lines read as one text.
+    std::string text(HEADER);
+    for (auto at = text.find("\n// "); at != std::string::npos; at = text.find("\n// "))
+        text.replace(at, 4, " ");
+    EXPECT_NE(text.find("Contexts: " + known + ","), std::string::npos) << text;
+    EXPECT_NE(text.find("\"!typing\""), std::string::npos) << text;
+}
+
 TEST(KeymapFileWrite, ExactBytes)
 {
-    EXPECT_EQ(HEADER.size(), 460u);
-    EXPECT_EQ(STARTER_TEXT.size(), 616u);
+    EXPECT_EQ(HEADER.size(), 558u);
+    EXPECT_EQ(STARTER_TEXT.size(), 714u);
     EXPECT_TRUE(STARTER_TEXT.starts_with(HEADER));
 
     EXPECT_EQ(write_text({}), std::string(HEADER) + "[]\n");

@@ -46,32 +46,6 @@ PaletteContext context_of(Pane const& pane)
     return PaletteContext::Map;
 }
 
-CommandState command_state(Pane const& pane, settings::Settings const& settings)
-{
-    CommandState state;
-    state.context = context_of(pane);
-    state.theme = settings.theme;
-    state.note_font = settings.note_font;
-    std::optional<Path> document;
-    if (!pane.view)
-        document = pane.note ? std::optional(pane.note->path) : pane.map.path;
-    if (document) {
-        bool const favorite = std::any_of(settings.favorites.begin(), settings.favorites.end(), [&](auto const& p) { return base::paths::same(p, *document); });
-        state.favorite = favorite ? FavoriteState::Favorite : FavoriteState::NotFavorite;
-    }
-    if (state.context == PaletteContext::Map) {
-        auto const& map = pane.map;
-        if (map.focused && map.map.is_live(*map.focused)) {
-            state.focused_node = true;
-            state.linked_node = map.map.node(*map.focused).note.has_value();
-        }
-        state.connections_apply = map.connection_commands_apply();
-        state.node_shape = map.map.shape;
-        state.line_style = map.map.lines;
-    }
-    return state;
-}
-
 // Ends a rename in the focused pane's map, as every opening of a window palette does.
 Window* window_for_palette(App& app, WindowId id)
 {
@@ -102,6 +76,32 @@ Task take_keyboard(App& app, WindowId id, OpenedOver over)
     return Task::batch(context_menu::take_keys(id, context_menu::KeysTakenBy::Palette), std::move(focus));
 }
 
+}
+
+CommandState command_state(Pane const& pane, settings::Settings const& settings)
+{
+    CommandState state;
+    state.context = context_of(pane);
+    state.theme = settings.theme;
+    state.note_font = settings.note_font;
+    std::optional<Path> document;
+    if (!pane.view)
+        document = pane.note ? std::optional(pane.note->path) : pane.map.path;
+    if (document) {
+        bool const favorite = std::any_of(settings.favorites.begin(), settings.favorites.end(), [&](auto const& p) { return base::paths::same(p, *document); });
+        state.favorite = favorite ? FavoriteState::Favorite : FavoriteState::NotFavorite;
+    }
+    if (state.context == PaletteContext::Map) {
+        auto const& map = pane.map;
+        if (map.focused && map.map.is_live(*map.focused)) {
+            state.focused_node = true;
+            state.linked_node = map.map.node(*map.focused).note.has_value();
+        }
+        state.connections_apply = map.connection_commands_apply();
+        state.node_shape = map.map.shape;
+        state.line_style = map.map.lines;
+    }
+    return state;
 }
 
 Task toggle_commands(App& app, WindowId id)

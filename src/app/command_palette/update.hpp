@@ -3,6 +3,7 @@
 // The palette in the application: opening it in its modes, its messages, the refresh
 // of the start panes' document choosers and the notebook search hits merged into it.
 
+#include "app/command_palette/model/command_rows.hpp"
 #include "app/command_palette/model/entries.hpp"
 #include "app/command_palette/model/message.hpp"
 #include "app/base/message.hpp"
@@ -15,9 +16,17 @@
 
 namespace app {
 struct App;
+struct Pane;
+}
+
+namespace settings {
+struct Settings;
 }
 
 namespace app::command_palette {
+
+// What the pane shows, as the palette's command rows see it.
+CommandState command_state(Pane const& pane, settings::Settings const& settings);
 
 // The command-palette command: opens the window palette of commands, documents,
 // todos and tags; closes any window palette that is open instead.

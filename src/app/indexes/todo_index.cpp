@@ -31,13 +31,30 @@ bool TodoIndex::is_board(library::Path const& path) const
     return found && found->board;
 }
 
+bool TodoIndex::is_held_out(library::Path const& note, std::size_t mark) const
+{
+    return todo_held_out && todo_held_out->second == mark && base::paths::same(todo_held_out->first, note);
+}
+
 bool TodoIndex::is_open(library::Path const& note, std::size_t mark, bool checked) const
 {
-    auto held_out = todo_held_out && todo_held_out->second == mark && base::paths::same(todo_held_out->first, note);
-    if (held_out)
+    if (is_held_out(note, mark))
         return false;
-    // Most checks ask with nothing checked a moment ago: no key's path copied.
-    return !checked || (!recently_checked.empty() && recently_checked.contains(TodoKey { note, mark }));
+    // Most checks ask with nothing clicked a moment ago: no key's path copied.
+    if (recently_checked.empty())
+        return !checked;
+    auto const recent = recently_checked.find(TodoKey { note, mark });
+    return recent == recently_checked.end() ? !checked : recent->second.open;
+}
+
+bool TodoIndex::is_completed(library::Path const& note, std::size_t mark, bool checked) const
+{
+    if (is_held_out(note, mark))
+        return false;
+    if (recently_checked.empty())
+        return checked;
+    auto const recent = recently_checked.find(TodoKey { note, mark });
+    return recent == recently_checked.end() ? checked : !recent->second.open;
 }
 
 bool TodoIndex::is_note_name(std::string const& lower_name) const

@@ -114,8 +114,14 @@ struct TodoIndex {
     // Raised whenever the scans or the lists made from them change, so what is made from
     // the index knows when to make it again without going through it.
     std::uint64_t revision { 0 };
-    // When each todo checked from a list was last checked.
-    std::map<TodoKey, std::chrono::steady_clock::time_point, TodoKeyLess> recently_checked;
+    // Each todo ticked or unticked from a list a moment ago: when it was last clicked,
+    // and whether it stands among the open todos meanwhile. It stays in the list it was
+    // clicked in, so the row under the pointer is still the one clicked.
+    struct RecentCheck {
+        std::chrono::steady_clock::time_point at {};
+        bool open { true };
+    };
+    std::map<TodoKey, RecentCheck, TodoKeyLess> recently_checked;
 
     // What the derived lists were built from, so the next rebuild over the same files
     // of the library redoes only the files whose scan changed.
@@ -143,9 +149,14 @@ struct TodoIndex {
     FileScan const* scan(library::Path const& path) const;
     // A note whose front matter shows it as a board.
     bool is_board(library::Path const& path) const;
-    // An unchecked todo is open unless it is held out; a checked one only while it was
-    // checked a moment ago (and is not held out).
+    // An unchecked todo is open unless it is held out or was unticked in Completed a
+    // moment ago; a checked one only while it was ticked a moment ago among the open
+    // ones (and is not held out).
     bool is_open(library::Path const& note, std::size_t mark, bool checked) const;
+    // Whether the Completed list shows it: checked, or unticked there a moment ago;
+    // neither the todo being written.
+    bool is_completed(library::Path const& note, std::size_t mark, bool checked) const;
+    bool is_held_out(library::Path const& note, std::size_t mark) const;
     // A link target names a note of the library; before the first rebuild every one does.
     bool is_note_name(std::string const& lower_name) const;
     std::vector<Backlink> const& backlinks_to(std::string const& lower_name) const;

@@ -23,6 +23,8 @@
 #include "ui/clock.hpp"
 #include "unicode/chars.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -118,6 +120,40 @@ bool is_modifier_alone(KeyPress const& press)
 bool is_escape(KeyPress const& press)
 {
     return press.key.key.is(kit::core::keyboard::Named::Escape);
+}
+
+// A key's action as the pane's message. A command that a map has nothing to do with
+// (the palette offers it only elsewhere, as Markdown Commands… in a note) runs nothing
+// there: the map says so, and the keys typed on after it, meant for what it would have
+// opened, are held from the map (`holds_typing`).
+std::optional<MapMessage> key_message(App& app, PaneAddress address, ::command::Action const& action)
+{
+    auto* pane = app.pane(address);
+    if (pane && action.is_command() && shows_map(*pane)
+        && !command_palette::offers(command_palette::command_state(*pane, app.settings).context, action.command)) {
+        pane->map.notice = fmt::format("{} has nothing to do in a map.", ::command::action_title(action));
+        app.keys.held_typing = HeldTyping { address, pane->map.focused };
+        return std::nullopt;
+    }
+    return message_of(action);
+}
+
+// The keys after a key whose command had nothing to do in the map are not the map's
+// (no rename, no new node, no deletion) while its notice shows over the same focused
+// node; Escape, an arrow or a chord with Ctrl, Alt or the Windows key ends the hold.
+bool holds_typing(App& app, PaneAddress address, Pane const& pane, KeyPress const& press, bool modified)
+{
+    auto& held = app.keys.held_typing;
+    if (!held)
+        return false;
+    using kit::core::keyboard::Named;
+    auto const& key = press.key.key;
+    bool const arrow = key.is(Named::ArrowUp) || key.is(Named::ArrowDown) || key.is(Named::ArrowLeft) || key.is(Named::ArrowRight);
+    if (held->pane == address && shows_map(pane) && pane.map.notice && pane.map.focused == held->focused && !modified && !arrow
+        && !is_escape(press))
+        return true;
+    held.reset();
+    return false;
 }
 
 // The note a pane shows in its own place, not as a card over its map.
@@ -268,9 +304,9 @@ keymap::keys::KeyEvent key_event_of(KeyPress const& press)
 Task run_action(App& app, PaneAddress address, KeyResolution const& resolution)
 {
     std::vector<Task> tasks;
-    if (auto first = message_of(resolution.first))
+    if (auto first = key_message(app, address, resolution.first))
         tasks.push_back(send_to_pane(app, address, std::move(*first)));
-    if (auto second = message_of(resolution.second)) {
+    if (auto second = key_message(app, address, resolution.second)) {
         tasks.push_back(send_to_pane(app, address, std::move(*second)));
     } else if (resolution.pending) {
         auto const generation = resolution.generation;
@@ -304,6 +340,8 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
     auto const set = pane_context_set(*pane);
     auto const now = keymap::keys::Clock::now();
     auto const modified = command_modifiers(event.modifiers);
+    if (holds_typing(app, *address, *pane, press, modified))
+        return Task::none();
 
     if (modified || !app.keys.pending.chords.empty()) {
         auto resolution = keymap::keys::resolve_pending(app.keys.pending, *keymap, chords, set, now);
@@ -361,7 +399,9 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
         auto resolution = keymap::keys::resolve_pending(app.keys.pending, *keymap, chords, set, now);
         if (!resolution.first.is_none() || resolution.pending)
             return run_action(app, *address, resolution);
-        message = message_of(resolution.second);
+        message = key_message(app, *address, resolution.second);
+        if (!message && !resolution.second.is_none())
+            return Task::none();
     }
     if (!message) {
         auto const text = keymap::keys::typed_text(press.text, event.modifiers);
@@ -391,7 +431,7 @@ Task on_sequence_timeout(App& app, std::uint64_t generation)
     }
     auto const set = pane_context_set(*app.pane(*address));
     auto const action = keymap::keys::expire(app.keys.pending, generation, *keymap::current(), set);
-    if (auto message = message_of(action))
+    if (auto message = key_message(app, *address, action))
         return send_to_pane(app, *address, std::move(*message));
     return Task::none();
 }

@@ -68,7 +68,8 @@ kit::Element recent_row(SidebarContext const& ctx, Path const& path, DocumentKin
 // Todos and Tags.
 kit::Element todo_checkbox(Path const& note, Todo const& todo, float size);
 kit::Element todo_row(Path const& note, Todo const& todo, std::optional<kit::Element> trailing);
-void todos_section(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups, Elements& out);
+void todos_section(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups, indexes::TodoIndex const& index,
+    Elements& out);
 void tags_section(std::vector<std::string> const& tags, std::unordered_map<std::string, std::size_t> const& counts,
     std::optional<std::string> const& selected, Elements& out);
 

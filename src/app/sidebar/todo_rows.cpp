@@ -38,10 +38,11 @@ kit::Element todo_row(Path const& note, Todo const& todo, std::optional<kit::Ele
         .on_press(publish(TodosMessage { TodosMessage::OpenNote { note, todo.index } }));
 }
 
-void todos_section(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups, Elements& out)
+void todos_section(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups, indexes::TodoIndex const& index,
+    Elements& out)
 {
     bool any_staying = false;
-    auto const folders = group_folders(notebooks, groups);
+    auto const folders = group_folders(notebooks, groups, index);
     for (std::size_t i = 0; i < groups.size(); ++i) {
         auto const& group = groups[i];
         kit::Element title = label_text(group.title, 11);

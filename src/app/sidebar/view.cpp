@@ -49,7 +49,7 @@ void todos_block(SidebarContext const& ctx, Elements& out)
                       .padding({ 4, 8, 4, 8 })
                       .style([selected](kit::Theme const&, ButtonStatus status) { return active_row_button_style(selected, status); })
                       .on_press(publish(TodosMessage { TodosMessage::ShowTodos {} })));
-    add_folding(out, ctx.state.progress(FoldKey::todos(), open), [&](Elements& rows) { todos_section(ctx.library->notebooks, ctx.todo_groups, rows); });
+    add_folding(out, ctx.state.progress(FoldKey::todos(), open), [&](Elements& rows) { todos_section(ctx.library->notebooks, ctx.todo_groups, ctx.todos, rows); });
     out.push_back(divider());
 }
 

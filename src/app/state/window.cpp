@@ -178,6 +178,9 @@ bool Pane::is_clean_for_closing() const
 
 bool Pane::shown_document_unsaved() const
 {
+    // A view, the New Pane or the chooser is what shows: the map below it is not.
+    if (view || new_pane || shows_chooser())
+        return false;
     if (note && !note_panel)
         return note->has_unsaved_changes();
     return map.has_unsaved_changes();

@@ -1,6 +1,8 @@
 #include "app/todos/list_model.hpp"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace app::todos {
 
@@ -93,6 +95,32 @@ void narrow(ListModel& model, std::vector<NoteGroup> const& wider, std::size_t w
     }
 }
 
+// While todos clicked a moment ago settle, the notes keep the order the list showed them
+// in: the file a click wrote, sorted anew by its time, would move another note's todo
+// under the pointer. A note the list did not show goes after those it did.
+void keep_order(std::vector<NoteGroup>& groups, std::vector<ListRow>& rows, std::vector<NoteGroup> const& before)
+{
+    std::unordered_map<std::string_view, std::size_t> shown;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        shown.emplace(before[i].file->path.native(), i);
+    std::vector<std::size_t> rank(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        auto const found = shown.find(groups[i].file->path.native());
+        rank[i] = found == shown.end() ? before.size() + i : found->second;
+    }
+    std::vector<std::size_t> order(groups.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::ranges::sort(order, [&](std::size_t a, std::size_t b) { return rank[a] < rank[b]; });
+    if (std::ranges::is_sorted(order))
+        return;
+    auto taken = std::move(groups);
+    groups.clear();
+    rows.clear();
+    for (auto i : order)
+        add_group(std::move(taken[i]), groups, rows);
+}
+
 }
 
 float row_height(ListRow::Kind kind)
@@ -133,6 +161,11 @@ void refresh(std::shared_ptr<ListModel const>& model, indexes::TodoIndex const& 
     } else {
         gather(*made, index, false, made->open, made->open_rows);
         gather(*made, index, true, made->completed, made->completed_rows);
+    }
+    bool const same_filters = model && model->typed == filters.text && model->tag == filters.tag && model->picked == filters.note;
+    if (same_filters && !index.recently_checked.empty()) {
+        keep_order(made->open, made->open_rows, model->open);
+        keep_order(made->completed, made->completed_rows, model->completed);
     }
     made->open_count = open_count_text(index);
     model = std::move(made);

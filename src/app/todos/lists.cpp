@@ -179,8 +179,9 @@ std::optional<NoteGroup> next_group(GroupWalk& walk)
             continue;
         if (!file.todos || file.todos->empty())
             continue;
-        // Only checked todos are completed; most notes have none.
-        if (walk.completed && file.unchecked == file.todos->size())
+        // Only checked todos are completed, and one unticked there a moment ago; most
+        // notes have none.
+        if (walk.completed && file.unchecked == file.todos->size() && walk.index.recently_checked.empty())
             continue;
         NoteGroup group { &file, {}, {}, {}, {} };
         bool note_matches = false;
@@ -194,8 +195,9 @@ std::optional<NoteGroup> next_group(GroupWalk& walk)
         auto const& note_tags = file.tags ? *file.tags : no_tags();
         for (auto const& todo : *file.todos) {
             // Not open is not yet completed: the todo being written is in neither list.
-            bool const open = walk.index.is_open(file.path, todo.mark, todo.checked);
-            if (walk.completed ? open || !todo.checked : !open)
+            bool const listed = walk.completed ? walk.index.is_completed(file.path, todo.mark, todo.checked)
+                                               : walk.index.is_open(file.path, todo.mark, todo.checked);
+            if (!listed)
                 continue;
             if (todo_passes(filter, note_matches, note_tags, todo))
                 group.todos.push_back(&todo);

@@ -7,6 +7,7 @@
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"
+#include "kit/widget/space.hpp"
 #include "kit/widget/text.hpp"
 #include "ui/icons.hpp"
 #include "ui/style.hpp"
@@ -35,12 +36,12 @@ std::optional<kit::Element> reminder_notice_layer(App const& app, WindowId windo
     auto title = kit::widget::text(notice->title).size(13).font(view_parts::inter(600));
     auto body = kit::widget::text(notice->body).size(13).line_height(text::LineHeight::relative(1.3f));
     auto close = button(ui::icons::view(Icon::Close, 12)).padding(2).style(ui::style::ghost_button).on_press(message(msg::ReminderDismissed {}));
-    auto head = row(container(std::move(title)).width(kit::Fill), std::move(close)).spacing(8).align_y(kit::Alignment::Center);
+    auto head = row(std::move(title), horizontal_space(), std::move(close)).spacing(8).width(kit::Fill).align_y(kit::Alignment::Center);
     kit::Padding inner;
     inner.top = inner.bottom = 10;
     inner.left = 14;
     inner.right = 8;
-    auto box = container(column(std::move(head), std::move(body)).spacing(4))
+    auto box = container(column(std::move(head), std::move(body)).spacing(4).width(kit::Fill))
                    .width(kit::Length(NOTICE_WIDTH))
                    .padding(inner)
                    .style([](kit::Theme const& t) {

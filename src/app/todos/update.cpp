@@ -89,11 +89,11 @@ Task file_task(Path path, std::size_t mark, bool checked)
 Task set_checked(App& app, TodosMessage::SetChecked const& m)
 {
     auto& index = app.todo_index;
+    // A todo clicked again within the settle time stays where it was first clicked: a
+    // ticked one among the open todos, an unticked one in Completed.
     indexes::TodoKey key { m.note, m.mark };
-    if (m.checked)
-        index.recently_checked[key] = Clock::now();
-    else
-        index.recently_checked.erase(key);
+    auto recent = index.recently_checked.try_emplace(key, indexes::TodoIndex::RecentCheck { Clock::now(), m.checked }).first;
+    recent->second.at = Clock::now();
     // The text finds the item in an open note whose unsaved edits moved it.
     std::string text;
     if (auto const* scan = index.scan(m.note)) {
@@ -104,8 +104,7 @@ Task set_checked(App& app, TodosMessage::SetChecked const& m)
     check_in_index(index, m.note, m.mark, m.checked);
     std::vector<Task> tasks;
     tasks.push_back(remind_due_todos(app));
-    if (m.checked)
-        tasks.push_back(settle_task(m.note, m.mark));
+    tasks.push_back(settle_task(m.note, m.mark));
     if (!check_in_open_note(app, m.note, m.index, text, m.checked))
         tasks.push_back(file_task(m.note, m.mark, m.checked));
     return Task::batch(std::move(tasks));
@@ -205,7 +204,7 @@ void on_todo_settled(App& app, Path const& path, std::size_t mark, Clock::time_p
 {
     auto& checked = app.todo_index.recently_checked;
     auto it = checked.find(indexes::TodoKey { path, mark });
-    if (it != checked.end() && now - it->second >= SETTLE_TIME)
+    if (it != checked.end() && now - it->second.at >= SETTLE_TIME)
         checked.erase(it);
 }
 

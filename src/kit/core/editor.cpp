@@ -254,20 +254,22 @@ struct Content::Data {
             set_selection(clamp(*anchor), cursor);
     }
 
-    void backspace()
+    // By a character, or by a word (`Motion::WordLeft`).
+    void backspace(Motion over)
     {
         if (anchor)
             return erase(start(), end());
         if (cursor != Position {})
-            erase(step(Motion::Left, cursor), cursor);
+            erase(step(over, cursor), cursor);
     }
 
-    void remove_forward()
+    // By a character, or by a word (`Motion::WordRight`).
+    void remove_forward(Motion over)
     {
         if (anchor)
             return erase(start(), end());
         if (cursor != last())
-            erase(cursor, step(Motion::Right, cursor));
+            erase(cursor, step(over, cursor));
     }
 };
 
@@ -357,10 +359,10 @@ void Content::perform(Action const& action)
         d.unindent();
         break;
     case Kind::Backspace:
-        d.backspace();
+        d.backspace(action.motion == Motion::WordLeft ? Motion::WordLeft : Motion::Left);
         break;
     case Kind::Delete:
-        d.remove_forward();
+        d.remove_forward(action.motion == Motion::WordRight ? Motion::WordRight : Motion::Right);
         break;
     case Kind::Move:
         if (d.anchor && action.motion == Motion::Left)
@@ -411,13 +413,33 @@ void Content::select_all()
 void Content::replace(std::string_view text)
 {
     Data& d = *m_data;
-    if (this->text() == text)
+    std::string const before = this->text();
+    if (before == text)
         return;
+    // Offsets over the whole text, each line followed by its "\n".
+    auto offset_of = [&](Position p) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < p.line; ++i)
+            at += d.lines[i].size() + 1;
+        return at + p.column;
+    };
+    std::size_t const cursor = text_edit::through_change(before, text, offset_of(d.cursor));
+    std::optional<std::size_t> const anchor = d.anchor ? std::optional(text_edit::through_change(before, text, offset_of(*d.anchor))) : std::nullopt;
     std::size_t const old_count = d.lines.size();
     d.lines = split_lines(text);
     d.changed(0, old_count, d.lines.size());
-    d.cursor = d.clamp(d.cursor);
-    d.set_selection(d.anchor ? std::optional(d.clamp(*d.anchor)) : std::nullopt, d.cursor);
+    auto position_of = [&](std::size_t at) {
+        Position p;
+        while (p.line + 1 < d.lines.size() && at > d.lines[p.line].size()) {
+            at -= d.lines[p.line].size() + 1;
+            ++p.line;
+        }
+        p.column = at;
+        return d.clamp(p);
+    };
+    d.set_selection(anchor ? std::optional(position_of(*anchor)) : std::nullopt, position_of(cursor));
+    d.goal_x.reset();
+    d.goal_graphemes.reset();
 }
 
 LineCache* Content::cache() const

@@ -69,6 +69,8 @@ struct Action {
     static Action insert(std::string character) { return { Kind::Insert, std::move(character) }; }
     static Action paste(std::string text) { return { Kind::Paste, std::move(text) }; }
     static Action edit(Kind kind) { return { kind }; }
+    // Backspace or Delete with nothing selected: the word before or after the caret.
+    static Action edit_word(Kind kind) { return { kind, {}, kind == Kind::Backspace ? Motion::WordLeft : Motion::WordRight }; }
     static Action move(Motion m) { return { Kind::Move, {}, m }; }
     static Action select(Motion m) { return { Kind::Select, {}, m }; }
     static Action click(Position p) { return { Kind::Click, {}, Motion::Left, p }; }
@@ -112,6 +114,9 @@ public:
     void select(Position anchor, Position cursor);
     void select_all();
     // Takes a new text; an equal one changes nothing, so the caret stays where it was.
+    // The caret and the selection's other end go through the change: before it they
+    // stay, behind it they move with the text, inside it they go to its end, so an undo
+    // or redo given as the text it leaves puts the caret where the edit was.
     void replace(std::string_view text);
 
     bool is_same(Content const& other) const { return m_data == other.m_data; }

@@ -36,6 +36,11 @@ std::optional<ClipboardKey> clipboard_key(Key const& key, Modifiers mods)
     return std::nullopt;
 }
 
+bool is_select_all(Key const& key, Modifiers mods)
+{
+    return mods.command() && !mods.alt() && key.kind == Key::Kind::Character && (key.character == "a" || key.character == "A");
+}
+
 std::optional<char> us_character(Code code)
 {
     // The punctuation keys in the order Code lists them, after Digit9.

@@ -156,6 +156,8 @@ enum class ClipboardKey : std::uint8_t { Cut, Copy, Paste };
 std::optional<ClipboardKey> clipboard_key(Key const& key, Modifiers modifiers);
 // The letter that gives the key with Ctrl: "x", "c" or "v".
 char clipboard_letter(ClipboardKey key);
+// Ctrl+A (not AltGr+A), with or without Shift: every text widget's select all.
+bool is_select_all(Key const& key, Modifiers modifiers);
 
 struct KeyReleased {
     Key key {};

@@ -40,12 +40,23 @@ std::pair<std::size_t, std::size_t> segment_around(std::string_view text, std::s
     return { segments.back().start, segments.back().end };
 }
 
-std::string single_line(std::string_view text)
+std::size_t through_change(std::string_view before, std::string_view after, std::size_t at)
 {
-    std::string out = unicode::as_pasted(text);
-    std::replace(out.begin(), out.end(), '\n', ' ');
-    std::replace(out.begin(), out.end(), '\t', ' ');
-    return out;
+    // The common end first: where the stretch could lie in more than one place (a
+    // space typed before a space), it is taken as early as it can lie, so a caret just
+    // after it, where typing leaves the caret, moves with the text behind it.
+    std::size_t const shorter = std::min(before.size(), after.size());
+    std::size_t same_end = 0;
+    while (same_end < shorter && before[before.size() - 1 - same_end] == after[after.size() - 1 - same_end])
+        ++same_end;
+    std::size_t same_start = 0;
+    while (same_start < shorter - same_end && before[same_start] == after[same_start])
+        ++same_start;
+    if (at >= before.size() - same_end)
+        return after.size() - (before.size() - std::min(at, before.size()));
+    if (at <= same_start)
+        return at;
+    return after.size() - same_end;
 }
 
 bool is_typed_text(std::string_view text)

@@ -18,9 +18,11 @@ std::size_t word_end_after(std::string_view, std::size_t offset);
 // double click selects it; at the end, the segment before.
 std::pair<std::size_t, std::size_t> segment_around(std::string_view, std::size_t offset);
 
-// The text as it may go into a single line: pasted as every text is (controls dropped,
-// every line break a line feed), then line feeds and tabs become spaces.
-std::string single_line(std::string_view);
+// Where the offset `at` of `before` stands in `after`, the text having changed in one
+// stretch between them: before the stretch it stays, behind it it moves with the text,
+// and inside it (or at a stretch that was put in) it goes to the end of what is there now.
+std::size_t through_change(std::string_view before, std::string_view after, std::size_t at);
+
 // Whether a key's text is something to type (no control characters).
 bool is_typed_text(std::string_view);
 

@@ -395,7 +395,7 @@ void TextInput::paste(Field& field, Shell& shell, std::string const& text) const
         shell.publish(m_on_paste_lines(PastedLines { std::move(next), field.start(), field.end(), std::move(pasted) }));
         return;
     }
-    std::string const line = edit::single_line(pasted);
+    std::string const line = unicode::as_pasted_line(pasted);
     next.replace(field.start(), field.end() - field.start(), line);
     publish_edit(field, shell, std::move(next), field.start() + line.size());
 }
@@ -450,7 +450,7 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
             step_history(field, shell, redo || shift);
             return true;
         }
-        if (c != "a" && c != "A")
+        if (!keyboard::is_select_all(key.key, key.modifiers))
             return false;
         field.anchor = 0;
         field.cursor = value.size();

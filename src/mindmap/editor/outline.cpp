@@ -44,7 +44,7 @@ void MapEditor::paste_into_name(std::string_view text, std::string_view field, s
     items.erase(items.begin());
     to = unicode::floor_char_boundary(field, std::min(to, field.size()));
     from = unicode::floor_char_boundary(field, std::min(from, to));
-    std::string name = std::string(field.substr(0, from)) + first.text + std::string(field.substr(to));
+    std::string name = std::string(field.substr(0, from)) + unicode::as_pasted_line(first.text) + std::string(field.substr(to));
     set_rename_text(node, name);
     if (first.children.empty() && items.empty()) {
         lay_out();

@@ -122,9 +122,11 @@ void MapEditor::undo()
         bool bold_kept = text_kept && shown.node(taken.node).bold == taken.old_bold && !taken.pasted_nodes;
         abandon_rename(std::move(taken));
         lay_out();
-        // Taking back a changed rename is the whole undo; an untouched one
-        // only ends, and the last step is undone as well.
+        // Taking back a changed rename is the whole undo, and nothing of the redo
+        // stack is what it took; an untouched one only ends, and the last step is
+        // undone as well.
         if (!bold_kept) {
+            history.forget_redo();
             reveal_restored_selection();
             return;
         }

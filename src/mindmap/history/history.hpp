@@ -43,6 +43,10 @@ public:
     // holding the state from before, on the other; false when the stack is empty.
     bool undo(MapState state);
     bool redo(MapState state);
+    // An edit was taken back before it became a step (a rename undone while it is
+    // typed): the redo stack's steps would bring back older edits than the one the
+    // undo took, so they go.
+    void forget_redo() { m_redo.clear(); }
 
     std::vector<MapSnapshot> const& undo_steps() const { return m_undo; }
     std::vector<MapSnapshot> const& redo_steps() const { return m_redo; }

@@ -107,7 +107,7 @@ std::vector<NodeId> insert_outline(Map& map, NodeId parent, std::vector<::outlin
         stack.pop_back();
         added.clear();
         for (auto const& item : *list)
-            added.push_back(map.add_node(item.text, Side::Right));
+            added.push_back(map.add_node(unicode::as_pasted_line(item.text), Side::Right));
         map.attach_at_end(under, added);
         if (list == &items)
             tops = added;

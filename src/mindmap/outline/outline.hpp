@@ -22,8 +22,9 @@ std::string to_outline_markdown(Map const&);
 // its top node, no trailing white space. None when no top node is left.
 std::optional<std::string> subtrees_text(Map const&, std::vector<NodeId> const& tops);
 
-// Adds the items under the parent in order, sides chosen as for new children;
-// gives the new top-level nodes in order. Nothing recurses.
+// Adds the items under the parent in order, sides chosen as for new children, each
+// named as a pasted name is (`unicode::as_pasted_line`); gives the new top-level
+// nodes in order. Nothing recurses.
 std::vector<NodeId> insert_outline(Map& map, NodeId parent, std::vector<::outline::PastedItem> const& items);
 
 }

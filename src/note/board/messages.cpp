@@ -5,6 +5,7 @@
 #include "note/board/panel.hpp"
 #include "note/message.hpp"
 #include "unicode/chars.hpp"
+#include "unicode/properties.hpp"
 
 #include <algorithm>
 
@@ -49,9 +50,9 @@ DocTask card_title_action(Doc& doc, DocView& view, editor::Action const& action)
     std::string text = panel.title_content.text();
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
-    std::string flat = text;
-    std::replace(flat.begin(), flat.end(), '\n', ' ');
-    // A title never keeps a line break.
+    // A title never keeps a line break or a tab: it is a name, made of pasted text as
+    // every name is.
+    std::string const flat = unicode::as_pasted_line(text);
     if (flat != text)
         panel.title_content.replace(flat);
     panel.title = flat;

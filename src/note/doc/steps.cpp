@@ -1,8 +1,7 @@
 #include "note/doc/steps.hpp"
 
-#include "unicode/properties.hpp"
+#include "kit/core/text_edit.hpp"
 #include "unicode/segment.hpp"
-#include "unicode/utf8.hpp"
 
 namespace note::doc {
 
@@ -16,37 +15,14 @@ std::uint64_t next_grapheme(std::string_view text, std::uint64_t offset)
     return unicode::next_grapheme(text, offset);
 }
 
-bool is_word(std::string_view text)
-{
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (unicode::is_alphanumeric(unicode::decode_utf8(text, at)))
-            return true;
-    }
-    return false;
-}
-
 std::uint64_t prev_word_start(std::string_view text, std::uint64_t offset)
 {
-    std::uint64_t r = offset;
-    while (r > 0) {
-        std::string_view const before = text.substr(0, r);
-        auto const segments = unicode::word_segments(before);
-        auto const& last = segments.back();
-        if (is_word(before.substr(last.start, last.end - last.start)))
-            return last.start;
-        r = last.start;
-    }
-    return 0;
+    return kit::core::text_edit::word_start_before(text, offset);
 }
 
 std::uint64_t next_word_end(std::string_view text, std::uint64_t offset)
 {
-    for (auto const& segment : unicode::word_segments(text.substr(offset))) {
-        if (is_word(text.substr(offset + segment.start, segment.end - segment.start)))
-            return offset + segment.end;
-    }
-    return text.size();
+    return kit::core::text_edit::word_end_after(text, offset);
 }
 
 SpanStyle style_at(std::span<Span const> spans, std::uint64_t offset)

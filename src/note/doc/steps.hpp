@@ -14,9 +14,8 @@ namespace note::doc {
 std::uint64_t prev_grapheme(std::string_view text, std::uint64_t offset);
 // End of the cluster that starts at the offset; the offset itself at the end.
 std::uint64_t next_grapheme(std::string_view text, std::uint64_t offset);
-// At least one letter or digit.
-bool is_word(std::string_view text);
-// Start of the word before the offset, passing over spaces and punctuation.
+// Start of the word before the offset, passing over spaces and punctuation: the
+// word rule of every text place (the fields and the editor too).
 std::uint64_t prev_word_start(std::string_view text, std::uint64_t offset);
 // End of the word after the offset, passing over spaces and punctuation; the
 // text's length when no word follows.

@@ -68,7 +68,7 @@ DocTask Doc::restore(DocView& view, DocSnapshot snapshot)
     view.pending_style.reset();
     refresh(view);
     if (!board && mode.is_source())
-        mode = DocMode::source_with(markdown::write(model));
+        mode.source->replace(markdown::write(model));
     content_changed();
     if (bytes_before > text_bytes(model) + LARGE_DROP)
         base::give_back_free_memory();

@@ -1,5 +1,6 @@
 #include "note/page/geometry.hpp"
 
+#include "kit/core/text_edit.hpp"
 #include "note/doc/steps.hpp"
 #include "note/page/lookup.hpp"
 #include "note/page/table.hpp"
@@ -36,24 +37,6 @@ bool is_white(std::string_view text)
             return false;
     }
     return true;
-}
-
-// The end of the first word at or after the offset, or the text's end.
-std::size_t next_word_end(std::string_view text, std::size_t offset)
-{
-    for (unicode::WordSegment const& segment : unicode::word_segments(text)) {
-        if (segment.end <= offset)
-            continue;
-        if (doc::is_word(text.substr(segment.start, segment.end - segment.start)))
-            return segment.end;
-    }
-    return text.size();
-}
-
-// Word steps of the right type for the arrows.
-std::size_t word_start_before(std::string_view text, std::size_t offset)
-{
-    return doc::prev_word_start(text, offset);
 }
 
 struct LineTarget {
@@ -223,8 +206,8 @@ DocPos move_caret(Page const& page, PageState const& state, CaretMove unit, DocP
     case CaretMove::WordRight: {
         bool const rightward = unit == CaretMove::GraphemeRight || unit == CaretMove::WordRight;
         bool const by_word = unit == CaretMove::WordLeft || unit == CaretMove::WordRight;
-        unicode::CaretStep const later = by_word ? next_word_end : unicode::next_grapheme;
-        unicode::CaretStep const earlier = by_word ? word_start_before : unicode::prev_grapheme;
+        unicode::CaretStep const later = by_word ? kit::core::text_edit::word_end_after : unicode::next_grapheme;
+        unicode::CaretStep const earlier = by_word ? kit::core::text_edit::word_start_before : unicode::prev_grapheme;
         if (auto const to = unicode::arrow_step(t, p, rightward, later, earlier))
             return { a, *to };
         auto const beyond = rightward ? next_visible_block(page, a) : prev_visible_block(page, a);

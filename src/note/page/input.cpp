@@ -86,11 +86,11 @@ void on_key(Page const& page, PageState& state, kit::core::keyboard::KeyPressed 
 {
     auto const mods = press.modifiers;
     bool handled = false;
-    // AltGr arrives as Ctrl+Alt: with Alt held, Ctrl is no command.
-    bool const ctrl = mods.control() && !mods.alt();
     DocPos const anchor = page.anchor;
     DocPos const caret = page.caret;
 
+    if (own_key_gives_way_in_note(press))
+        return;
     using kit::core::keyboard::ClipboardKey;
     if (auto const clipboard = kit::core::keyboard::clipboard_key(press.key, mods)) {
         if (*clipboard == ClipboardKey::Paste) {
@@ -103,12 +103,9 @@ void on_key(Page const& page, PageState& state, kit::core::keyboard::KeyPressed 
                 out.push_back(PageMessage::of_edit({ PageEdit::Kind::DeleteSelection, {}, {} }));
         }
         handled = true;
-    } else if (ctrl && press.key.kind == kit::core::keyboard::Key::Kind::Character) {
-        std::string const& c = press.key.character;
-        if (c == "a" || c == "A") {
-            out.push_back(PageMessage::of_edit({ PageEdit::Kind::SelectAll, {}, {} }));
-            handled = true;
-        }
+    } else if (kit::core::keyboard::is_select_all(press.key, mods)) {
+        out.push_back(PageMessage::of_edit({ PageEdit::Kind::SelectAll, {}, {} }));
+        handled = true;
     }
     if (!handled && mods.control() && mods.alt() && !mods.shift() && (press.key.is(Named::ArrowDown) || press.key.is(Named::ArrowUp))) {
         bool const down = press.key.is(Named::ArrowDown);

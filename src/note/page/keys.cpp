@@ -5,18 +5,23 @@
 
 namespace note::page {
 
-using keymap::keys::key_event_of;
+namespace {
+
+keymap::ContextSet note_contexts()
+{
+    return keymap::pane_contexts({ .has_note = true, .note_takes_typing = true });
+}
+
+}
 
 bool is_bound_in_note(kit::core::keyboard::KeyPressed const& press)
 {
-    auto const map = keymap::current();
-    keymap::ContextSet const set = keymap::pane_contexts({ .has_note = true, .note_takes_typing = true });
-    for (keymap::Chord const& chord : keymap::keys::chord_from_event(key_event_of(press))) {
-        keymap::BindingMatch const match = map->resolve(std::span<keymap::Chord const>(&chord, 1), set);
-        if (!match.action.is_none() || match.pending)
-            return true;
-    }
-    return false;
+    return keymap::keys::binds_other_than(press, note_contexts());
+}
+
+bool own_key_gives_way_in_note(kit::core::keyboard::KeyPressed const& press)
+{
+    return keymap::keys::own_key_gives_way(press, note_contexts());
 }
 
 }

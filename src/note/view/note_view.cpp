@@ -17,6 +17,7 @@
 #include "note/page/block_text.hpp"
 #include "note/page/draw.hpp"
 #include "note/view/board/board_view.hpp"
+#include "note/view/board/editor_keys.hpp"
 #include "note/view/board/editor_styles.hpp"
 #include "note/view/page_message.hpp"
 #include "note/view/page_record.hpp"
@@ -192,12 +193,16 @@ std::vector<TextEditor::Mark> find_marks(doc::DocView const& view)
 }
 
 // Escape leaves the source the keys, as it does the page: it goes on to the pane, which
-// closes what lies around the note.
-std::optional<kit::widget::text_editor::Binding> source_key_binding(kit::widget::text_editor::KeyPress const& press)
+// closes what lies around the note. So does a cut, copy, paste or select all that the
+// keymap runs another command with in the source.
+kit::widget::text_editor::KeyBindingFn source_key_binding()
 {
-    if (press.key.is(kit::core::keyboard::Named::Escape))
-        return std::nullopt;
-    return kit::widget::text_editor::Binding::from_key_press(press);
+    return [own = board::editor_key_binding(keymap::pane_contexts({ .has_note = true, .shows_source = true }))](
+               kit::widget::text_editor::KeyPress const& press) -> std::optional<kit::widget::text_editor::Binding> {
+        if (press.key.is(kit::core::keyboard::Named::Escape))
+            return std::nullopt;
+        return own(press);
+    };
 }
 
 kit::Element source_view(doc::Doc const& doc, doc::DocView const& view, NoteViewArgs const& args)
@@ -211,7 +216,7 @@ kit::Element source_view(doc::Doc const& doc, doc::DocView const& view, NoteView
                       .font({ page::body_family(args.font) })
                       .controls(text::Controls::Marked)
                       .style(board::plain_editor_style)
-                      .key_binding(source_key_binding)
+                      .key_binding(source_key_binding())
                       .highlight([] { return std::make_unique<highlight::MarkdownHighlighter>(); }, 0,
                           [font = args.font](std::uint8_t style, kit::Theme const&) { return text_style(style, font); })
                       .on_action([](kit::core::editor::Action action) {

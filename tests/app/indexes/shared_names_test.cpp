@@ -224,10 +224,11 @@ TEST_F(SharedNames, TodoRowsOfNotesOfOneTitleShowTheirFolders)
     groups[0].leaving = true;
     groups[1].path = seo("ja");
     groups[1].title = "SEO";
-    EXPECT_EQ(app::sidebar::group_folders(app.library->notebooks, groups), (std::vector<std::string> { "en", "ja" }));
+    EXPECT_EQ(app::sidebar::group_folders(app.library->notebooks, groups, app.todo_index), (std::vector<std::string> { "en", "ja" }));
+    // The other SEO note not shown still has the title: the one shown says where it is.
     groups[1].path = guide("zh");
     groups[1].title = "Guide";
-    EXPECT_EQ(app::sidebar::group_folders(app.library->notebooks, groups), (std::vector<std::string> { "", "" }));
+    EXPECT_EQ(app::sidebar::group_folders(app.library->notebooks, groups, app.todo_index), (std::vector<std::string> { "en", "" }));
 
     app::sidebar::SidebarState state;
     state.query = "buy";

@@ -116,6 +116,43 @@ TEST(Keys, PressesRunTheirBindingsUnderThePanesContexts)
     }
 }
 
+// A key whose command has nothing to do in a map (the palette offers it only in notes)
+// says so in the map, and the keys typed on after it, meant for what it would have
+// opened, neither rename the node, add one nor delete it; an arrow or another chord
+// with Ctrl gives the map its keys back.
+TEST(Keys, ACommandWithNothingToDoInAMapHoldsTheKeysAfterIt)
+{
+    struct Case {
+        char const* name;
+        char const* keymap_json; // user sections over the defaults; none: the defaults
+        std::vector<char const*> keys;
+        char const* expected;
+        char const* notice; // null: none
+    };
+    char const* const said = "Markdown Commands\u2026 has nothing to do in a map.";
+    Case const cases[] = {
+        { "typing after it", nullptr, { "ctrl-shift-p", "b", "o", "l", "d", "enter", "backspace" }, "1 nodes, 0 under root", said },
+        { "another note command", nullptr, { "ctrl-shift-x", "q", "tab" }, "1 nodes, 0 under root",
+            "Strikethrough has nothing to do in a map." },
+        { "run at the end of a sequence", R"([{"bindings": {"ctrl-k ctrl-p": "markdown-commands"}}])", { "ctrl-k", "ctrl-p", "q" },
+            "1 nodes, 0 under root", said },
+        { "an arrow gives the keys back", nullptr, { "ctrl-shift-p", "x", "up", "q" }, "1 nodes, 0 under root, renaming \"q\"", said },
+        { "a chord with ctrl gives the keys back", nullptr, { "ctrl-shift-p", "x", "ctrl-0", "q" }, "1 nodes, 0 under root, renaming \"q\"", said },
+        { "a command the map has runs", nullptr, { "tab" }, "2 nodes, 1 under root, renaming \"\"", nullptr },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeysFixture fixture;
+        if (c.keymap_json)
+            keymap::install(keymap::load(std::string_view(c.keymap_json)));
+        for (auto const* key : c.keys)
+            fixture.press(key);
+        EXPECT_EQ(fixture.state(), c.expected);
+        auto const& notice = fixture.app.pane(fixture.address)->map.notice;
+        EXPECT_EQ(notice, c.notice ? std::optional<std::string>(c.notice) : std::nullopt);
+    }
+}
+
 TEST(Keys, ASequenceWaitsOneTimeoutAndOnlyTheLatestCounts)
 {
     KeysFixture f;

@@ -233,12 +233,15 @@ TEST(KeyRecording, ARecordedChordBindsTheActionAndNamesWhatElseItRuns)
     EXPECT_EQ(test::read_file(f.file()), before);
 }
 
-// A key that types, edits or moves the caret, pressed without Ctrl, Alt or the Windows
-// key, is recorded where no text is being typed: the action's own context joined with
-// !typing, so the key still types and edits in notes, names and a map's focused node;
-// the notice says so. Keys with Ctrl or Alt, and F keys, keep the action's context.
+// A key that types, edits or moves the caret in some field (a letter or Space without
+// Ctrl, Alt or the Windows key; Backspace, Delete, an arrow, Home, End, Page Up or Down,
+// Tab or Enter with any of them) is recorded where no text is being typed: the action's
+// own context joined with !typing, so the key still types and edits in notes, names and
+// a map's focused node; the notice says so. Other Ctrl and Alt chords, and F keys, keep
+// the action's context.
 TEST(KeyRecording, AKeyThatTypesOrEditsIsBoundOnlyWhereNoTextIsTyped)
 {
+    char const* const ALT_DOWN_NOTICE = "Alt+Down runs Show Todos where no text is being typed. Alt+Down also runs Move Line Down.";
     struct Case {
         char const* key;
         char const* action;
@@ -267,8 +270,15 @@ TEST(KeyRecording, AKeyThatTypesOrEditsIsBoundOnlyWhereNoTextIsTyped)
             "R runs Rename where no text is being typed." },
         // Already kept from typing: the context stays.
         { "r", "show-todos", keymap::KeymapEdit { "todos", keys_of("f9"), true }, "todos", nullptr },
+        { "ctrl-backspace", "show-graph", std::nullopt, "!typing", "Ctrl+Backspace runs Show Graph where no text is being typed." },
+        { "ctrl-delete", "show-graph", std::nullopt, "!typing", "Ctrl+Delete runs Show Graph where no text is being typed." },
+        { "ctrl-left", "show-todos", std::nullopt, "!typing", "Ctrl+Left runs Show Todos where no text is being typed." },
+        { "ctrl-shift-right", "show-todos", std::nullopt, "!typing", "Ctrl+Shift+Right runs Show Todos where no text is being typed." },
+        { "ctrl-home", "show-todos", std::nullopt, "!typing", "Ctrl+Home runs Show Todos where no text is being typed." },
+        { "ctrl-end", "show-todos", std::nullopt, "!typing", "Ctrl+End runs Show Todos where no text is being typed." },
+        { "alt-down", "show-todos", std::nullopt, "!typing", ALT_DOWN_NOTICE },
         { "ctrl-q", "show-todos", std::nullopt, nullptr, nullptr },
-        { "ctrl-backspace", "show-todos", std::nullopt, nullptr, nullptr },
+        { "ctrl-space", "show-todos", std::nullopt, nullptr, nullptr },
         { "f7", "show-todos", std::nullopt, nullptr, nullptr },
         { "insert", "show-todos", std::nullopt, nullptr, nullptr },
     };

@@ -112,3 +112,29 @@ TEST_F(TodoMotion, AGroupLeavesAtItsPlaceAndComesBackAfresh)
     EXPECT_EQ((*groups)[0].tween.value, 0.0f);
     EXPECT_EQ((*groups)[0].tween.to, 1.0f);
 }
+
+// The section shows the first notes with todos; a note of the same name as one shown,
+// shown or not, gives the shown one its folder, so two journals' entries of one day
+// say where they are when one takes the other's place.
+TEST(TodoGroupFolders, ANameAnotherNoteWithTodosHasShowsItsFolder)
+{
+    auto const notebooks = std::vector { notebook("/n", { folder("/n/Journal", { file("/n/Journal/2026-12-26.md") }),
+                                           folder("/n/Diary", { file("/n/Diary/2026-12-26.md") }), file("/n/Trip.md") }) };
+    struct Case {
+        char const* name;
+        std::vector<char const*> notes; // with todos, the first one shown
+        std::string folder;
+    };
+    std::vector<Case> const cases {
+        { "alone", { "/n/Journal/2026-12-26.md", "/n/Trip.md" }, "" },
+        { "another of its name not shown", { "/n/Journal/2026-12-26.md", "/n/Diary/2026-12-26.md" }, "Journal" },
+        { "the other shown first", { "/n/Diary/2026-12-26.md", "/n/Journal/2026-12-26.md" }, "Diary" },
+    };
+    for (auto const& c : cases) {
+        app::indexes::TodoIndex index;
+        for (auto const* path : c.notes)
+            set_file(index, path, { todo("write", 10) });
+        std::vector<TodoGroup> shown { TodoGroup { .path = c.notes[0], .title = Path(c.notes[0]).stem().string() } };
+        EXPECT_EQ(app::sidebar::group_folders(notebooks, shown, index), std::vector<std::string> { c.folder }) << c.name;
+    }
+}

@@ -1,7 +1,7 @@
 // The window drawn headless: the sidebar's divider leaves the title bar uncrossed, the
 // start page lies on the map's dot grid unless the grid is hidden, the sidebar shows the
 // grabbing hand while one of its entries is dragged, a tab whose pane has unsaved
-// changes shows the dot, and the palette's box covers the note behind it.
+// changes shows the dot (a view shown over it, none), and the palette's box covers the note behind it.
 
 #include "window_view.hpp"
 #include "app/base/msg/pane.hpp"
@@ -97,6 +97,15 @@ TEST_F(Chrome, ATabWhosePaneHasUnsavedChangesShowsTheDot)
     ASSERT_TRUE(pane.map.has_unsaved_changes());
     render();
     EXPECT_GT(marks(), clean + 4) << "the unsaved dot beside the title";
+    // The Todos view shown in the pane over that map: the tab reads "Todos", and the dot
+    // of the map below is not its.
+    pane.view = app::PaneView { app::PaneView::Kind::Todos };
+    render();
+    int const todos = marks();
+    pane.map.undo();
+    ASSERT_FALSE(pane.map.has_unsaved_changes());
+    render();
+    EXPECT_EQ(todos, marks()) << "no dot beside Todos";
 }
 
 // The palette's box hides the note behind it, with rows and with none ("No matches"):

@@ -79,8 +79,9 @@ Case const cases[] = {
          f.keys({ "ctrl-/" });
      },
         { "ctrl-k", "a", "b", "c" }, "abc# Words\n\nbody 33\n" },
-    { "the map canvas: the first letter starts the rename", [](Sequence& f) { f.map(); }, { "ctrl-k", "a", "b", "c" },
-        "renaming \"abc\"" },
+    // Link has nothing to do on a map: the letters typed on after it rename nothing.
+    { "the map canvas: the letters after a command with nothing to do there", [](Sequence& f) { f.map(); }, { "ctrl-k", "a", "b", "c" },
+        "map" },
     { "a node's name field", [](Sequence& f) {
          f.map();
          f.keys({ "f2", "end" });

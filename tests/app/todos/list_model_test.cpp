@@ -160,4 +160,58 @@ TEST(TodosListModel, EachKeyListsWhatAFreshModelLists)
     }
 }
 
+
+// The rows stay under the pointer while the user clicks them: a todo ticked among the
+// open ones and one unticked in Completed stay in their list for the settle time, and
+// the notes keep their places though the file the click wrote comes first by its new
+// time. A row per list clicked in; once settled, each goes where it belongs.
+TEST(TodosListModel, ClickedRowsAndTheirNotesStayInPlaceUntilTheySettle)
+{
+    using app::indexes::TodoIndex;
+    app::todos::Notebooks const notebooks { { "Notes", "/n" } };
+    struct Case {
+        char const* name;
+        bool ticked_before; // Plan's todo, clicked
+        std::vector<std::string> open_while, completed_while;
+        std::vector<std::string> open_after, completed_after;
+    };
+    std::vector<Case> const cases {
+        { "ticked among the open todos", false, { "/n/Trip.md", "/n/Plan.md" }, {}, { "/n/Trip.md" }, { "/n/Plan.md" } },
+        { "unticked in Completed", true, { "/n/Trip.md" }, { "/n/Plan.md" }, { "/n/Plan.md", "/n/Trip.md" }, {} },
+    };
+    auto paths = [](std::vector<app::todos::NoteGroup> const& groups) {
+        std::vector<std::string> out;
+        for (auto const& g : groups)
+            out.push_back(g.file->path.string());
+        return out;
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Newest first, as the sort by modified time lists them.
+        TodoIndex index;
+        add_note(index, "/n/Trip.md", "Trip", { todo("Book", 10) });
+        add_note(index, "/n/Plan.md", "Plan", { todo("Call", 20, {}, c.ticked_before) });
+        std::string const typed;
+        std::optional<std::string> const chip;
+        std::optional<Path> const picked;
+        app::todos::TodosViewFilters const filters { typed, chip, picked };
+        std::shared_ptr<app::todos::ListModel const> model;
+        app::todos::refresh(model, index, notebooks, filters);
+
+        // The click: the index has the new state, the write moves Plan first.
+        index.recently_checked[{ "/n/Plan.md", 20 }] = { {}, !c.ticked_before };
+        index.notes_with_todos.clear();
+        add_note(index, "/n/Plan.md", "Plan", { todo("Call", 20, {}, !c.ticked_before) });
+        add_note(index, "/n/Trip.md", "Trip", { todo("Book", 10) });
+        app::todos::refresh(model, index, notebooks, filters);
+        EXPECT_EQ(paths(model->open), c.open_while);
+        EXPECT_EQ(paths(model->completed), c.completed_while);
+
+        index.recently_checked.clear();
+        app::todos::refresh(model, index, notebooks, filters);
+        EXPECT_EQ(paths(model->open), c.open_after);
+        EXPECT_EQ(paths(model->completed), c.completed_after);
+    }
+}
+
 }

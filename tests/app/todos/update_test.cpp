@@ -78,14 +78,25 @@ TEST_F(TodosUpdateTest, ACheckWithoutAnOpenNoteWritesTheFileAndStaysOpenAWhile)
     EXPECT_EQ(app.todo_index.notes_with_todos.front().unchecked, 1u);
     EXPECT_TRUE(app.todo_index.is_open(note, indexed(1).mark, true)) << "just checked: still in the open list";
     ASSERT_EQ(app.todo_index.recently_checked.size(), 1u);
-    auto checked_at = app.todo_index.recently_checked.begin()->second;
+    auto checked_at = app.todo_index.recently_checked.begin()->second.at;
     app::todos::on_todo_settled(app, note, indexed(1).mark, checked_at + milliseconds(1499));
     EXPECT_TRUE(app.todo_index.is_open(note, indexed(1).mark, true));
     app::todos::on_todo_settled(app, note, indexed(1).mark, checked_at + milliseconds(1500));
     EXPECT_FALSE(app.todo_index.is_open(note, indexed(1).mark, true)) << "settled: Completed";
+    EXPECT_TRUE(app.todo_index.is_completed(note, indexed(1).mark, true));
 
+    // Unticked in Completed, it stays there a while too, so the next click on its row
+    // is on it again.
     (void)check(1, false);
     EXPECT_EQ(test::read_file(note), "# Groceries\n\n- [ ] Milk\n- [ ] Bread\n");
+    EXPECT_FALSE(app.todo_index.is_open(note, indexed(1).mark, false));
+    EXPECT_TRUE(app.todo_index.is_completed(note, indexed(1).mark, false));
+    (void)check(1, true);
+    (void)check(1, false);
+    EXPECT_TRUE(app.todo_index.is_completed(note, indexed(1).mark, false)) << "clicked again, still where it was first clicked";
+    auto unchecked_at = app.todo_index.recently_checked.begin()->second.at;
+    app::todos::on_todo_settled(app, note, indexed(1).mark, unchecked_at + milliseconds(1500));
+    EXPECT_TRUE(app.todo_index.is_open(note, indexed(1).mark, false)) << "settled: open";
     EXPECT_TRUE(app.todo_index.recently_checked.empty());
 }
 

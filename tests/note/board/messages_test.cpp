@@ -127,7 +127,7 @@ TEST(BoardMessages, TitleEditorNeverKeepsALineBreak)
         m.action = kit::core::editor::Action::paste(std::move(text));
         (void)doc.update(view, std::move(m));
     };
-    doc.board->card_panel->title_content.perform(kit::core::editor::Action::edit(kit::core::editor::Kind::Move));
+    doc.board->card_panel->title_content.perform(kit::core::editor::Action::move(kit::core::editor::Motion::Home));
     insert("\nmore");
     EXPECT_EQ(doc.board->card_panel->title_content.text().find('\n'), std::string::npos);
     EXPECT_EQ(doc.board->card_panel->title, " morecard");

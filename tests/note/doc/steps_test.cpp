@@ -27,14 +27,14 @@ TEST(NoteSteps, PrevWordStartSkipsSpacesAndPunctuation)
         { "hello, world", 9, 7 },
         { "foo, bar ", 9, 5 },
         { "", 0, 0 },
+        // A digit of another script is a word; a run of punctuation is not.
+        { "1 \xD9\xA3", 4, 2 },
+        { "a ,- ", 5, 0 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(prev_word_start(c.text, c.offset), c.start);
     }
-    EXPECT_TRUE(is_word("a,"));
-    EXPECT_TRUE(is_word("\xD9\xA3"));
-    EXPECT_FALSE(is_word(", -"));
 }
 
 TEST(NoteSteps, StyleAtContinuesTheSpanBeforeTheOffset)

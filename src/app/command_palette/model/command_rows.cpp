@@ -86,6 +86,12 @@ constexpr std::array<std::string_view, 3> LINE_NAMES { "Curved", "Straight", "An
 
 }
 
+bool offers(PaletteContext context, Command command)
+{
+    auto const row = std::find_if(::command::TITLES.begin(), ::command::TITLES.end(), [&](auto const& r) { return r.command == command; });
+    return row == ::command::TITLES.end() || row->listed.has(context);
+}
+
 void command_items(CommandState const& state, keymap::Keymap const& keymap, std::vector<PaletteEntry>& out)
 {
     std::vector<::command::TitleRow const*> shown;

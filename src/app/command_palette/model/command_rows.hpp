@@ -35,6 +35,9 @@ struct CommandState {
     ::command::NoteFont note_font { ::command::NoteFont::Sans };
 };
 
+// Whether the palette lists the command in the context, which it has something to do
+// in; a command of a family, or one without a row, is listed everywhere.
+bool offers(PaletteContext context, ::command::Command command);
 // Appends the listed command rows in their order, then the family rows.
 void command_items(CommandState const& state, keymap::Keymap const& keymap, std::vector<PaletteEntry>& out);
 // Appends a row for every todo that is not checked, file by file.

@@ -10,6 +10,7 @@
 #include "keymap/edit.hpp"
 #include "keymap/keymap.hpp"
 #include "keymap/keys.hpp"
+#include "mindmap/mindmap.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -38,9 +39,17 @@ struct ShortcutsState {
 
 // The unfinished key sequence, whichever window it was typed in, and the Keyboard
 // Shortcuts window.
+// The map that said a key's command had nothing to do in it, and the node focused
+// then: the keys typed on after it are not the map's (`app::keys::holds_typing`).
+struct HeldTyping {
+    PaneAddress pane;
+    std::optional<mindmap::NodeId> focused;
+};
+
 struct KeysState {
     keymap::keys::PendingKeys pending {};
     ShortcutsState shortcuts {};
+    std::optional<HeldTyping> held_typing {};
 
     // While a key sequence waits for its next chord, no widget takes a key before the
     // keymap has seen it.

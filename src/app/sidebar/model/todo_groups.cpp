@@ -242,13 +242,23 @@ bool todo_groups_animate(std::vector<TodoGroup> const& groups)
     });
 }
 
-std::vector<std::string> group_folders(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups)
+std::vector<std::string> group_folders(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups,
+    indexes::TodoIndex const& index)
 {
     std::vector<DocumentRow> rows;
     rows.reserve(groups.size());
     for (auto const& group : groups)
         rows.push_back({ group.title, &group.path });
-    return shared_name_folders(notebooks, rows);
+    // The notes not shown that read as a shown one does, after the groups.
+    for (auto const& note : index.notes_with_todos) {
+        if (std::ranges::none_of(groups, [&](TodoGroup const& g) { return g.title == note.name; }))
+            continue;
+        if (std::ranges::none_of(groups, [&](TodoGroup const& g) { return base::paths::same(g.path, note.path); }))
+            rows.push_back({ note.name, &note.path });
+    }
+    auto folders = shared_name_folders(notebooks, rows);
+    folders.resize(groups.size());
+    return folders;
 }
 
 }

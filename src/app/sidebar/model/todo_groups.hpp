@@ -50,9 +50,11 @@ struct TodoGroup {
 // or of their shown todos moves anything, and a running motion goes on from where it
 // stands.
 void refresh_todo_groups(std::optional<std::vector<TodoGroup>>& groups, indexes::TodoIndex const& index, Instant now);
-// Of each group, the folder of its note when another group's note has its title
-// (`shared_name_folders`); else empty.
-std::vector<std::string> group_folders(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups);
+// Of each group, the folder of its note when another note with todos has its title
+// (`shared_name_folders`), shown or not: the section shows a few notes, and one that
+// takes another's place must not read the same; else empty.
+std::vector<std::string> group_folders(std::vector<indexes::SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups,
+    indexes::TodoIndex const& index);
 // Moves every motion on to `now`; groups and rows that finished leaving go.
 void advance_todo_groups(std::vector<TodoGroup>& groups, Instant now);
 bool todo_groups_animate(std::vector<TodoGroup> const& groups);

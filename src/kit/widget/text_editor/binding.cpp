@@ -60,21 +60,19 @@ std::optional<Binding> Binding::from_key_press(KeyPress const& press)
         case Named::Tab:
             return perform(Action::edit(mods.shift() ? EditKind::Unindent : EditKind::Indent));
         case Named::Backspace:
-            return perform(Action::edit(EditKind::Backspace));
+            return perform(mods.command() ? Action::edit_word(EditKind::Backspace) : Action::edit(EditKind::Backspace));
         case Named::Delete:
-            return perform(Action::edit(EditKind::Delete));
+            return perform(mods.command() ? Action::edit_word(EditKind::Delete) : Action::edit(EditKind::Delete));
         case Named::Escape:
             return Binding { Binding::Kind::Unfocus };
         default:
             break;
         }
     }
-    if (is_shortcut(mods) && press.key.kind == keyboard::Key::Kind::Character) {
-        std::string const& c = press.key.character;
-        if (c == "a" || c == "A")
-            return perform(Action { EditKind::SelectAll });
+    if (keyboard::is_select_all(press.key, mods))
+        return perform(Action { EditKind::SelectAll });
+    if (is_shortcut(mods) && press.key.kind == keyboard::Key::Kind::Character)
         return std::nullopt;
-    }
     if (types_text(press.text, mods))
         return perform(Action::insert(*press.text));
     return std::nullopt;

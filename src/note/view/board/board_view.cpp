@@ -18,6 +18,7 @@
 #include "note/board/model.hpp"
 #include "note/board/panel.hpp"
 #include "note/message.hpp"
+#include "note/view/board/editor_keys.hpp"
 #include "note/view/board/editor_styles.hpp"
 #include "text/font.hpp"
 #include "theme/theme.hpp"
@@ -33,6 +34,9 @@ namespace note::view::board {
 namespace {
 
 namespace w = kit::widget;
+
+// Where a card's editors take keys: a board's note.
+keymap::ContextSet const CARD_KEYS = keymap::pane_contexts({ .has_note = true, .is_board = true });
 using note::board::Board;
 using note::board::CardPanel;
 using Tag = NoteMessage::Tag;
@@ -159,7 +163,7 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
                                         .size(22)
                                         .line_height(text::LineHeight::relative(1.25f))
                                         .style(plain_editor_style)
-                                        .key_binding(title_key_binding)
+                                        .key_binding(title_key_binding(CARD_KEYS))
                                         .on_action([](kit::core::editor::Action action) {
                                             NoteMessage m { Tag::CardTitleAction };
                                             m.action = std::move(action);
@@ -183,6 +187,7 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
                            .width(kit::Fill)
                            .min_height(is_empty_content(panel.details_content) ? 40 : 72)
                            .style(details_editor_style)
+                           .key_binding(editor_key_binding(CARD_KEYS))
                            .on_action([](kit::core::editor::Action action) {
                                NoteMessage m { Tag::CardDetailsAction };
                                m.action = std::move(action);

@@ -71,11 +71,4 @@ kit::widget::ProgressBar::Style progress_style(kit::Theme const&)
     return { .track = faded(ColorRole::Text, 0.08f), .bar = role(ColorRole::Accent), .radius = kit::Radius(3), .border = {} };
 }
 
-std::optional<kit::widget::text_editor::Binding> title_key_binding(kit::widget::text_editor::KeyPress const& press)
-{
-    if (press.key.is(kit::core::keyboard::Named::Enter))
-        return kit::widget::text_editor::Binding { kit::widget::text_editor::Binding::Kind::Unfocus };
-    return kit::widget::text_editor::Binding::from_key_press(press);
-}
-
 }

@@ -12,7 +12,5 @@ kit::widget::TextEditor::Style plain_editor_style(kit::Theme const&, kit::widget
 kit::widget::TextEditor::Style details_editor_style(kit::Theme const&, kit::widget::TextEditor::Status);
 kit::widget::TextInput::Style task_input_style(bool done, kit::widget::TextInput::Status, bool is_hovered);
 kit::widget::ProgressBar::Style progress_style(kit::Theme const&);
-// Enter leaves the editor instead of breaking the line.
-std::optional<kit::widget::text_editor::Binding> title_key_binding(kit::widget::text_editor::KeyPress const&);
 
 }
