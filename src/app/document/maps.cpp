@@ -208,7 +208,7 @@ app::Task save_new_map_task(app::App& app, app::PaneAddress address, std::option
     auto& editor = pane->map;
     editor.saving = true;
     // Built here rather than by `save_request`, which would end the rename just started.
-    mindmap::editor::SaveRequest request { .known = std::nullopt, .map = editor.map, .name = pane->map_name(), .path = std::nullopt,
+    mindmap::editor::SaveRequest request { .known = std::nullopt, .map = editor.map, .name = pane->map_name(app.settings), .path = std::nullopt,
         .document_id = editor.document_id, .revision = editor.revision, .in_notebook = false, .rename_to_title = false };
     return app::document::save_map_task(std::move(request), std::move(*folder));
 }
