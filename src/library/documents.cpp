@@ -66,16 +66,6 @@ MapFileError save_error(base::IoError error, Path const& path)
 // made beside another is told by its name; a new one, whose name the user never
 // chose, by its folder, as a new note's is.
 enum class Told : std::uint8_t { ByName, ByFolder };
-
-// A document whose folder was deleted while it was open is saved where it was: the
-// folder comes back with it. A folder that cannot be made leaves the write to say why.
-void restore_folder(Path const& path)
-{
-    std::error_code ignored;
-    auto const folder = folder_of(path);
-    if (!std::filesystem::exists(folder, ignored))
-        std::filesystem::create_directories(folder, ignored);
-}
 SaveResult save_new_file(Path const& folder, std::string_view stem, std::string_view extension, std::string_view bytes, Told told = Told::ByName)
 {
     auto created = create_at_unique_path(folder, stem, extension, [&](Path const& candidate) { return storage::write_new_file(candidate, bytes); });
@@ -134,7 +124,6 @@ SaveResult save_to_unique_path(Path const& path, std::string_view bytes, std::st
 
 SaveResult save_map(std::optional<std::uint64_t> known_hash, Path const& path, mindmap::Map const& map, bool rename_to_title)
 {
-    restore_folder(path);
     storage::FolderLock lock(folder_of(path));
     auto json = mindmap::serialize_map(map);
     auto title_name = file_name_from_title(main_topic_text(map));
@@ -181,7 +170,6 @@ SaveResult save_new_map(Path const& folder, mindmap::Map const& map, std::option
 
 SaveResult save_note(Path const& path, std::string_view text, std::shared_ptr<std::string const> const& base_text)
 {
-    restore_folder(path);
     storage::FolderLock lock(folder_of(path));
     std::optional<std::uint64_t> known_hash;
     if (base_text)

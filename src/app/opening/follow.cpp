@@ -151,9 +151,32 @@ Task opening::recycled(App& app, Path const& path)
     return went_away(app, path, Leaving::ToTrash);
 }
 
-std::string opening::went_away_notice(Path const& document)
+namespace {
+
+std::string quoted(Path const& path)
 {
-    return "\u201c" + unicode::from_utf8_lossy(document.filename().string()) + "\u201d was deleted or moved away. Saving puts it back.";
+    return "\u201c" + unicode::from_utf8_lossy(path.filename().string()) + "\u201d";
+}
+
+std::string went_away_words(Path const& document)
+{
+    return quoted(document) + " was deleted or moved away";
+}
+
+// The document is told once, whichever of its paths is reported gone later.
+bool told_already(std::optional<std::string_view> shown, Path const& document)
+{
+    return shown && shown->starts_with(went_away_words(document));
+}
+
+}
+
+std::string opening::went_away_notice(Path const& document, Path const& gone)
+{
+    // A save never makes a folder that went (it may be a disk no longer there).
+    if (!base::paths::same(document, gone))
+        return went_away_words(document) + " with its folder " + quoted(gone) + ". Save As keeps it elsewhere.";
+    return went_away_words(document) + ". Saving puts it back.";
 }
 
 Task opening::went_away(App& app, Path const& path, Leaving how)
@@ -181,7 +204,8 @@ Task opening::went_away(App& app, Path const& path, Leaving how)
         bool map_gone = pane.map.path && below(*pane.map.path);
         if (map_gone && keeps_unsaved && pane.map.has_unsaved_changes()) {
             map_gone = false;
-            pane.map.notice = went_away_notice(*pane.map.path);
+            if (!told_already(pane.map.notice, *pane.map.path))
+                pane.map.notice = went_away_notice(*pane.map.path, path);
         }
         if ((note_gone && !card) || map_gone)
             emptied.push_back(address);
@@ -189,9 +213,8 @@ Task opening::went_away(App& app, Path const& path, Leaving how)
     // A note shown in several panes is told once, in all of them.
     for (auto const& address : told)
         if (auto const* pane = app.pane(address); pane && pane->note) {
-            auto text = went_away_notice(pane->note->path);
-            if (pane->shown_notice() != std::optional<std::string_view>(text))
-                document::tell_about_note(app, address, text);
+            if (!told_already(pane->shown_notice(), pane->note->path))
+                document::tell_about_note(app, address, went_away_notice(pane->note->path, path));
         }
     std::vector<Task> tasks;
     for (auto const& address : emptied)

@@ -57,7 +57,8 @@ enum class Leaving : std::uint8_t { ToTrash, Outside };
 // place), favourites there are forgotten. Gone outside, a document with unsaved
 // changes stays open and kept work stays kept.
 Task went_away(App& app, Path const& path, Leaving how);
-// What a document whose file went away outside is told.
-std::string went_away_notice(Path const& document);
+// What a document whose file went away outside is told: its file, or the folder
+// `gone` that held it.
+std::string went_away_notice(Path const& document, Path const& gone);
 
 }

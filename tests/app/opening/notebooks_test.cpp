@@ -412,7 +412,7 @@ TEST_F(NotebookFixture, APaneWhoseNoteWentToTheTrashShowsTheStartPage)
 // Every way a document's file goes away ends alike in every pane that shows it: a saved
 // document leaves the start page with no old notice; one with unsaved changes gone
 // outside stays open, told once that its file went and that saving puts it back, which
-// it does. A program that saves by deleting the file and writing it again closes nothing.
+// it does (or, its folder gone too, that Save As keeps it). A program that saves by deleting the file and writing it again closes nothing.
 TEST_F(NotebookFixture, EveryWayADocumentGoesAwayEndsAlike)
 {
     struct Road {
@@ -422,6 +422,8 @@ TEST_F(NotebookFixture, EveryWayADocumentGoesAwayEndsAlike)
         bool gone;
         // Unsaved work goes with it: the Trash holds its text.
         bool unsaved_goes;
+        // The folder went with the file.
+        bool folder_gone { false };
     };
     auto batch = [](App& app, Path const& notebook, std::vector<Path> paths) {
         auto shared = std::make_shared<std::vector<Path> const>(std::move(paths));
@@ -443,7 +445,7 @@ TEST_F(NotebookFixture, EveryWayADocumentGoesAwayEndsAlike)
              std::filesystem::remove_all(folder);
              batch(app, notebook_folder, { folder });
          },
-            true, false },
+            true, false, true },
         { "a move out of every notebook", [&](App& app, Path const& file, Path const&, Path const& outside) {
              std::filesystem::rename(file, outside / file.filename());
              batch(app, notebook_folder, { file });
@@ -502,7 +504,7 @@ TEST_F(NotebookFixture, EveryWayADocumentGoesAwayEndsAlike)
 
                     road.take(app, file, folder, outside);
                     bool const closed = road.gone && (!unsaved || road.unsaved_goes);
-                    auto const told = app::opening::went_away_notice(file);
+                    auto const told = app::opening::went_away_notice(file, road.folder_gone ? folder : file);
                     for (auto const& address : panes) {
                         auto const& shown = *app.pane(address);
                         auto const notice = shown.shown_notice();
@@ -521,6 +523,8 @@ TEST_F(NotebookFixture, EveryWayADocumentGoesAwayEndsAlike)
                         // The same path reported again tells nothing new.
                         batch(app, notebook, { file });
                         EXPECT_EQ(app.pane(panes.front())->shown_notice(), std::optional<std::string_view>(told));
+                    }
+                    if (!closed && road.gone && !road.folder_gone) {
                         (void)test::settle(app, app::command::save(app, panes.front(), app::command::SaveMode::Save));
                         EXPECT_TRUE(std::filesystem::exists(file)) << "saving puts it back";
                         EXPECT_NE(test::read_file(file).find("kept"), std::string::npos);
