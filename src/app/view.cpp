@@ -89,7 +89,7 @@ std::string App::title(WindowId id) const
     auto it = windows.find(id);
     if (it == windows.end())
         return "Tovra";
-    return it->second.active_tab().focused_pane().title();
+    return it->second.active_tab().focused_pane().title(settings);
 }
 
 }

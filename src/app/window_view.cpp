@@ -121,7 +121,7 @@ kit::Element show_sidebar_button(PaneAddress address)
 kit::Element title_row(Window const& w, WindowId id, settings::Settings const& settings, float reveal)
 {
     auto const& pane = w.active_tab().focused_pane();
-    auto title = kit::widget::text(pane.title()).size(13).font(inter(text::WEIGHT_MEDIUM)).line_height(text::LineHeight::relative(1.3f)).wrapping(text::Wrap::None).elide();
+    auto title = kit::widget::text(pane.title(settings)).size(13).font(inter(text::WEIGHT_MEDIUM)).line_height(text::LineHeight::relative(1.3f)).wrapping(text::Wrap::None).elide();
     bool const dot = pane.shown_document_unsaved();
     kit::Element row_element = dot ? kit::Element(row(space(kit::Length(7), kit::Length(7)), std::move(title), ui::unsaved_dot()).spacing(6).align_y(kit::Alignment::Center))
                                    : kit::Element(std::move(title));
@@ -135,12 +135,12 @@ kit::Element title_row(Window const& w, WindowId id, settings::Settings const& s
 }
 
 // "New Tab" over the document chooser, else the pane's title.
-std::string tab_title(Pane const& pane)
+std::string tab_title(Pane const& pane, settings::Settings const& settings)
 {
-    return pane.shows_chooser() ? "New Tab" : pane.title();
+    return pane.shows_chooser() ? "New Tab" : pane.title(settings);
 }
 
-kit::Element tab_bar(Window const& w, WindowId id)
+kit::Element tab_bar(Window const& w, WindowId id, settings::Settings const& settings)
 {
     auto bar = row().height(kit::Length(TAB_BAR_HEIGHT)).width(kit::Fill);
     for (std::size_t i = 0; i < w.tabs.size(); ++i) {
@@ -162,7 +162,7 @@ kit::Element tab_bar(Window const& w, WindowId id)
                            .align_x(kit::Alignment::Center)
                            .align_y(kit::Alignment::Center);
         // A title longer than its tab is cut with "…"; the mark behind it stays whole.
-        auto label = kit::widget::text(tab_title(pane))
+        auto label = kit::widget::text(tab_title(pane, settings))
                          .size(12)
                          .line_height(text::LineHeight::relative(1.3f))
                          .color(role(active ? ColorRole::Text : ColorRole::Muted))
@@ -415,7 +415,7 @@ kit::Element window_view(App const& app, Window const& w, WindowId id)
     float const reveal = sidebar::reveal(app.shared_sidebar, app.settings.sidebar_hidden);
     auto content = column(title_row(w, id, app.settings, reveal), divider_line()).width(kit::Fill).height(kit::Fill);
     if (w.tabs.size() >= 2) {
-        content.push_back(tab_bar(w, id));
+        content.push_back(tab_bar(w, id, app.settings));
         content.push_back(divider_line());
     }
     content.push_back(pane_grid(app, w, id));

@@ -54,7 +54,7 @@ RewriteResult update_map_links(Path const& map_path, std::string_view old_name, 
 }
 
 RewriteResult update_note_links(Path const& note_path, std::string_view old_name, std::string_view new_name, Path const& old_folder,
-    std::vector<std::string> const& keys)
+    std::vector<std::string> const& keys, std::optional<note::wiki::MovedTo> const& moved)
 {
     auto folder = unicode::from_utf8_lossy(old_folder.native());
     note::wiki::TargetTest keyed;
@@ -63,7 +63,7 @@ RewriteResult update_note_links(Path const& note_path, std::string_view old_name
     return rewrite_file(note_path, [&](std::string const& bytes) -> base::Result<std::optional<std::string>, MapFileError> {
         if (!unicode::is_valid_utf8(bytes))
             return base::Err { access_error(base::IoError::not_utf8(), note_path) };
-        return note::wiki::rewrite_links(bytes, old_name, new_name, folder, keyed);
+        return note::wiki::rewrite_links(bytes, old_name, new_name, folder, keyed, moved);
     });
 }
 
@@ -104,12 +104,11 @@ kit::core::Task<RewriteResult> update_map_file(Path map_path, std::string old_na
 }
 
 kit::core::Task<RewriteResult> rewrite_links_task(Path note_path, std::string old_name, std::string new_name, Path old_folder,
-    std::vector<std::string> keys)
+    std::vector<std::string> keys, std::optional<note::wiki::MovedTo> moved)
 {
     return file_job_in_turn<std::vector<Rewritten>>(note_path,
-        [note_path, old_name = std::move(old_name), new_name = std::move(new_name), old_folder = std::move(old_folder), keys = std::move(keys)] {
-            return update_note_links(note_path, old_name, new_name, old_folder, keys);
-        });
+        [note_path, old_name = std::move(old_name), new_name = std::move(new_name), old_folder = std::move(old_folder), keys = std::move(keys),
+            moved = std::move(moved)] { return update_note_links(note_path, old_name, new_name, old_folder, keys, moved); });
 }
 
 kit::core::Task<MoveResult> resave_map(Path map_path, std::string new_title)

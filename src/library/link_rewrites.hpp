@@ -2,6 +2,7 @@
 
 #include "library/file_job.hpp"
 #include "library/rewritten.hpp"
+#include "note/wiki.hpp"
 
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ RewriteResult update_map_links(Path const& map_path, std::string_view old_name, 
 // The note's wiki links to the note that left `old_folder` under `old_name`; with
 // `keys`, only the links whose key (library/link_keys.hpp) is one of them.
 RewriteResult update_note_links(Path const& note_path, std::string_view old_name, std::string_view new_name, Path const& old_folder,
-    std::vector<std::string> const& keys = {});
+    std::vector<std::string> const& keys = {}, std::optional<note::wiki::MovedTo> const& moved = std::nullopt);
 // The map's main topic becomes the title and its file follows that name.
 MoveResult rename_map(Path const& map_path, std::string_view new_title);
 
@@ -38,8 +39,9 @@ struct MovedNote {
 RewriteResult update_relative_links(MovedNote const& note, PathPair const& moved);
 
 kit::core::Task<RewriteResult> update_map_file(Path map_path, std::string old_name, std::string new_name);
+// With `moved`, the note went to another folder (note/wiki.hpp).
 kit::core::Task<RewriteResult> rewrite_links_task(Path note_path, std::string old_name, std::string new_name, Path old_folder,
-    std::vector<std::string> keys = {});
+    std::vector<std::string> keys = {}, std::optional<note::wiki::MovedTo> moved = std::nullopt);
 kit::core::Task<MoveResult> resave_map(Path map_path, std::string new_title);
 // `update_relative_links` for each note in turn, in one job: a notebook may hold many.
 // The first failure is the result; the other notes are still done.

@@ -58,7 +58,9 @@ DocTask replace_token(Doc& doc, DocView& view, dates::DateToken token, std::opti
     return doc.focus(view);
 }
 
-DocTask take(Doc& doc, DocView& view, DueChoice choice)
+// `typed_space`: taken by a space typed after the phrase, which then follows the date
+// at the end of the text too; Enter and a click leave the text's end as it was.
+DocTask take(Doc& doc, DocView& view, DueChoice choice, bool typed_space)
 {
     doc::DueMenu const menu = std::move(*view.due_menu);
     view.due_menu.reset();
@@ -67,10 +69,8 @@ DocTask take(Doc& doc, DocView& view, DueChoice choice)
     auto const date = dates::due_choice_date(choice, menu.menu.today, menu.menu.week_start);
     if (auto const token = due_token_in(doc.model.blocks[view.selection.caret.block]->text))
         return replace_token(doc, view, *token, date);
-    // A date is followed by the space the user would type next, at the end of the
-    // text too: without it the next word typed joins the date ("@due(…)later").
     if (date)
-        return doc.insert_token(view, view.selection, due_token(*date), {}, true);
+        return doc.insert_token(view, view.selection, due_token(*date), {}, typed_space);
     return doc.focus(view);
 }
 
@@ -79,7 +79,7 @@ DocTask take_row(Doc& doc, DocView& view, std::size_t position)
     auto const& choices = view.due_menu->menu.choices;
     if (position >= choices.size())
         return {};
-    return take(doc, view, choices[position]);
+    return take(doc, view, choices[position], false);
 }
 
 dates::Date first_of_month(dates::Date date)
@@ -99,7 +99,7 @@ DocTask query_changed(Doc& doc, DocView& view, std::string const& text)
     std::string const q = unicode::to_lower(unicode::chars::trim(text));
     for (DueChoice const& choice : menu.menu.choices) {
         if (choice.kind != DueChoiceKind::Date && unicode::to_lower(choice.label()) == q)
-            return take(doc, view, choice);
+            return take(doc, view, choice, true);
     }
     return {};
 }
@@ -125,7 +125,7 @@ DocTask update(Doc& doc, DocView& view, DueMenuMessage const& message)
     case DueMenuMessage::Kind::Choose:
         return take_row(doc, view, message.position);
     case DueMenuMessage::Kind::Pick:
-        return take(doc, view, DueChoice { DueChoiceKind::Date, message.date });
+        return take(doc, view, DueChoice { DueChoiceKind::Date, message.date }, false);
     case DueMenuMessage::Kind::Month:
     {
         dates::Date const shown = view.due_menu->shown_month;

@@ -181,6 +181,14 @@ DocTask update(Doc& doc, DocView& view, FindMessage const& message)
 
 namespace note::doc {
 
+namespace {
+
+// The find bar floats over the top of the pane, 16 px in and about 36 high: the match
+// brought into view stays below it.
+constexpr float FIND_BAR_CLEARANCE = 16 + 36 + 8;
+
+}
+
 using ::find::FindMode;
 using ::find::TextMatch;
 
@@ -220,13 +228,13 @@ DocTask Doc::reveal_find_match(DocView& view)
     if (auto const& editor = mode.source) {
         float const lines = static_cast<float>(std::max<std::size_t>(1, editor->line_count()));
         float const n = static_cast<float>(match.index);
-        return kit::core::scroll_into_view(view.source_id, { n / lines, (n + 1) / lines });
+        return kit::core::scroll_into_view(view.source_id, { n / lines, (n + 1) / lines, FIND_BAR_CLEARANCE });
     }
     for (std::size_t i = 0; i < match.index && i < model.blocks.size(); ++i) {
         if (model.blocks[i]->kind.is(BlockKind::Tag::Heading) && view.folded.contains(model.blocks[i]->id) && section_end(model.blocks, i) > match.index)
             view.folded.erase(model.blocks[i]->id);
     }
-    return kit::core::scroll_into_view(view.find_target_id, { 0, 1 });
+    return kit::core::scroll_into_view(view.find_target_id, { 0, 1, FIND_BAR_CLEARANCE });
 }
 
 }

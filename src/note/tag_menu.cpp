@@ -26,9 +26,9 @@ DocTask take_row(Doc& doc, DocView& view, std::size_t position)
         return {};
     TagRow const row = menu.rows[position];
     std::string const tag = row.kind == TagRow::Kind::New ? std::string(unicode::chars::trim(menu.query)) : (*menu.known)[row.tag];
-    // A tag is followed by the space the user would type next, at the end of the text
-    // too: without it the next word typed joins the tag ("#travel/eusoon").
-    return take(doc, view, tag, true);
+    // Enter and a click leave the text's end as it was; a space typed after the tag
+    // follows it there (below).
+    return take(doc, view, tag, false);
 }
 
 DocTask query_changed(Doc& doc, DocView& view, std::string const& text)

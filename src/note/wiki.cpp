@@ -37,10 +37,24 @@ bool folder_matches(std::string_view target, std::string_view old_folder)
     return old_folder == lowered || old_folder.ends_with("/" + lowered);
 }
 
+// The target a link to the old note gets; none when it stays.
+std::optional<std::string> new_target(std::string_view target, std::string_view old_name, std::string_view new_name, std::optional<MovedTo> const& moved)
+{
+    auto renamed = tags::relink(target, old_name, new_name);
+    auto const folder = tags::link_folder(target);
+    bool const names_folder = folder && !folder->empty();
+    if (!renamed || !moved || (!names_folder && !moved->bare_links))
+        return renamed;
+    std::string out = moved->target;
+    if (auto hash = target.find('#'); hash != std::string_view::npos)
+        out += target.substr(hash);
+    return out;
+}
+
 }
 
 std::optional<std::string> rewrite_links(std::string_view text, std::string_view old_name, std::string_view new_name, std::string_view old_folder,
-    TargetTest const& leads_there)
+    TargetTest const& leads_there, std::optional<MovedTo> const& moved)
 {
     auto folder = folder_to_compare(old_folder);
     std::vector<LinkEdit> edits;
@@ -55,8 +69,8 @@ std::optional<std::string> rewrite_links(std::string_view text, std::string_view
         auto target = inner.substr(0, inner.find_first_of("|]"));
         if (!folder_matches(target, folder) || (leads_there && !leads_there(target)))
             continue;
-        auto renamed = tags::relink(target, old_name, new_name);
-        if (!renamed)
+        auto renamed = new_target(target, old_name, new_name, moved);
+        if (!renamed || *renamed == target)
             continue;
         auto start = event->range.start + 2;
         edits.push_back({ start, start + target.size(), std::move(*renamed) });

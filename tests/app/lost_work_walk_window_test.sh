@@ -350,6 +350,10 @@ holds "$home/config/Tovra/config.toml" 'path_bytes = "'"$loose"'/Caf%E9.md"'
 eval "$(xdotool getwindowgeometry --shell "$opened")"
 xdotool mousemove --window "$opened" $((WIDTH - 36)) 26 click 1
 ends_with "$run" 0
+# The window comes back at the next start with the note; the start page the walk
+# reaches Recent from is what a start without that list shows.
+grep -q "Caf%E9.md" "$store" || fail "the closed window is not remembered: $(cat "$store" 2>/dev/null)"
+rm -f "$store"
 "$tovra" & run=$!
 main="$(window_named Tovra)"
 recent_roads=(

@@ -23,7 +23,8 @@ sleep 1
 shot opened
 xdotool key ctrl+Home End
 xdotool type --delay 8 " ok"
-# "@" after a space in a todo opens the due menu; Enter takes the row its query leaves.
+# "@" after a space in a todo opens the due menu; Enter takes the row its query leaves,
+# with no blank after it at the line's end.
 xdotool key ctrl+End
 xdotool type --delay 8 " @"
 sleep 0.5
@@ -32,7 +33,7 @@ sleep 0.3
 shot due-menu
 xdotool key Return
 sleep 0.3
-xdotool type --delay 8 "later"
+xdotool type --delay 8 " later"
 # Enter twice ends the todos; "1. " starts a numbered list, Tab nests an item.
 xdotool key Return Return
 xdotool type --delay 8 "1. one"

@@ -77,6 +77,86 @@ ctrl_b_in_blocks_drawn_as_source() {
   close_note
 }
 
+# A task line typed into a card's Details is one task, and Ctrl+S while a card's title
+# is typed leaves Escape the title the edit began with.
+typed_into_a_card() {
+  open_note Plan "---" "view: board" "---" "" "## To do" "" "- Card one" "- Card two"
+  # Places in the 1280 x 820 window: the first card, the second, the panel's Details.
+  xdotool mousemove --window "$note" 323 191 click --repeat 2 1
+  sleep 0.5
+  xdotool key End
+  xdotool type --delay 40 " TWO"
+  xdotool key ctrl+s
+  lines_are "$file" "---" "view: board" "---" "" "## To do" "" "- Card one" "- Card two TWO"
+  xdotool key Escape
+  sleep 0.3
+  shot card-title-cancelled
+  xdotool key ctrl+s
+  lines_are "$file" "---" "view: board" "---" "" "## To do" "" "- Card one" "- Card two"
+  xdotool mousemove --window "$note" 323 142 click 1
+  sleep 0.5
+  xdotool mousemove --window "$note" 655 256 click 1
+  xdotool type --delay 40 -- "- [ ] ab"
+  shot card-details-typed
+  xdotool key ctrl+s
+  lines_are "$file" "---" "view: board" "---" "" "## To do" "" "- Card one" "  - [ ] ab" "- Card two"
+  close_note
+}
+
+# Another program holds $1 on the clipboard, as a text editor would.
+clip() {
+  printf '%s' "$1" | xclip -selection clipboard -i & pids+=($!)
+  sleep 0.3
+}
+
+# End after a space typed at a paragraph's end, and after a paste behind it, goes
+# after the space.
+end_after_a_typed_space() {
+  open_note Spaces "# Spaces" "" "A line that ends in x" "" "Another line y"
+  xdotool key ctrl+Home Down End
+  xdotool type --delay 40 " "
+  xdotool key Home End
+  xdotool type --delay 40 "Q"
+  xdotool key ctrl+End End
+  xdotool type --delay 40 " "
+  clip "pasted "
+  xdotool key ctrl+v Home End
+  xdotool type --delay 40 "Q"
+  shot end-after-space
+  xdotool key ctrl+s
+  lines_are "$file" "# Spaces" "" "A line that ends in x Q" "" "Another line y pasted Q"
+  close_note
+}
+
+# A due date and a tag taken with Enter at a line's end write no blank after them;
+# spaces a line ended in on disk go when the line is typed on, as the page showed it.
+no_blank_after_a_menu_choice() {
+  open_note Tasks "# Tasks" "" "- [ ] first task" "" "Ideas" "" "abc   "
+  xdotool key ctrl+Home Down End
+  xdotool type --delay 40 " @"
+  sleep 0.5
+  xdotool type --delay 40 "tom"
+  sleep 0.5
+  xdotool key Return
+  sleep 0.3
+  xdotool key Down End
+  xdotool type --delay 40 " #"
+  sleep 0.5
+  xdotool type --delay 40 "idea"
+  sleep 0.5
+  xdotool key Return
+  sleep 0.3
+  xdotool type --delay 40 " more"
+  xdotool key ctrl+End End
+  xdotool type --delay 40 "x"
+  xdotool key shift+Return
+  xdotool type --delay 40 "y"
+  shot menu-choices
+  xdotool key ctrl+s
+  lines_are "$file" "# Tasks" "" "- [ ] first task @due($(date -d tomorrow +%F))" "" "Ideas #idea more" "" "abcx" "y"
+  close_note
+}
+
 # Ctrl+Shift+X and Ctrl+Shift+C strike and code the selected word from the keys as from
 # the palette, and leave the clipboard alone: Ctrl+X cut "two", and the last paste puts
 # "two" in again.
@@ -124,4 +204,7 @@ shortcuts_run_their_commands
 typed_markers_at_a_bold_lines_end
 ctrl_b_in_blocks_drawn_as_source
 source_undo_keeps_the_caret
+typed_into_a_card
+end_after_a_typed_space
+no_blank_after_a_menu_choice
 echo "typed keys roads window test: ok, screenshots in $shots"

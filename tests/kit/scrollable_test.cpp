@@ -226,6 +226,21 @@ TEST(KitScrollable, OperationsScrollTheScrollableWithTheirId)
             },
             150 },
         { "a visible target moves nothing", [&] { return one(scroll_into_view(Id("row 1"), {})); }, 0 },
+        // Row 12 lies at 600..650, at the top of the view, under what floats there.
+        { "a target under the room kept at the top",
+            [&] {
+                auto v = one(scroll_to(Id("list"), 600));
+                v.push_back(scroll_into_view(Id("row 12"), { 0, 1, 60 }));
+                return v;
+            },
+            540 },
+        { "a target above the view and the room kept at the top",
+            [&] {
+                auto v = one(scroll_to(Id("list"), 600));
+                v.push_back(scroll_into_view(Id("row 3"), { 0, 1, 60 }));
+                return v;
+            },
+            90 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,11 +43,14 @@ TEST(NoteDueMenu, TakingAnEntryWritesOrReplacesTheToken)
         std::string after;
     } const cases[] = {
         { "typed today and a space", "- [ ] call\n", 4, { { DueMenuMessage::Kind::Query, "today " } }, "call @due(2026-12-17) " },
-        // The space the user would type next, so that the next word stays a word.
+        // At the text's end only a typed space leaves a space after the date.
         { "chosen with Enter at the end", "- [ ] call\n", 4, { { DueMenuMessage::Kind::Query, "tom" }, { DueMenuMessage::Kind::Submit } },
-            "call @due(2026-12-18) " },
+            "call @due(2026-12-18)" },
+        { "clicked at the end", "- [ ] call\n", 4, { { DueMenuMessage::Kind::Choose, {}, 1 } }, "call @due(2026-12-18)" },
         { "picked at the end", "- [ ] call\n", 4, { { DueMenuMessage::Kind::Pick, {}, 0, Date { year(2027), January, day(2) } } },
-            "call @due(2027-01-02) " },
+            "call @due(2027-01-02)" },
+        { "chosen with Enter before a word", "- [ ] call Ada\n", 5, { { DueMenuMessage::Kind::Query, "tom" }, { DueMenuMessage::Kind::Submit } },
+            "call @due(2026-12-18) Ada" },
         { "picked mid-text", "- [ ] call Ada\n", 5, { { DueMenuMessage::Kind::Pick, {}, 0, Date { year(2027), January, day(2) } } }, "call @due(2027-01-02) Ada" },
         { "replaces the one token", "- [ ] call @due(2026-01-01) Ada\n", 0, { { DueMenuMessage::Kind::Query, "tom" }, { DueMenuMessage::Kind::Submit } },
             "call @due(2026-12-18) Ada" },

@@ -49,6 +49,35 @@ TEST(NoteTagMenu, QueriesTakeOrWriteBack)
         { "a pasted mark stays in the tag", { "ca", "cafe\u0301" }, "Note ", true },
         { "space takes a known tag written composed", { "cafe\u0301 " }, "Note #caf\u00E9 ", false },
     };
+    // Taken by Enter or a click at the text's end the tag ends it, with no blank the
+    // user did not type; before a word it is kept apart from it.
+    struct Taken {
+        char const* name;
+        std::string note;
+        std::uint64_t caret;
+        std::vector<TagMenuMessage> messages;
+        std::string after;
+    } const taken[] = {
+        { "Enter at the end", "Note\n", 4, { { TagMenuMessage::Kind::Query, "ide" }, { TagMenuMessage::Kind::Submit } }, "Note #ideas" },
+        { "a click at the end", "Note\n", 4, { { TagMenuMessage::Kind::Query, "ide" }, { TagMenuMessage::Kind::Choose, {}, 0 } }, "Note #ideas" },
+        { "a typed space at the end", "Note\n", 4, { { TagMenuMessage::Kind::Query, "ideas " } }, "Note #ideas " },
+        { "Enter before a word", "Note more\n", 4, { { TagMenuMessage::Kind::Query, "ide" }, { TagMenuMessage::Kind::Submit } }, "Note #ideas more" },
+        { "Enter before a space", "Note more\n", 5, { { TagMenuMessage::Kind::Query, "ide" }, { TagMenuMessage::Kind::Submit } }, "Note #ideas more" },
+    };
+    for (Taken const& t : taken) {
+        SCOPED_TRACE(t.name);
+        test::ShownNote shown = open(t.note, { 0, t.caret });
+        auto& [doc, view] = shown;
+        if (t.caret == 4)
+            type(doc, view, " ");
+        type(doc, view, "#");
+        ASSERT_TRUE(view.tag_menu);
+        view.tag_menu->known = std::make_shared<std::vector<std::string> const>(std::vector<std::string> { "ideas" });
+        for (auto const& m : t.messages)
+            tag_menu(doc, view, m);
+        EXPECT_FALSE(view.tag_menu);
+        EXPECT_EQ(doc.model.blocks[0]->text, t.after);
+    }
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         auto [doc, view] = opened("Note", { "project", "subproject", "caf\u00E9" });
@@ -71,10 +100,10 @@ TEST(NoteTagMenu, RowsAndTheirChoice)
     run(doc, view, note::MenuCode::Previous);
     run(doc, view, note::MenuCode::Accept);
     EXPECT_FALSE(view.tag_menu);
-    // The space the user would type next follows the tag, so the next word stays apart.
-    EXPECT_EQ(doc.model.blocks[0]->text, "Note #subproject ");
+    // Taken by Enter at the text's end, the tag ends the text: the space typed next is the one.
+    EXPECT_EQ(doc.model.blocks[0]->text, "Note #subproject");
     EXPECT_TRUE(view.page_focused);
-    type(doc, view, "soon");
+    type(doc, view, " soon");
     EXPECT_EQ(doc.model.blocks[0]->text, "Note #subproject soon");
 }
 

@@ -94,3 +94,29 @@ TEST(NoteWikiRewriteLinks, NamesAreComparedAfterFullLowerCasing)
 }
 
 }
+
+// A note moved to another folder: the links that name its folder name the new one,
+// fragment and label kept; bare links stay bare unless another note of its name
+// would take them; links to other notes and other folders stay.
+TEST(NoteWikiRewriteLinks, AMoveToAnotherFolderNamesTheNewFolder)
+{
+    struct Case {
+        char const* name;
+        std::string_view link;
+        bool bare_links;
+        std::optional<std::string> after;
+    } const cases[] = {
+        { "the folder named", "[[Projects/Old]]", false, "[[Archive/Old]]" },
+        { "the folder named, a fragment and a label", "[[projects/Old#Intro|the intro]]", false, "[[Archive/Old#Intro|the intro]]" },
+        { "the folder's path named", "[[Notes/Projects/Old]]", false, "[[Archive/Old]]" },
+        { "bare, no other note of the name", "[[Old]]", false, std::nullopt },
+        { "bare, another note of the name", "[[Old#Intro]]", true, "[[Archive/Old#Intro]]" },
+        { "another folder", "[[Publish/Old]]", true, std::nullopt },
+        { "another note", "[[Projects/Other]]", true, std::nullopt },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const rewritten = rewrite_links(std::string("See ") + std::string(c.link) + ".\n", "Old", "Old", OLD_FOLDER, {}, note::wiki::MovedTo { "Archive/Old", c.bare_links });
+        EXPECT_EQ(rewritten, c.after ? std::optional<std::string>("See " + *c.after + ".\n") : std::nullopt);
+    }
+}

@@ -142,7 +142,7 @@ Task save_map(App& app, mindmap::editor::MapEditor& map)
         app.saving.map_saves_waiting.insert(map.document_id);
         return Task::none();
     }
-    return document::save_map_as(map.save_request(SaveMode::Save, document::in_a_notebook(app.settings, map.path)), std::nullopt, document::notebook_for(app, std::nullopt));
+    return document::save_map_as(map.save_request(SaveMode::Save, in_a_notebook(app.settings, map.path)), std::nullopt, document::notebook_for(app, std::nullopt));
 }
 
 }
@@ -166,7 +166,7 @@ Task save(App& app, PaneAddress target, SaveMode mode)
     if (!shows_own_map(*pane))
         return Task::none();
     if (save_as)
-        return document::save_map_as(pane->map.save_request(SaveMode::SaveAs, document::in_a_notebook(app.settings, pane->map.path)), std::nullopt, document::notebook_for(app, target));
+        return document::save_map_as(pane->map.save_request(SaveMode::SaveAs, in_a_notebook(app.settings, pane->map.path)), std::nullopt, document::notebook_for(app, target));
     return save_map(app, pane->map);
 }
 

@@ -15,6 +15,7 @@
 #include "app/sidebar/model/tree_model.hpp"
 #include "app/opening/opening.hpp"
 #include "app/todos/model/message.hpp"
+#include "app/todos/update.hpp"
 #include "app/context_menu/menus.hpp"
 
 #include <algorithm>
@@ -35,6 +36,22 @@ bool flip(std::set<Path, settings::PathLess>& set, Path const& path)
         return false;
     set.insert(path);
     return true;
+}
+
+// The first row the search lists opens, as a press on it would: a file, else a todo
+// in its note. Nothing is listed before the first notebook is read.
+Task open_first_match(App& app, PaneAddress address, Window const& window)
+{
+    auto const& model = window.sidebar_rows;
+    if (!model || model->search.empty())
+        return Task::none();
+    if (!model->file_matches.empty())
+        return files::open_path_by_modifier(app, address, model->file_matches.front()->path);
+    if (!model->todo_matches.empty()) {
+        auto const& first = model->todo_matches.front();
+        return todos::update(app, address, TodosMessage { TodosMessage::OpenNote { first.note, first.todo->index } });
+    }
+    return Task::none();
 }
 
 }
@@ -127,6 +144,14 @@ Task update_window_sidebar(App& app, PaneAddress address, SidebarMessage message
                 if (state.query == m.text)
                     return Task::none();
                 state.query = m.text;
+                return Task(kit::core::scroll_to(state.list, 0));
+            } else if constexpr (std::is_same_v<M, SidebarMessage::OpenFirstMatch>) {
+                return open_first_match(app, address, window->second);
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ClearQuery>) {
+                // The tree comes back with the shown document's row marked, not a row
+                // of the results the pointer last crossed.
+                state.query.clear();
+                state.hovered.reset();
                 return Task(kit::core::scroll_to(state.list, 0));
             } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleNewMenu>) {
                 state.new_menu_open = !state.new_menu_open;

@@ -260,7 +260,7 @@ Task close_pane_document(App& app, PaneAddress address)
     if (target->map.has_unsaved_changes()) {
         document::show_pane_map(app, address);
         auto const document = target->map.document_id;
-        return Task::from_node(platform::dialog::ask_save_changes(target->map_name(), address.window, [address, document](platform::dialog::SaveAnswer answer) {
+        return Task::from_node(platform::dialog::ask_save_changes(target->map_name(app.settings), address.window, [address, document](platform::dialog::SaveAnswer answer) {
             return kit::core::AnyMessage(Message(msg::CloseMapAnswered { answer, address, document }));
         }));
     }

@@ -47,8 +47,6 @@ Task map_load_task(PaneAddress address, Path path);
 // nothing is reported.
 Task first_readable_map_task(PaneAddress address, std::vector<Path> candidates);
 
-// Whether a map file lies in a listed notebook, where its name follows its main topic.
-bool in_a_notebook(settings::Settings const& settings, std::optional<Path> const& path);
 // The extension every map chosen in the save dialog gets.
 Path with_map_extension(Path chosen);
 // Writes the map to its file, asking for a path first when it has none.

@@ -93,7 +93,7 @@ std::optional<std::pair<std::string, export_::ExportJob>> prepare_export(app::Ap
         export_::note::NoteExport page { std::move(text), name, note.path.parent_path(), std::move(links), app.settings.theme };
         return std::pair { std::move(name), export_::ExportJob { export_::ExportJob::NotePage { std::move(page) } } };
     }
-    auto name = pane->map_name();
+    auto name = pane->map_name(app.settings);
     auto const links = map_links(app, *pane);
     mindmap::scene::ExportSource const source { links, pane->map.map, pane->map.boxes, pane->map.measure_cache, app.settings.theme,
         !app.settings.grid_hidden };

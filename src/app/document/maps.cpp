@@ -6,6 +6,7 @@
 #include "app/sidebar/model/lookups.hpp"
 #include "app/split/split.hpp"
 #include "app/document/open.hpp"
+#include "app/indexes/library_model.hpp"
 #include "base/paths.hpp"
 #include "library/link_keys.hpp"
 #include "library/link_rewrites.hpp"
@@ -78,6 +79,30 @@ std::vector<library::MovedNote> notes_after_move(app::App const& app, Path const
     return notes;
 }
 
+// Where a note moved to another folder is named from its notebook, and whether a bare
+// link that reached it would reach another note of its name once it is gone.
+std::optional<note::wiki::MovedTo> moved_to(app::App const& app, Path const& old_path, Path const& new_path)
+{
+    auto const* notebook = app::indexes::notebook_for_path(app.library->notebooks, new_path);
+    if (!notebook)
+        return std::nullopt;
+    Path const folder = new_path.parent_path().lexically_relative(notebook->folder);
+    note::wiki::MovedTo moved;
+    if (!folder.empty() && folder != ".")
+        moved.target = unicode::from_utf8_lossy(folder.generic_string()) + "/";
+    moved.target += new_path.stem().string();
+    auto const name = unicode::to_lower(old_path.stem().string());
+    for (auto const& other : app.library->notebooks) {
+        std::vector<library::TreeEntry::File const*> files;
+        library::collect_files(other->tree, files);
+        moved.bare_links = moved.bare_links || std::ranges::any_of(files, [&](auto const* file) {
+            return file->kind == library::DocumentKind::Note && unicode::to_lower(file->path.stem().string()) == name
+                && !base::paths::same(file->path, old_path) && !base::paths::same(file->path, new_path);
+        });
+    }
+    return moved;
+}
+
 }
 
 app::Task reveal_node_by_key(app::App& app, app::PaneAddress address, Path const& path, NodeKey key, app::RevealZoom zoom)
@@ -99,11 +124,16 @@ app::Task on_note_moved(app::App& app, Path const& old_path, Path const& new_pat
     std::vector<app::Task> tasks;
     auto const old_stem = old_path.stem().string();
     auto const new_stem = new_path.stem().string();
-    if (old_path.extension() == ".md" && app.library && old_stem != new_stem) {
+    bool const renamed = old_stem != new_stem;
+    // Moved to another folder, the note is named by it in the links that name a folder.
+    bool const refoldered = !base::paths::same(old_path.parent_path(), new_path.parent_path());
+    if (old_path.extension() == ".md" && app.library && (renamed || refoldered)) {
         auto const trees = notebook_trees(app);
+        auto const moved = refoldered ? moved_to(app, old_path, new_path) : std::nullopt;
         std::vector<Path> changed_in_memory;
+        // A map's note links are names alone: only a new name changes them.
         auto follow = [&](app::Pane& pane) {
-            if (!pane.map.path || !resolves_to(trees, pane.map.path, old_stem, old_path))
+            if (!renamed || !pane.map.path || !resolves_to(trees, pane.map.path, old_stem, old_path))
                 return;
             rename_links(pane, old_stem, new_stem);
             changed_in_memory.push_back(*pane.map.path);
@@ -128,8 +158,8 @@ app::Task on_note_moved(app::App& app, Path const& old_path, Path const& new_pat
             // The moved note's links to itself are in its new file.
             if (is_note)
                 tasks.push_back(links_rewritten(library::rewrite_links_task(base::paths::same(file, old_path) ? new_path : file, old_stem, new_stem,
-                    old_path.parent_path(), std::move(keys))));
-            else
+                    old_path.parent_path(), std::move(keys), moved)));
+            else if (renamed)
                 tasks.push_back(links_rewritten(library::update_map_file(file, old_stem, new_stem)));
         }
     }
@@ -178,7 +208,7 @@ app::Task save_new_map_task(app::App& app, app::PaneAddress address, std::option
     auto& editor = pane->map;
     editor.saving = true;
     // Built here rather than by `save_request`, which would end the rename just started.
-    mindmap::editor::SaveRequest request { .known = std::nullopt, .map = editor.map, .name = pane->map_name(), .path = std::nullopt,
+    mindmap::editor::SaveRequest request { .known = std::nullopt, .map = editor.map, .name = pane->map_name(app.settings), .path = std::nullopt,
         .document_id = editor.document_id, .revision = editor.revision, .in_notebook = false, .rename_to_title = false };
     return app::document::save_map_task(std::move(request), std::move(*folder));
 }

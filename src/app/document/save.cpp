@@ -44,14 +44,6 @@ mindmap::editor::SaveAnswer answer_of(library::SaveResult result, std::uint64_t 
 
 namespace document {
 
-bool in_a_notebook(settings::Settings const& settings, std::optional<Path> const& path)
-{
-    if (!path)
-        return false;
-    return std::any_of(settings.notebooks.begin(), settings.notebooks.end(),
-        [&](auto const& notebook) { return base::paths::starts_with(*path, notebook.path); });
-}
-
 Path with_map_extension(Path chosen)
 {
     chosen.replace_extension(".tovra");

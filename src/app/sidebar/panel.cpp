@@ -145,7 +145,9 @@ kit::Element panel(App const& app, WindowId id)
                       .style(ui::style::text_input)
                       .on_input([address](std::string text) {
                           return sidebar_message(address, { SidebarMessage::Query { std::move(text) } });
-                      });
+                      })
+                      .on_submit(sidebar_message(address, { SidebarMessage::OpenFirstMatch {} }))
+                      .on_escape(sidebar_message(address, { SidebarMessage::ClearQuery {} }));
     auto drag_ended = sidebar_message(address, { SidebarMessage::DragEnded {} });
     // The strip at the top moves the window as the title row beside it does.
     auto strip = mouse_area(space(kit::Fill, kit::Length(TOP_STRIP_HEIGHT)))

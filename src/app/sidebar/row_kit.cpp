@@ -133,7 +133,7 @@ kit::Element tree_file_row(SidebarContext const& ctx, FileEntry const& entry, st
     };
     // A map that does not read shows its icon in the error colour.
     auto icon = ctx.is_unreadable(entry) ? glyph_text(Icon::MindMap, 14).color(role(ColorRole::Error)) : icon_text(document_icon(ctx, entry.path, entry.kind));
-    auto content = sidebar::row(std::move(icon), entry_label(state, entry.path, entry.name), std::move(trailing));
+    auto content = sidebar::row(std::move(icon), entry_label(state, entry.path, listed_name(ctx.unsaved, entry.path, entry.name)), std::move(trailing));
     auto framed = row_frame(std::move(content), depth, guide_level_in(ctx.active_folder, entry.path, depth), flags);
     auto path = share_path(entry.path);
     return mouse_area(std::move(framed))

@@ -14,10 +14,12 @@ class PaneNote {
 public:
     PaneNote() = default;
     PaneNote(std::nullopt_t) { }
-    // A note comes into a pane with its caret at the start.
+    // A note comes into a pane with its caret where the last pane that let it go left
+    // it: at the start of a note just read.
     PaneNote(note::doc::Doc doc)
         : doc_(std::make_shared<note::doc::Doc>(std::move(doc)))
     {
+        view_.selection = note::doc::clamp(doc_->model, doc_->left_at);
     }
     PaneNote(std::optional<note::doc::Doc> doc)
     {
@@ -90,6 +92,7 @@ public:
         }
         auto taken = std::move(*doc_);
         doc_.reset();
+        taken.left_at = view_.selection;
         return taken;
     }
 

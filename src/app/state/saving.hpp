@@ -37,6 +37,9 @@ struct Saving {
     std::optional<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> autosave_pending {};
     // Every document with unsaved changes, shown or kept, with what it is.
     std::unordered_map<Path, library::DocumentKind, PathHash> unsaved {};
+    // Of those, the maps whose next save names them after their main topic, with that
+    // name (`topic_name`), refreshed after every message as the topic is typed.
+    std::vector<std::pair<Path, std::string>> topic_names {};
     // Notes and maps (by document id) saved again while their save ran: each gets one
     // save with its then current text once that save has ended.
     std::set<std::uint64_t> note_saves_waiting {}, map_saves_waiting {};

@@ -84,14 +84,31 @@ void Pane::select_and_reveal_node(mindmap::NodeKey key)
         map.reveal_node_readably(*node);
 }
 
-std::string Pane::map_name() const
+bool in_a_notebook(settings::Settings const& settings, std::optional<Path> const& path)
+{
+    if (!path)
+        return false;
+    return std::any_of(settings.notebooks.begin(), settings.notebooks.end(),
+        [&](auto const& notebook) { return base::paths::starts_with(*path, notebook.path); });
+}
+
+std::optional<std::string> topic_name(mindmap::editor::MapEditor const& map, settings::Settings const& settings)
+{
+    if (!map.has_unsaved_changes() || !in_a_notebook(settings, map.path))
+        return std::nullopt;
+    return library::file_name_from_title(map.map.text_of(map.map.main_topic()));
+}
+
+std::string Pane::map_name(settings::Settings const& settings) const
 {
     if (!map.path)
         return "Untitled";
+    if (auto named = topic_name(map, settings))
+        return std::move(*named);
     return library::shown_title(*map.path);
 }
 
-std::string Pane::title() const
+std::string Pane::title(settings::Settings const& settings) const
 {
     if (new_pane)
         return "New Pane";
@@ -111,10 +128,10 @@ std::string Pane::title() const
     }
     // Names shown as the sidebar shows them, so no bidi control in one reorders the title.
     if (!note)
-        return chooser ? "Tovra" : map_name();
+        return chooser ? "Tovra" : map_name(settings);
     if (!note_panel)
         return library::shown_title(note->path);
-    return map_name();
+    return map_name(settings);
 }
 
 bool Pane::shows_something_over_map() const

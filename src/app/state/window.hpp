@@ -13,6 +13,7 @@
 #include "note/doc/editable.hpp"
 #include "app/sidebar/model/state.hpp"
 #include "library/tagged_lines.hpp"
+#include "settings/settings.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,12 @@ struct Graph;
 
 namespace app {
 
+// Whether a map file lies in a listed notebook, where its name follows its main topic.
+bool in_a_notebook(settings::Settings const& settings, std::optional<Path> const& path);
+// The name the next save gives a map whose file follows its main topic, one in a listed
+// notebook with unsaved changes: its main topic's text as it stands, a rename being
+// typed included, made a file name. None for any other map.
+std::optional<std::string> topic_name(mindmap::editor::MapEditor const& map, settings::Settings const& settings);
 
 // The buttons of a note card's bar: "Close", "Open", "Open in Split".
 enum class NotePanelChoice : std::uint8_t {
@@ -116,10 +123,12 @@ struct Pane {
     // Selects the node with the key alone and moves the camera to it, zooming back to
     // actual size when the map is shown below 0.6.
     void select_and_reveal_node(mindmap::NodeKey key);
-    // The map's file name without its extension as titles show it; "Untitled" without a file.
-    std::string map_name() const;
+    // The map's name as titles show it: the name its next save gives it while that
+    // follows its main topic (`topic_name`), else its file name without the extension;
+    // "Untitled" without a file.
+    std::string map_name(settings::Settings const& settings) const;
     // The title of what the pane shows.
-    std::string title() const;
+    std::string title(settings::Settings const& settings) const;
     // A note, a view, the New Pane flag or the chooser hides the map.
     bool shows_something_over_map() const;
     // The chooser is what shows: no note, no view, not a New Pane.

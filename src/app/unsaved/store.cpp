@@ -112,7 +112,10 @@ Collected collect(App const& app)
             auto known = map.known ? std::optional(map.known->value) : std::nullopt;
             collected.maps.push_back({ map.path.value_or(Path {}), known, mindmap::serialize_map(map.map) });
         });
+    // The windows remembered at quit come back whether or not work is kept with them.
     collected.windows = app.saving.window_documents;
+    if (collected.notes.empty() && collected.maps.empty())
+        return collected;
     for (auto const& [id, w] : app.windows) {
         // A window that stays open comes back after a crash with what it shows, saved or
         // not; one that closes keeps only its unsaved document.
@@ -155,7 +158,7 @@ std::optional<Path> window_document(std::map<WindowId, Window> const& windows, W
     if (found == windows.end())
         return std::nullopt;
     auto shown = focused_document(found->second);
-    if (!shown || !shown->unsaved)
+    if (!shown)
         return std::nullopt;
     return *shown->path;
 }
@@ -184,12 +187,18 @@ void refresh_paths(App& app)
 {
     using library::DocumentKind;
     std::vector<std::pair<Path, DocumentKind>> candidates;
+    std::vector<std::pair<Path, std::string>> topic_names;
     for_each_unsaved(
         app, [&](note::doc::Doc const& note) { candidates.emplace_back(note.path, DocumentKind::Note); },
         [&](mindmap::editor::MapEditor const& map) {
-            if (map.path)
-                candidates.emplace_back(*map.path, DocumentKind::Map);
+            if (!map.path)
+                return;
+            candidates.emplace_back(*map.path, DocumentKind::Map);
+            if (auto named = topic_name(map, app.settings))
+                topic_names.emplace_back(*map.path, std::move(*named));
         });
+    if (topic_names != app.saving.topic_names)
+        app.saving.topic_names = std::move(topic_names);
     std::size_t held = 0;
     for (auto const& [path, kind] : candidates) {
         auto const found = app.saving.unsaved.find(path);

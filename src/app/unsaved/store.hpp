@@ -21,7 +21,8 @@ struct App;
 
 namespace app::unsaved {
 
-// The document the window's focused pane shows, when it holds unsaved changes.
+// The document the window's focused pane shows, saved or not; none for a view, the
+// chooser and an untitled map.
 std::optional<Path> window_document(std::map<WindowId, Window> const& windows, WindowId window);
 
 // What is unsaved now, as one number: equal while the same documents stay at the same

@@ -156,7 +156,7 @@ struct ScrollIntoView final : Operation {
         // `translation` higher.
         float const top = found->y - around->translation.y + found->height * band.from;
         float const bottom = found->y - around->translation.y + found->height * band.to;
-        float const view_top = around->bounds.y;
+        float const view_top = around->bounds.y + std::min(band.clear_top, around->bounds.height / 2);
         float const view_bottom = around->bounds.y + around->bounds.height;
         float delta = 0;
         if (top < view_top)

@@ -63,10 +63,13 @@ enum class FocusState {
     NoSuchField,
 };
 
-// The vertical part of a target that must become visible, as fractions of its height.
+// The vertical part of a target that must become visible, as fractions of its height,
+// and the height at the top of the scrollable it must stay below: what floats there
+// (a find bar) would cover it.
 struct Band {
     float from { 0 };
     float to { 1 };
+    float clear_top { 0 };
 };
 
 namespace operation {

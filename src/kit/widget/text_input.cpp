@@ -422,6 +422,8 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
 
     if (key.key.is(Named::Escape)) {
         FieldTarget(field, value.size()).unfocus();
+        if (m_on_escape)
+            shell.publish(*m_on_escape);
         return true;
     }
     if (auto const clipboard = keyboard::clipboard_key(key.key, key.modifiers)) {

@@ -26,7 +26,7 @@ struct PastedLines {
 // A single-line text field over a value the application owns: every edit publishes
 // the whole new text, Enter the submit message; Ctrl+Z takes its own edits back. Without an input message it is
 // disabled. While focused it takes every key press but Tab, ArrowUp and ArrowDown,
-// which go on to the application; Escape drops the focus.
+// which go on to the application; Escape drops the focus and publishes the escape message.
 class TextInput final : public Widget {
 public:
     enum class Status : std::uint8_t {
@@ -63,6 +63,7 @@ public:
     TextInput id_maybe(std::optional<Id> i) && { return m_id = std::move(i), std::move(*this); }
     TextInput on_input(std::function<AnyMessage(std::string)> f) && { return m_on_input = std::move(f), std::move(*this); }
     TextInput on_submit(AnyMessage m) && { return m_on_submit = std::move(m), std::move(*this); }
+    TextInput on_escape(AnyMessage m) && { return m_on_escape = std::move(m), std::move(*this); }
     // Pasted text of several lines is handed to `f` whole instead of going into the
     // field as one line. When the application then puts text in place of the
     // selection, the caret goes after it.
@@ -110,6 +111,7 @@ private:
     std::optional<Id> m_id {};
     std::function<AnyMessage(std::string)> m_on_input {};
     std::optional<AnyMessage> m_on_submit {};
+    std::optional<AnyMessage> m_on_escape {};
     std::function<AnyMessage(PastedLines)> m_on_paste_lines {};
     bool m_undo_goes_on { false };
     float m_size { 16 };

@@ -22,6 +22,14 @@ bool is_far(MapCamera const& camera, CameraView target)
 
 }
 
+bool MapCamera::shows(float left, float top, float width, float height) const
+{
+    auto const at = base();
+    float const rx = viewport_width * 0.5f / at.zoom;
+    float const ry = viewport_height * 0.5f / at.zoom;
+    return left + width > at.x - rx && left < at.x + rx && top + height > at.y - ry && top < at.y + ry;
+}
+
 void MapCamera::glide_to(CameraView target, Clock::time_point now)
 {
     if (target == view() || is_far(*this, target)) {
@@ -87,11 +95,11 @@ void MapEditor::move_camera(CameraView target) { camera.glide_to(target); }
 namespace {
 
 // How far the centre must move along one axis so the interval [lo, hi] sits
-// inside the comfortable part of the view.
-float reveal_shift(float centre, float reach, float margin, float lo, float hi)
+// inside the comfortable part of the view, `before` and `after` in from its ends.
+float reveal_shift(float centre, float reach, float before, float after, float lo, float hi)
 {
-    float start = centre - reach + margin;
-    float end = centre + reach - margin;
+    float start = centre - reach + before;
+    float end = centre + reach - after;
     if (hi - lo > end - start)
         return float((double(lo) + double(hi)) / 2 - double(centre));
     if (start > lo)
@@ -135,8 +143,8 @@ void MapEditor::reveal_node_from(NodeId node, CameraView base)
     float rx = camera.viewport_width * 0.5f / base.zoom;
     float ry = camera.viewport_height * 0.5f / base.zoom;
     float margin = REVEAL_MARGIN / base.zoom;
-    float dx = reveal_shift(base.x, rx, margin, box->x, box->x + box->width);
-    float dy = reveal_shift(base.y, ry, margin, box->y, box->y + box->height);
+    float dx = reveal_shift(base.x, rx, margin, margin, box->x, box->x + box->width);
+    float dy = reveal_shift(base.y, ry, margin, margin, box->y, box->y + box->height);
     camera.glide_to({ base.x + dx, base.y + dy, base.zoom });
 }
 
@@ -147,11 +155,19 @@ void MapEditor::reveal_match()
     auto const* box = boxes.find(find_bar.matches[*find_bar.current]);
     if (!box)
         return;
-    if (camera.base().zoom < MATCH_ZOOM) {
-        camera.glide_to({ box->x + box->width * 0.5f, box->y + box->height * 0.5f, MATCH_ZOOM });
+    auto const base = camera.base();
+    float const z = base.zoom;
+    float const rx = camera.viewport_width * 0.5f / z;
+    float const ry = camera.viewport_height * 0.5f / z;
+    // A match out of sight, or one the zoom must grow for, is shown in the middle, where
+    // the eye finds it; one in sight moves only as far as clears it of the bars.
+    if (z < MATCH_ZOOM || !camera.shows(box->x, box->y, box->width, box->height)) {
+        camera.glide_to({ box->x + box->width * 0.5f, box->y + box->height * 0.5f, std::max(z, MATCH_ZOOM) });
         return;
     }
-    reveal_node(find_bar.matches[*find_bar.current]);
+    float dx = reveal_shift(base.x, rx, MATCH_MARGIN_LEFT / z, MATCH_MARGIN_RIGHT / z, box->x, box->x + box->width);
+    float dy = reveal_shift(base.y, ry, MATCH_MARGIN_TOP / z, MATCH_MARGIN_BOTTOM / z, box->y, box->y + box->height);
+    camera.glide_to({ base.x + dx, base.y + dy, z });
 }
 
 }

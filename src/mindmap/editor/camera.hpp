@@ -22,6 +22,14 @@ inline constexpr float GLIDE_SECONDS = 0.3f;
 // The room left around a fitted map and a revealed node, in screen pixels.
 inline constexpr float FIT_MARGIN = 128;
 inline constexpr float REVEAL_MARGIN = 48;
+// The room a find match keeps from each edge of the viewport, in screen pixels: clear of
+// the bars that float over the canvas, 16 px in from its edges, with a gap beside them.
+// The find bar lies along the top, the undo, hint and zoom bars along the bottom (36
+// high), the style palette down the left (44 wide).
+inline constexpr float MATCH_MARGIN_TOP = 16 + 36 + 12;
+inline constexpr float MATCH_MARGIN_BOTTOM = 16 + 36 + 12;
+inline constexpr float MATCH_MARGIN_LEFT = 16 + 44 + 12;
+inline constexpr float MATCH_MARGIN_RIGHT = REVEAL_MARGIN;
 // A move farther than this many times the viewport's larger side, along either axis,
 // is made at once: a glide over it shows nothing to follow, and each of its frames draws a whole new view
 // (a paste of 20,000 lines reveals its last node 300,000 units down the column).
@@ -55,6 +63,8 @@ struct MapCamera {
     // steps during a glide build on where it is going.
     CameraView base() const { return glide ? glide->to : view(); }
     bool has_viewport() const { return viewport_width != 0 || viewport_height != 0; }
+    // Whether some of the rectangle shows in the viewport once any glide has ended.
+    bool shows(float left, float top, float width, float height) const;
     // Starts a glide to the target from where the camera is; a target equal to
     // the camera, or farther than `JUMP_SCREENS` viewports, ends any glide instead
     // (the camera is then at the target).

@@ -264,6 +264,10 @@ private:
     void end_motion();
     // After an undo or redo.
     void show_restored_state();
+    // After an undo, a redo or a rename taken back: the focused node comes into view;
+    // with none, the main topic does when no node is in view (what was taken back had
+    // taken the view far away, as a paste of thousands of lines does).
+    void reveal_restored_selection();
     bool record(bool even_unchanged);
     // Every change and every undo or redo ends here: a map whose content is again
     // its saved one, by whatever steps, is saved at this revision.

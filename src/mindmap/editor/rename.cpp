@@ -110,6 +110,7 @@ void MapEditor::cancel_rename()
     rename.reset();
     abandon_rename(std::move(taken));
     lay_out();
+    reveal_restored_selection();
 }
 
 }

@@ -127,6 +127,7 @@ void MapEditor::undo()
         // undone as well.
         if (!bold_kept) {
             history.forget_redo();
+            reveal_restored_selection();
             return;
         }
     }
@@ -150,8 +151,20 @@ void MapEditor::show_restored_state()
     lay_out();
     if (shown_before > shown_nodes(boxes) + LARGE_DROP)
         base::give_back_free_memory();
-    if (focused)
+    reveal_restored_selection();
+}
+
+void MapEditor::reveal_restored_selection()
+{
+    if (focused) {
         reveal_node(*focused);
+        return;
+    }
+    if (!camera.has_viewport())
+        return;
+    bool const any_in_view = std::ranges::any_of(boxes.boxes, [&](auto const& box) { return box && camera.shows(box->x, box->y, box->width, box->height); });
+    if (!any_in_view)
+        reveal_node(map.main_topic());
 }
 
 }

@@ -358,7 +358,8 @@ void apply_title_edit(Doc& doc, DocView& view, TitleEdit edit)
         }
         return;
     }
-    if (!edit.is_new && trimmed == edit.initial_text)
+    // The title the block holds already (the edit's start, or what a save took) is no change.
+    if (!edit.is_new && (trimmed == edit.initial_text || card_title(doc.model.blocks, edit.id) == trimmed))
         return;
     auto before = doc.begin_edit(view);
     auto const index = block_index(doc.model, edit.id);
@@ -425,7 +426,11 @@ bool title_edit_changes(Doc const& doc)
         return false;
     auto const& edit = *doc.board->title_edit;
     auto const trimmed = unicode::chars::trim(edit.text);
-    return !trimmed.empty() && trimmed != edit.initial_text;
+    if (trimmed.empty())
+        return false;
+    // After a save took the typed title the block holds it, while the edit keeps the
+    // title it began with for Escape.
+    return edit.is_new || trimmed != card_title(doc.model.blocks, edit.id).value_or(edit.initial_text);
 }
 
 DocTask settle_title_edit(Doc& doc, DocView& view)
@@ -435,11 +440,36 @@ DocTask settle_title_edit(Doc& doc, DocView& view)
     auto const& edit = *doc.board->title_edit;
     auto const block = edit.id;
     bool const new_card = (edit.is_new || edit.was_new_card) && card_index(*doc.board, block);
+    std::string const initial = edit.initial_text;
+    std::optional<std::uint64_t> entry = edit.inserted_entry;
+    std::size_t const entries = doc.undo_stack.size();
     commit_title_edit(doc, view);
+    if (doc.undo_stack.size() > entries) {
+        // One undo entry goes back to the title the edit began with (or to no card),
+        // however many saves took the title meanwhile.
+        if (entry && entries > 0 && doc.undo_stack[entries - 1].id == *entry)
+            doc.undo_stack.pop_back();
+        else if (!new_card)
+            entry = doc.undo_stack.back().id;
+    }
     auto open = begin_card_edit(doc, view, block, false);
-    if (doc.board && doc.board->title_edit)
+    if (doc.board && doc.board->title_edit) {
+        // Escape still goes back to the title the edit began with.
         doc.board->title_edit->was_new_card = new_card;
+        doc.board->title_edit->initial_text = initial;
+        doc.board->title_edit->inserted_entry = entry;
+    }
     return open;
+}
+
+void restore_title(Doc& doc, DocView& view, TitleEdit edit)
+{
+    std::string const current = card_title(doc.model.blocks, edit.id).value_or("");
+    edit.text = std::exchange(edit.initial_text, current);
+    edit.is_new = false;
+    apply_title_edit(doc, view, std::move(edit));
+    doc.end_edit_group();
+    doc.refresh(view);
 }
 
 std::optional<std::uint64_t> target_column(std::optional<std::uint64_t> column, Board const& board)

@@ -43,6 +43,9 @@ bool title_edit_changes(doc::Doc const& doc);
 // A save takes the title being typed: it goes into its block, and the editor opens on
 // it again, so that typing goes on.
 [[nodiscard]] doc::DocTask settle_title_edit(doc::Doc& doc, doc::DocView& view);
+// A title edit that a save took, cancelled after other edits: its block gets back the
+// title the edit began with, as an edit of its own.
+void restore_title(doc::Doc& doc, doc::DocView& view, TitleEdit edit);
 // The given column, else the column of the last selected card.
 std::optional<std::uint64_t> target_column(std::optional<std::uint64_t> column, Board const& board);
 

@@ -62,6 +62,11 @@ std::optional<BoardCard> list_item_card(Doc const& doc, std::uint64_t card)
 
 char task_marker(BlockKind const& kind) { return kind.is(Tag::Numbered) ? '-' : kind.marker; }
 
+bool typed_as_details(CardPanel const& panel, std::uint64_t task)
+{
+    return std::find(panel.details_tasks.begin(), panel.details_tasks.end(), task) != panel.details_tasks.end();
+}
+
 }
 
 bool refresh_card_panel(CardPanel& panel, DocModel const& model, std::vector<BoardCard> const& cards)
@@ -88,11 +93,12 @@ bool refresh_card_panel(CardPanel& panel, DocModel const& model, std::vector<Boa
         std::string const details = card_details(model.blocks, cards, card->id).value_or("");
         if (details != unicode::chars::trim_end(panel.details_content.text()))
             panel.details_content.replace(details);
+        panel.details_tasks.clear();
     }
     std::vector<CardTask> tasks;
     for (std::size_t i = card->start + 1; i < card->end; ++i) {
         Block const& b = *model.blocks[i];
-        if (!is_task(b))
+        if (!is_task(b) || typed_as_details(panel, b.id))
             continue;
         CardTask task { b.id, b.kind.checked, card_title(model.blocks, b.id).value_or("") };
         if (panel.mode == CardPanelMode::EditingTask && panel.editing_task == b.id) {
@@ -155,9 +161,24 @@ void set_card_details(Doc& doc, DocView& view, bool typing, std::uint64_t card, 
             copy.kind = BlockKind::paragraph();
         details.push_back(doc::share(std::move(copy)));
     }
+    // The tasks the editor's text made are its details again: the text writes them anew.
+    CardPanel* const panel = doc.board->card_panel && doc.board->card_panel->card == card ? &*doc.board->card_panel : nullptr;
+    auto const from_text = [&](std::size_t i) { return panel && is_task(*doc.model.blocks[i]) && typed_as_details(*panel, doc.model.blocks[i]->id); };
     // A detail typed as it was is the block it was, in order, so that its lines are
     // written as they were read.
-    auto const old_details = detail_blocks(doc.model.blocks, c->start, c->end);
+    std::vector<std::size_t> old_details;
+    for (std::size_t i = c->start + 1; i < c->end; ++i) {
+        if (from_text(i)) {
+            std::size_t const end = task_end(doc.model, i, c->end);
+            for (; i < end; ++i)
+                old_details.push_back(i);
+            --i;
+        } else if (!is_task(*doc.model.blocks[i])) {
+            old_details.push_back(i);
+        } else {
+            i = task_end(doc.model, i, c->end) - 1;
+        }
+    }
     std::size_t next_old = 0;
     for (auto& detail : details) {
         for (std::size_t k = next_old; k < old_details.size(); ++k) {
@@ -174,10 +195,13 @@ void set_card_details(Doc& doc, DocView& view, bool typing, std::uint64_t card, 
     std::vector<doc::SharedBlock> nested;
     bool details_placed = false;
     for (std::size_t i = c->start + 1; i < c->end; ++i) {
-        if (!is_task(*doc.model.blocks[i])) {
+        bool const typed = from_text(i);
+        if (!is_task(*doc.model.blocks[i]) || typed) {
             if (!details_placed)
                 nested.insert(nested.end(), details.begin(), details.end());
             details_placed = true;
+            if (typed)
+                i = task_end(doc.model, i, c->end) - 1;
             continue;
         }
         std::size_t const end = task_end(doc.model, i, c->end);
@@ -195,6 +219,13 @@ void set_card_details(Doc& doc, DocView& view, bool typing, std::uint64_t card, 
     }
     if (same)
         return;
+    // A task line typed into the details is one task, held as text while it is typed.
+    if (panel) {
+        panel->details_tasks.clear();
+        for (auto const& detail : details)
+            if (is_task(*detail))
+                panel->details_tasks.push_back(detail->id);
+    }
     panel_edit(doc, view, typing ? Coalesce::Yes : Coalesce::No, [&](DocModel& model) {
         auto const first = model.blocks.begin() + static_cast<std::ptrdiff_t>(c->start + 1);
         model.blocks.erase(first, model.blocks.begin() + static_cast<std::ptrdiff_t>(c->end));

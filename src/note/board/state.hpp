@@ -113,6 +113,10 @@ struct CardPanel {
     std::uint64_t hash { 0 };
     // The next refresh keeps the editors (an edit typed in the panel itself).
     bool hold { false };
+    // The tasks the details editor's text holds as lines typed there: its next edit
+    // writes them again in place, not beside themselves, and the task list leaves them
+    // out until the editor shows the note's details again.
+    std::vector<std::uint64_t> details_tasks;
 };
 
 struct LayoutKey {

@@ -171,6 +171,9 @@ struct Doc {
     std::optional<std::vector<std::uint64_t>> moved_blocks;
     std::uint64_t motion_generation { 0 };
     bool saving { false };
+    // Where the caret stood in the last pane that let the note go, kept with it while no
+    // pane shows it: the next pane to show it starts there.
+    DocSelection left_at {};
     // The blocks of the last snapshot taken, whose chunks the next one reuses.
     mutable BlockTree last_snapshot_blocks;
     // Where the blocks last compared (before and after an edit, or with the saved ones)

@@ -35,13 +35,16 @@ SpanStyle style_at(std::span<Span const> spans, std::uint64_t offset)
             // How a "#" was written goes to no text typed beside it.
             style.escaped_hash = false;
             if (offset == end) {
-                // Typing continues after the span: a link or raw text goes on only
-                // into a neighbour that carries it too.
+                // Typing continues after the span: a link, raw text or code goes on
+                // only into a neighbour that carries it too (the caret is drawn after a
+                // code span's closing mark).
                 bool const has_next = i + 1 < spans.size();
                 if (!has_next || !same_text(spans[i + 1].style.link, style.link))
                     style.link.reset();
                 if (!has_next || !spans[i + 1].style.raw)
                     style.raw = false;
+                if (!has_next || !spans[i + 1].style.code)
+                    style.code = false;
             }
             return style;
         }

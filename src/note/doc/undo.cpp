@@ -3,6 +3,7 @@
 #include "note/doc/editable.hpp"
 
 #include "base/heap.hpp"
+#include "note/board/edits.hpp"
 #include "note/markdown.hpp"
 
 #include <algorithm>
@@ -146,21 +147,24 @@ void Doc::end_card_edit(DocView& view)
         return;
     board::TitleEdit const edit = *board->title_edit;
     board->title_edit.reset();
-    if (edit.is_new) {
-        // The entry pushed when the card's block went in is taken back only while it
-        // is still the newest; after any other edit the card alone is removed, as an
-        // edit of its own, so that the other change stays.
-        bool const own_entry_newest = edit.inserted_entry && !undo_stack.empty() && undo_stack.back().id == *edit.inserted_entry;
-        if (own_entry_newest) {
-            model = with_file_form(undo_stack.back().model(), model);
-            undo_stack.pop_back();
-            clamp_selection(view);
-            content_changed();
-        } else {
-            auto before = begin_edit(view);
-            model.remove_block_by_id(edit.id);
-            finish_edit(std::move(before), Coalesce::No);
-        }
+    // The entry pushed when the card's block went in, or when a save took the typed
+    // title, is taken back only while it is still the newest; after any other edit the
+    // card alone is removed, or its title put back, as an edit of its own, so that the
+    // other change stays.
+    bool const new_card = edit.is_new || edit.was_new_card;
+    bool const own_entry_newest = edit.inserted_entry && !undo_stack.empty() && undo_stack.back().id == *edit.inserted_entry;
+    if ((new_card || edit.inserted_entry) && own_entry_newest) {
+        model = with_file_form(undo_stack.back().model(), model);
+        undo_stack.pop_back();
+        clamp_selection(view);
+        content_changed();
+    } else if (new_card) {
+        auto before = begin_edit(view);
+        model.remove_block_by_id(edit.id);
+        finish_edit(std::move(before), Coalesce::No);
+    } else if (edit.inserted_entry) {
+        board::restore_title(*this, view, edit);
+        return;
     }
     refresh(view);
 }

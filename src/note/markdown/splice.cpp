@@ -200,7 +200,8 @@ bool apart_in_unwritten_white_space(Block const& got, Block const& want)
         auto const& b = theirs[i];
         bool const same = doc::same_text(a.style.link, b.style.link) && a.style.bold == b.style.bold && a.style.italic == b.style.italic
             && a.style.strikethrough == b.style.strikethrough && a.style.code == b.style.code && a.style.raw == b.style.raw;
-        if (!same && !unwritten[i])
+        // White space in code is text the page shows in the code's box: it is written.
+        if (!same && (!unwritten[i] || a.style.code != b.style.code))
             return false;
     }
     return true;
@@ -616,6 +617,14 @@ std::vector<Cut> cuts_of(text_edits::Edit const& edit, std::string_view before, 
         // Typed text alone goes in at one point of the markers between two characters.
         std::size_t const low = prefix > 0 ? left_tight : 0;
         std::size_t const high = right_tight;
+        // At the text's end the spaces and tabs the text does not hold, which the page
+        // never shows, go rather than stand after what is typed there.
+        if (removed_end == before.size() && prefix > 0) {
+            std::size_t const spaces = source.find_first_not_of(" \t", low);
+            std::size_t const rest = spaces == std::string_view::npos ? source.size() : spaces;
+            if (rest > low && source.find_first_not_of("\r\n", rest) == std::string_view::npos)
+                add(low, rest);
+        }
         add(low, low);
         add(high, high);
         for (std::size_t at = high; at > low + 1 && cuts.size() < MAX_CUTS;)

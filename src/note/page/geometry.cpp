@@ -237,8 +237,10 @@ DocPos move_caret(Page const& page, PageState const& state, CaretMove unit, DocP
             return { a, std::min<std::uint64_t>(base + line.start, n) };
         std::uint64_t end = std::min<std::uint64_t>(base + line.end, n);
         std::uint64_t const start = std::min<std::uint64_t>(base + line.start, n);
-        // A wrapped line ends at the space it wrapped at; the caret stops before it.
-        if (end > start) {
+        // A wrapped line ends at the space it wrapped at; the caret stops before it. At
+        // the end of a paragraph's line every character, a typed space too, is before it.
+        bool const wrapped = at.visual_line + 1 < lines.size() && lines[at.visual_line + 1].logical_line == line.logical_line;
+        if (wrapped && end > start) {
             std::uint64_t const before = doc::prev_grapheme(t, end);
             if (before >= start && is_white(t.substr(before, end - before)))
                 end = before;

@@ -69,7 +69,7 @@ struct PaletteFixture : testing::Test {
     {
         std::vector<std::string> out;
         for (auto const& [id, pane] : window().active_tab().grid.panes())
-            out.push_back(pane.map.path ? pane.map_name() : pane.chooser ? "start" : "blank");
+            out.push_back(pane.map.path ? pane.map_name(app.settings) : pane.chooser ? "start" : "blank");
         return out;
     }
 };

@@ -335,3 +335,24 @@ TEST_F(MapHandlersFixture, ANotesBacklinkOpensTheMapAtItsNode)
 }
 
 }
+
+// A note moved to another folder while a note of its name lives in a third: the links
+// that named its folder, and the bare ones that reached it, name its new folder; the
+// other note's links stay.
+TEST_F(MapHandlersFixture, ANoteMovedToAnotherFolderIsFollowedByItsLinks)
+{
+    for (char const* folder : { "Sync", "Publish", "Archive" })
+        std::filesystem::create_directories(dir / folder);
+    test::write_file(dir / "Sync" / "Privacy.md", "# Privacy\n");
+    test::write_file(dir / "Publish" / "Privacy.md", "# Privacy\n\npublished\n");
+    test::write_file(dir / "Notes.md", "See [[Sync/Privacy]] and [[Publish/Privacy]].\n");
+    test::write_file(dir / "Sync" / "Index.md", "Read [[Privacy#Terms|the terms]].\n");
+    test::write_file(dir / "Publish" / "Index.md", "Read [[Privacy]].\n");
+    read_notebook({ { dir / "Notes.md", { "sync/privacy", "publish/privacy" } }, { dir / "Sync" / "Index.md", { "privacy" } },
+        { dir / "Publish" / "Index.md", { "privacy" } } });
+    std::filesystem::rename(dir / "Sync" / "Privacy.md", dir / "Archive" / "Privacy.md");
+    (void)run(app::document::on_note_moved(app, dir / "Sync" / "Privacy.md", dir / "Archive" / "Privacy.md"));
+    EXPECT_EQ(test::read_file(dir / "Notes.md"), "See [[Archive/Privacy]] and [[Publish/Privacy]].\n");
+    EXPECT_EQ(test::read_file(dir / "Sync" / "Index.md"), "Read [[Archive/Privacy#Terms|the terms]].\n");
+    EXPECT_EQ(test::read_file(dir / "Publish" / "Index.md"), "Read [[Privacy]].\n");
+}

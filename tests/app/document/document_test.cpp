@@ -111,6 +111,9 @@ struct DocumentFixture : testing::Test {
     {
         if (!app.windows.empty())
             return;
+        // As the next start would: nothing is closing or remembered.
+        app.quitting = false;
+        app.saving.window_documents.clear();
         auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
@@ -1078,10 +1081,137 @@ TEST_F(DocumentFixture, DontSaveForTheLastPaneAsksNothingMoreAndKeepsNothing)
             answer = window_close();
         }
         EXPECT_EQ(answer.closed, std::vector { first.window });
-        // The window's closed message ends the program and writes no work (none is kept).
+        // The window's closed message ends the program and writes no work (none is kept);
+        // a map with a file comes back in its window as it is on disk.
         auto closed = test::send(app, app::msg::WindowClosed { first.window });
         EXPECT_EQ(closed.exits, 1u);
-        EXPECT_FALSE(std::filesystem::exists(dir / "unsaved.json"));
+        // Ctrl+W left the start page in the window, which brings nothing back.
+        auto backup = app::unsaved::read_backup(test::read_file(dir / "unsaved.json"));
+        EXPECT_EQ(backup.has_value(), c.titled && c.by_window);
+        if (backup) {
+            EXPECT_TRUE(backup.value().notes.empty() && backup.value().maps.empty());
+            EXPECT_EQ(backup.value().windows, std::vector { path });
+        }
+        std::filesystem::remove(dir / "unsaved.json");
+    }
+}
+
+// A note that leaves its pane with unsaved changes and comes back, or whose window a
+// later start brings forward, has its caret where it was, so typing goes on there and
+// not into its title. A row per road back.
+TEST_F(DocumentFixture, ANoteBackInAPaneHasItsCaretWhereItWas)
+{
+    auto const trip = dir / "trip.md";
+    auto const plans = write_map("Plans.tovra", "Plans");
+    struct Road {
+        char const* name;
+        std::function<app::PaneAddress()> back; // where the note shows again
+    };
+    std::vector<Road> const roads {
+        { "another document in its pane, then the note again", [&] {
+             (void)run(app.open_path(first, plans));
+             EXPECT_FALSE(pane().note);
+             (void)run(app.open_path(first, trip));
+             return first;
+         } },
+        { "its pane closed, then opened in another window", [&] {
+             auto [second, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
+             (void)std::move(open);
+             (void)run(app::command::run(app, first, ::command::Command::of(::command::Kind::Close)));
+             EXPECT_FALSE(pane().note);
+             (void)run(app.open_path(second, trip));
+             return second;
+         } },
+        { "a later start asking for it", [&] {
+             (void)run(app::document::open_requested(app, trip.string()));
+             return first;
+         } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        test::write_file(trip, "# Trip\n\nDay one.\n");
+        (void)run(app.open_path(first, trip));
+        ASSERT_TRUE(pane().note);
+        auto& note = *pane().note;
+        auto& view = pane().note.view();
+        note.set_selection(view, note::doc::DocSelection::at({ 1, 8 }));
+        auto before = note.begin_edit(view);
+        (void)note.type_over_selection(view, " and two", {});
+        (void)note.finish_edit(before);
+        auto const caret = view.selection;
+        auto const address = road.back();
+        auto const* shown = app.pane(address);
+        ASSERT_TRUE(shown && shown->note);
+        EXPECT_EQ(shown->note.view().selection, caret);
+        EXPECT_EQ(shown->note->model.blocks[1]->text, "Day one. and two");
+        std::vector<app::WindowId> others;
+        for (auto const& [id, w] : app.windows)
+            if (id != first.window)
+                others.push_back(id);
+        for (auto id : others)
+            (void)test::send(app, app::msg::WindowClosed { id });
+        app.saving.kept_notes.clear();
+        pane() = app::Pane::new_start({});
+    }
+}
+
+// Every window open at the end comes back at the next start with its focused document,
+// saved or not, whichever road ends the program; a start page brings nothing back.
+TEST_F(DocumentFixture, EveryWindowOpenAtTheEndComesBackWithItsDocument)
+{
+    using ::command::Kind;
+    auto const plans = write_map("Plans.tovra", "Plans");
+    auto const saved = dir / "saved.md";
+    auto const trip = dir / "trip.md";
+    auto const other = dir / "other.md";
+    for (auto const& path : { saved, trip, other })
+        test::write_file(path, "# Trip\n");
+    struct Road {
+        char const* name;
+        bool five_windows; // else the map's window alone
+        std::function<test::Effects()> end;
+    };
+    std::vector<Road> const roads {
+        { "Exit with five windows", true, [&] { return run(app::command::run(app, first, ::command::Command::of(Kind::Quit))); } },
+        { "the close of the only window", false, [&] { return window_close(); } },
+        { "Exit with one window", false, [&] { return run(app::command::run(app, first, ::command::Command::of(Kind::Quit))); } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        reopen_after_exit();
+        (void)run(app.open_path(first, plans));
+        std::vector<app::Path> expected { plans };
+        if (road.five_windows) {
+            // A saved note, two changed ones and a start page, each in a window of its own.
+            for (auto const& [path, changed] : { std::pair { saved, false }, { trip, true }, { other, true } }) {
+                auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
+                (void)std::move(open);
+                (void)run(app.open_path(address, path));
+                if (changed)
+                    app.pane(address)->note = edited_trip(path, " changed");
+                expected.push_back(path);
+            }
+            auto [start, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
+            (void)std::move(open);
+        }
+        auto closing = road.end().closed;
+        std::size_t exits = 0;
+        while (!closing.empty()) {
+            auto const id = closing.back();
+            closing.pop_back();
+            auto closed = test::send(app, app::msg::WindowClosed { id });
+            exits += closed.exits;
+            closing.insert(closing.end(), closed.closed.begin(), closed.closed.end());
+        }
+        EXPECT_TRUE(app.windows.empty());
+        EXPECT_EQ(exits, 1u);
+        auto backup = app::unsaved::read_backup(test::read_file(dir / "unsaved.json"));
+        ASSERT_TRUE(backup);
+        EXPECT_EQ(backup.value().windows, expected);
+        EXPECT_EQ(backup.value().notes.size(), road.five_windows ? 2u : 0u);
+        std::filesystem::remove(dir / "unsaved.json");
+        app.saving.kept_notes.clear();
+        app.saving.window_documents.clear();
     }
 }
 

@@ -71,7 +71,7 @@ TEST_F(GraphPane, ShowGraphInstallsAFreshGraphOfTheNotebooks)
     command(Kind::ShowGraph);
     ASSERT_TRUE(graph());
     EXPECT_EQ(pane().view->kind, app::PaneView::Kind::Graph);
-    EXPECT_EQ(pane().title(), "Graph");
+    EXPECT_EQ(pane().title(app.settings), "Graph");
     EXPECT_EQ(graph()->nodes.size(), 3u);
     EXPECT_EQ(graph()->edges.size(), 1u);
     EXPECT_EQ(graph()->current, dir / "Plan.tovra");

@@ -7,6 +7,8 @@
 #include "../../support/temp_dir.hpp"
 #include "../app_driver.hpp"
 #include "app/state/palettes.hpp"
+#include "app/command/handlers.hpp"
+#include "app/document/maps.hpp"
 #include "app/document/open.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/sidebar/model/document_label.hpp"
@@ -14,6 +16,7 @@
 #include "app/sidebar/model/tree_model.hpp"
 #include "app/state/app.hpp"
 #include "app/unsaved/store.hpp"
+#include "mindmap/writer.hpp"
 #include "ui/icons/kind.hpp"
 
 #include <gtest/gtest.h>
@@ -146,7 +149,7 @@ struct DocumentLabels : testing::Test {
     Shown tab_and_title() const
     {
         auto const* pane = app.pane(first);
-        return { { key(loose), shown(pane->title(), "", pane->shown_document_unsaved()) } };
+        return { { key(loose), shown(pane->title(app.settings), "", pane->shown_document_unsaved()) } };
     }
 };
 
@@ -208,6 +211,77 @@ TEST_F(DocumentLabels, EveryListShowsTheNameTheFolderAndTheDot)
         SCOPED_TRACE(std::string(road.list) + ", two notebooks");
         EXPECT_EQ(road.rows(), road.two_notebooks);
     }
+}
+
+// A map whose file follows its main topic (one in a notebook) is named in every label
+// by the name its save gives it, as the topic is typed: New Mind Map's "Start" file
+// reads "Hub" once "Hub" is typed, and Hub.tovra after the save says the same. A map
+// outside the notebooks keeps its file's name, as its save does. A row per label.
+TEST_F(DocumentLabels, AnUnsavedMapIsNamedAfterItsMainTopicAsItIsTyped)
+{
+    (void)test::settle(app, app::document::new_map(app, first, notes));
+    ASSERT_TRUE(app.pane(first)->map.path);
+    auto const made = *app.pane(first)->map.path;
+    ASSERT_EQ(made.filename(), "Start.tovra");
+    read(notes);
+    app.settings.add_recent(made);
+    app.settings.favorites.push_back(made);
+    auto const typed = [&](std::string text) {
+        (void)test::settle(app, app.apply_map_message(first, { mindmap::editor::MapMessage::RenameText { std::move(text) } }));
+        app::unsaved::refresh_paths(app);
+    };
+    auto const& map = [&]() -> app::Pane const& { return *app.pane(first); };
+    // The name each label shows of the map at `path`.
+    struct Label {
+        char const* name;
+        std::function<std::string(Path const&)> shows;
+    };
+    auto const row_of = [](Shown const& rows, Path const& path) {
+        auto found = rows.find(key(path));
+        return found == rows.end() ? std::string("(none)") : found->second.substr(0, found->second.find(" | "));
+    };
+    std::vector<Label> const labels {
+        { "the window title", [&](Path const&) { return app.title(first.window); } },
+        { "the tab", [&](Path const&) { return map().title(app.settings); } },
+        { "the save question", [&](Path const&) { return map().map_name(app.settings); } },
+        { "Recent", [&](Path const& path) { return row_of(recent(), path); } },
+        { "Favorites", [&](Path const& path) { return row_of(favorites(), path); } },
+        { "the tree", [&](Path const& path) {
+             auto const listed = app::sidebar::document_kind(app.library->notebooks, path);
+             return listed.title ? app::sidebar::listed_name(unsaved(), path, *listed.title) : std::string("(none)");
+         } },
+    };
+    auto const all_read = [&](Path const& path, std::string const& name, char const* when) {
+        SCOPED_TRACE(when);
+        for (auto const& label : labels) {
+            SCOPED_TRACE(label.name);
+            EXPECT_EQ(label.shows(path), name);
+        }
+    };
+    all_read(made, "Start", "as made");
+    typed("H");
+    all_read(made, "H", "as the first letter is typed");
+    typed("Hub");
+    all_read(made, "Hub", "as typed");
+    (void)test::settle(app, app.apply_map_message(first, { mindmap::editor::MapMessage::CommitRename {} }));
+    app::unsaved::refresh_paths(app);
+    all_read(made, "Hub", "once committed");
+    (void)test::settle(app, app::command::save(app, first, app::command::SaveMode::Save));
+    ASSERT_EQ(map().map.path, notes / "Hub.tovra");
+    read(notes);
+    app.settings.favorites.back() = notes / "Hub.tovra";
+    app::unsaved::refresh_paths(app);
+    all_read(notes / "Hub.tovra", "Hub", "once saved");
+
+    // Outside every notebook the save keeps the file's name, and so do the labels.
+    auto const outside = dir / "Elsewhere" / "Plans.tovra";
+    test::write_file(outside, mindmap::serialize_map(mindmap::Map::from_main_topic("Plans")));
+    (void)test::settle(app, app.open_path(first, outside));
+    (void)test::settle(app, app.apply_map_message(first, { mindmap::editor::MapMessage::Command { ::command::Command::of(::command::Kind::Rename) } }));
+    typed("Other");
+    EXPECT_TRUE(map().map.has_unsaved_changes());
+    EXPECT_EQ(map().title(app.settings), "Plans");
+    EXPECT_EQ(map().map_name(app.settings), "Plans");
 }
 
 // A note shown as a board wears the board icon in every list that shows documents, a

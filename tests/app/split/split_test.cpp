@@ -53,7 +53,7 @@ std::string shape(App const& app)
                 if (!first)
                     out += "|";
                 first = false;
-                out += pane.new_pane ? "new" : pane.map.path ? pane.map_name() : pane.chooser ? "start" : "blank";
+                out += pane.new_pane ? "new" : pane.map.path ? pane.map_name(app.settings) : pane.chooser ? "start" : "blank";
                 if (pane_id == tab.focused && tab.grid.size() > 1)
                     out += "'";
             }
@@ -313,7 +313,7 @@ TEST_F(SplitFixture, ASecondStartsPathGoesToAStartWindowElseANewOne)
     (void)std::move(open);
     app.last_focused_window = first.window;
     (void)run(app::document::open_requested(app, map("b").string()));
-    EXPECT_EQ(app.pane(start)->map_name(), "b");
+    EXPECT_EQ(app.pane(start)->map_name(app.settings), "b");
     auto const windows = app.windows.size();
     (void)run(app::document::open_requested(app, map("c").string()));
     EXPECT_EQ(app.windows.size(), windows + 1);
@@ -328,11 +328,11 @@ TEST_F(SplitFixture, ASecondStartsPathGoesToAStartWindowElseANewOne)
     }
     // A folder opens no window, not even a start window's document.
     std::filesystem::create_directories(dir / "Projects");
-    auto const start_map = app.pane(start)->map_name();
+    auto const start_map = app.pane(start)->map_name(app.settings);
     for (auto const& folder : { (dir / "Projects").string(), (dir / "Projects").string() + "/" }) {
         (void)run(app::document::open_requested(app, folder));
         EXPECT_EQ(app.windows.size(), windows + 1) << folder;
-        EXPECT_EQ(app.pane(start)->map_name(), start_map) << folder;
+        EXPECT_EQ(app.pane(start)->map_name(app.settings), start_map) << folder;
     }
     EXPECT_EQ(app::document::folder_argument_text(dir / "Projects" / ""),
         "Projects (in " + dir.path().string() + ")\nis a folder; open it as a notebook from the start page");
@@ -504,10 +504,10 @@ TEST(PaneNames, MapNameAndDocumentKind)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.path);
         auto pane = app::Pane::of_map(mindmap::Map::from_main_topic("x"), app::Path(c.path), std::nullopt);
-        EXPECT_EQ(pane.map_name(), c.name);
+        EXPECT_EQ(pane.map_name(settings::Settings {}), c.name);
         EXPECT_EQ(library::kind_by_name(c.path), c.kind);
     }
-    EXPECT_EQ(app::Pane::blank().map_name(), "Untitled");
+    EXPECT_EQ(app::Pane::blank().map_name(settings::Settings {}), "Untitled");
 }
 
 }

@@ -189,10 +189,10 @@ TEST_F(TodosUpdateTest, ShowTodosReplacesTheChooserAndKeepsThePanesFilters)
     auto& pane = *app.pane(first);
     ASSERT_TRUE(pane.view);
     EXPECT_EQ(pane.view->kind, app::PaneView::Kind::Todos);
-    EXPECT_EQ(pane.title(), "Todos");
+    EXPECT_EQ(pane.title(app.settings), "Todos");
     EXPECT_EQ(pane.todos_filter, "#work");
     (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::ShowTag { "proj/a" } }));
-    EXPECT_EQ(pane.title(), "#\u2068proj/a\u2069");
+    EXPECT_EQ(pane.title(app.settings), "#\u2068proj/a\u2069");
     (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::TagChipPressed { "home" } }));
     EXPECT_EQ(pane.todos_tag, "home");
     // Messages for a pane that is gone change nothing.

@@ -96,7 +96,7 @@ TEST(UnsavedWrite, WritesOrDeletesTheFile)
     };
     std::vector<Case> const cases {
         { "a note makes the folder and the file", { { { "/n.md", "a", "b" } }, {}, {} }, true },
-        { "window paths alone delete it", { {}, {}, { "/n.md" } }, false },
+        { "window paths alone are written", { {}, {}, { "/n.md" } }, true },
         { "deleting a missing file is silent", { {}, {}, {} }, false },
         // A path that is not UTF-8 is kept as its bytes: all the work is written.
         { "a path that is not UTF-8 beside a note", { { { "/\xff.md", "a", "b" }, { "/n.md", "a", "b" } }, {}, {} }, true },
@@ -313,18 +313,18 @@ TEST_F(StoreFixture, WindowDocuments)
     };
     std::vector<Case> const cases {
         { "a changed map", changed_map, map_path },
-        { "a clean map", [&](app::Pane& p) { p = app::Pane::of_map(mindmap::Map::from_main_topic("Plans"), map_path, std::nullopt); }, std::nullopt },
+        { "a clean map", [&](app::Pane& p) { p = app::Pane::of_map(mindmap::Map::from_main_topic("Plans"), map_path, std::nullopt); }, map_path },
         { "a changed untitled map", [](app::Pane& p) { p = app::Pane::blank(); p.map.saved_revision.reset(); }, std::nullopt },
         { "the chooser", [&](app::Pane& p) { changed_map(p); p.chooser = app::Pane::new_start({}).chooser; }, std::nullopt },
         { "a view", [&](app::Pane& p) { changed_map(p); p.view = app::PaneView {}; }, std::nullopt },
         { "a New Pane", [&](app::Pane& p) { changed_map(p); p.new_pane = true; }, std::nullopt },
         { "a changed note", [&](app::Pane& p) { changed_map(p); with_note(p, true, false); }, note_path },
-        { "a clean note over a changed map", [&](app::Pane& p) { changed_map(p); with_note(p, false, false); }, std::nullopt },
+        { "a clean note over a changed map", [&](app::Pane& p) { changed_map(p); with_note(p, false, false); }, note_path },
         { "a card over a changed map", [&](app::Pane& p) { changed_map(p); with_note(p, false, true); }, note_path },
         { "a changed card over a clean map", [&](app::Pane& p) {
              p = app::Pane::of_map(mindmap::Map::from_main_topic("Plans"), map_path, std::nullopt);
              with_note(p, true, true);
-         }, std::nullopt },
+         }, note_path },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -149,6 +150,55 @@ TEST(MapFindBar, RevealingAMatchRaisesTheZoom)
         if (zoom < 0.75f) {
             EXPECT_FLOAT_EQ(f.editor.camera.glide->to.x, c.x + c.width / 2);
         }
+    }
+}
+
+// A match in sight moves only as far as clears it of the bars over the canvas (the find
+// bar along the top, the undo, hint and zoom bars along the bottom, the style palette at
+// the left); one out of sight is centred. A row per place the match is found at, as
+// where its box's top left corner stands on an 800 x 600 viewport.
+TEST(MapFindBar, AMatchIsBroughtClearOfTheBars)
+{
+    struct Case {
+        char const* name;
+        float left, top;
+        // Where the box's corner stands after the reveal; centred, when none.
+        std::optional<std::pair<float, float>> after;
+    };
+    EditorFixture f(test::SMALL_MAP);
+    auto const& c = *f.editor.boxes.find(f.id_of("C"));
+    std::vector<Case> const cases {
+        { "clear of every bar", 300, 300, std::pair { 300.0f, 300.0f } },
+        { "under the find bar", 300, 20, std::pair { 300.0f, 64.0f } },
+        { "under the bottom bars", 300, 600 - c.height - 20, std::pair { 300.0f, 600 - c.height - 64 } },
+        { "under the style palette", 30, 300, std::pair { 72.0f, 300.0f } },
+        { "cut by the right edge", 800 - c.width / 2, 300, std::pair { 800 - c.width - 48, 300.0f } },
+        { "below the viewport", 300, 900, std::nullopt },
+        { "far to the left", -2000, 300, std::nullopt },
+    };
+    for (auto const& row : cases) {
+        SCOPED_TRACE(row.name);
+        viewport(f.editor, 800, 600);
+        f.editor.camera.glide.reset();
+        f.editor.camera.zoom = 1;
+        // The screen point p shows the map point centre + p - half the viewport.
+        f.editor.camera.x = c.x - row.left + 400;
+        f.editor.camera.y = c.y - row.top + 300;
+        auto const before = f.editor.camera.view();
+        (void)f.editor.find({ FindEvent::Open {} });
+        (void)f.editor.find({ FindEvent::Query { "c" } });
+        auto const to = f.editor.camera.base();
+        if (!row.after) {
+            EXPECT_FLOAT_EQ(to.x, c.x + c.width / 2);
+            EXPECT_FLOAT_EQ(to.y, c.y + c.height / 2);
+        } else {
+            EXPECT_FLOAT_EQ(c.x - to.x + 400, row.after->first);
+            EXPECT_FLOAT_EQ(c.y - to.y + 300, row.after->second);
+            if (row.after == std::pair { row.left, row.top })
+                EXPECT_EQ(to, before);
+        }
+        (void)f.editor.find({ FindEvent::Close {} });
+        (void)f.editor.find({ FindEvent::Query { "" } });
     }
 }
 

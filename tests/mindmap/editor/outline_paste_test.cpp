@@ -305,6 +305,56 @@ TEST(OutlineText, LinesPastedIntoTheNameFieldAreAnOutline)
     EXPECT_EQ(g.editor.map.node(g.editor.map.node(g.editor.map.main_topic()).children.front()).text, "line 0");
 }
 
+// A paste of thousands of lines takes the view far down its column; taking it back, or
+// bringing it back, shows the node the map is back at, or the main topic when no node
+// is selected, whichever road takes it back.
+TEST(OutlineText, APasteTakenBackOrBroughtBackIsInView)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    auto const in_name = [&](EditorFixture& f) {
+        (void)f.editor.add_child(f.editor.map.main_topic());
+        (void)f.editor.update({ MapMessage::PasteIntoName { text } });
+    };
+    auto const on_canvas = [&](EditorFixture& f) { (void)f.editor.update({ MapMessage::Paste { text } }); };
+    struct Road {
+        char const* name;
+        bool selected_before; // the main topic, else nothing
+        std::function<void(EditorFixture&)> paste;
+        std::function<void(EditorFixture&)> take_back;
+    };
+    std::vector<Road> const roads {
+        { "Escape in the name", true, in_name, [](EditorFixture& f) { (void)f.editor.update({ MapMessage::CancelRename {} }); } },
+        { "Ctrl+Z in the name", true, in_name, [](EditorFixture& f) { f.editor.undo(); } },
+        { "Ctrl+Z on the canvas", true, on_canvas, [](EditorFixture& f) { f.editor.undo(); } },
+        { "Ctrl+Z on the canvas with nothing selected", false, on_canvas, [](EditorFixture& f) { f.editor.undo(); } },
+        { "Ctrl+Shift+Z after the undo", true, on_canvas, [](EditorFixture& f) {
+             f.editor.undo();
+             f.editor.camera.x = f.editor.camera.y = 1e6f;
+             f.editor.redo();
+         } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        EditorFixture f(R"({"version":1,"nodes":[{"id":"00000001","text":"Main"}]})");
+        f.editor.camera.viewport_width = 800;
+        f.editor.camera.viewport_height = 600;
+        if (!road.selected_before)
+            (void)f.editor.update({ MapMessage::ClearSelection {} });
+        auto const shows = [&](NodeId node) {
+            auto const* box = f.editor.boxes.find(node);
+            return box && f.editor.camera.shows(box->x, box->y, box->width, box->height);
+        };
+        road.paste(f);
+        ASSERT_FALSE(shows(f.editor.map.main_topic())) << "the paste took the view away";
+        road.take_back(f);
+        EXPECT_FALSE(f.editor.rename);
+        ASSERT_TRUE(f.editor.focused || !road.selected_before);
+        EXPECT_TRUE(shows(f.editor.focused.value_or(f.editor.map.main_topic())));
+    }
+}
+
 // A paste of many lines has its texts measured before the layout, in one batch, each
 // new text once, by both roads; the boxes are those of a layout measuring node by node.
 TEST(OutlineText, ALargePasteIsMeasuredInOneBatchToTheSameBoxes)

@@ -256,3 +256,46 @@ TEST(BoardMessages, PageMenusAndFormatsOpenNothingOnABoard)
         EXPECT_EQ(doc.board->selection, std::vector<std::uint64_t> { card_id(doc, "card") });
     }
 }
+
+// A save while a title is typed writes the typed title and leaves the editor open;
+// Escape (or Ctrl+Z) then still goes back to the title the edit began with, however
+// many saves took the title meanwhile, and a card made for the edit goes.
+TEST(BoardMessages, ASaveDuringATitleEditLeavesEscapeItsStart)
+{
+    std::string const read = FRONT + "## To do\n\n- old\n\n## Done\n";
+    struct Case {
+        char const* name;
+        bool new_card;
+        std::vector<std::string> saved_titles;
+        bool by_undo;
+    } const cases[] = {
+        { "a card's title, saved once", false, { "renamed" }, false },
+        { "a card's title, saved twice", false, { "renamed", "renamed again" }, false },
+        { "a card's title, saved, then Ctrl+Z", false, { "renamed" }, true },
+        { "a new card's title, saved once", true, { "fresh" }, false },
+        { "a new card's title, saved twice", true, { "fresh", "fresher" }, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = board_of(read);
+        DocView view;
+        if (c.new_card)
+            (void)doc.update(view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddCard, doc.board->columns[0].id)));
+        else
+            (void)doc.update(view, NoteMessage::of_board(BoardAction::of(BoardAction::Kind::EditTitle, card_id(doc, "old"))));
+        for (auto const& title : c.saved_titles) {
+            (void)doc.update(view, NoteMessage::with_text(Tag::BoardTitleChanged, title));
+            (void)settle_title_edit(doc, view);
+            ASSERT_TRUE(doc.board->title_edit) << "the editor stays open";
+            std::string const saved = doc.current_text();
+            EXPECT_NE(saved.find("- " + title + "\n"), std::string::npos) << saved;
+        }
+        if (c.by_undo)
+            (void)doc.undo(view);
+        else
+            (void)doc.update(view, NoteMessage::of(Tag::EndCardEdit));
+        EXPECT_FALSE(doc.board->title_edit);
+        EXPECT_EQ(markdown(doc), read);
+        EXPECT_TRUE(doc.undo_stack.empty()) << "the edit was one step, taken back";
+    }
+}

@@ -1,12 +1,14 @@
 #include "board_fixture.hpp"
 
 #include "note/board/panel.hpp"
+#include "note/message.hpp"
 
 #include "../typed_lines.hpp"
 
 namespace {
 
 using namespace board_test;
+using note::NoteMessage;
 
 std::string const CARD = FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n  - detail\n\n## Done\n";
 
@@ -170,4 +172,73 @@ TEST(CardPanel, ClosesWhenItsCardGoes)
     EXPECT_FALSE(doc.board->card_panel);
 }
 
+}
+
+// A task line typed into a card's details, by keys, by a paste or with a letter taken
+// back and typed again, is one task in the note whatever the number of keys: the
+// details keep it as the text typed while the editor holds it, and the card lists it
+// as its task once the panel shows the note again.
+TEST(CardPanel, ATaskLineTypedIntoTheDetailsIsOneTask)
+{
+    using kit::core::editor::Action;
+    using kit::core::editor::Kind;
+    struct Shape {
+        char const* name;
+        std::string card;
+        // The card as written after "- [ ] ab" is typed at the end of its details.
+        std::string after;
+        std::vector<std::string> tasks;
+    } const shapes[] = {
+        { "no nested lines", "- Card\n", "- Card\n  - [ ] ab\n", { "ab" } },
+        { "a task", "- Card\n  - [ ] one\n", "- Card\n  - [ ] ab\n  - [ ] one\n", { "ab", "one" } },
+        { "a detail", "- Card\n  - [ ] one\n  - detail\n", "- Card\n  - [ ] one\n  - detail\n  - [ ] ab\n", { "one", "ab" } },
+    };
+    struct Road {
+        char const* name;
+        std::vector<Action> actions;
+    };
+    auto const typed = [](std::string_view text) {
+        std::vector<Action> out;
+        for (char c : text)
+            out.push_back(Action::insert(std::string(1, c)));
+        return out;
+    };
+    std::vector<Action> retyped = typed("- [ ] abc");
+    retyped.push_back(Action::edit(Kind::Backspace));
+    std::vector<Road> const roads {
+        { "typed", typed("- [ ] ab") },
+        { "pasted", { Action::paste("- [ ] ab") } },
+        { "typed, a letter too many taken back", retyped },
+    };
+    for (auto const& shape : shapes) {
+        for (auto const& road : roads) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + road.name);
+            auto [doc, view] = opened(FRONT + "## To do\n\n" + shape.card + "\n## Done\n", "Card");
+            std::size_t const tasks_before = doc.board->card_panel->tasks.size();
+            std::string const details = doc.board->card_panel->details_content.text();
+            NoteMessage end { NoteMessage::Tag::CardDetailsAction };
+            end.action = Action::move(kit::core::editor::Motion::DocumentEnd);
+            (void)doc.update(view, end);
+            if (!details.empty()) {
+                NoteMessage brk { NoteMessage::Tag::CardDetailsAction };
+                brk.action = Action::edit(Kind::Enter);
+                (void)doc.update(view, brk);
+            }
+            for (auto const& action : road.actions) {
+                NoteMessage m { NoteMessage::Tag::CardDetailsAction };
+                m.action = action;
+                (void)doc.update(view, m);
+                doc.refresh(view);
+            }
+            EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(FRONT + "## To do\n\n" + shape.after + "\n## Done\n"));
+            EXPECT_EQ(doc.board->card_panel->tasks.size(), tasks_before);
+            EXPECT_EQ(doc.board->card_panel->details_content.text(), details.empty() ? "- [ ] ab" : details + "\n- [ ] ab");
+            auto const [again, again_view] = opened(markdown(doc), "Card");
+            std::vector<std::string> tasks;
+            for (auto const& task : again.board->card_panel->tasks)
+                tasks.push_back(task.text);
+            EXPECT_EQ(tasks, shape.tasks);
+            EXPECT_EQ(again.board->card_panel->details_content.text(), details);
+        }
+    }
 }

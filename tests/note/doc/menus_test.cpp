@@ -64,7 +64,8 @@ TEST(NoteMenus, TriggersOpenMenusOrType)
         { "@ in a paragraph", "call me\n", { 0, 5 }, "@", "call @me\n", '-' },
         { "[[ opens the picker", "see [\n", { 0, 5 }, "[", "see \n", 'l' },
         { "[[ in code", "```\n[\n```\n", { 0, 1 }, "[", "```\n[[\n```\n", '-' },
-        { "[[ in a code span", "`a[`\n", { 0, 2 }, "[", "`a[[`\n", '-' },
+        { "[[ in a code span", "`a[b`\n", { 0, 2 }, "[", "`a[[b`\n", '-' },
+        { "[[ after a code span ending in one: the caret is past its mark", "`a[`\n", { 0, 2 }, "[", "`a`\n", 'l' },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -203,6 +203,23 @@ TEST(NoteTyping, SpacesTypedAtALinesEndAreWritten)
         check(c);
 }
 
+// Spaces a paragraph's last line ends in on disk are no text and the page shows none:
+// what is typed after its last character replaces them rather than moving them on.
+TEST(NoteTyping, SpacesALineEndedInOnDiskGoWhenTypedAfter)
+{
+    Typed const cases[] = {
+        { "a letter, a line break and a letter", "abc   \n", { 0, 3 }, "x\ry", "abcx\ny\n", { 0, 6 } },
+        { "the spaces of the note's end without a line break", "abc   ", { 0, 3 }, "x", "abcx", { 0, 4 } },
+        { "a paragraph before another", "abc \t \n\nnext\n", { 0, 3 }, "x", "abcx\n\nnext\n", { 0, 4 } },
+        { "a list item", "- abc   \n- b\n", { 0, 3 }, "x", "- abcx\n- b\n", { 0, 4 } },
+        { "a quote", "> abc   \n", { 0, 3 }, "x", "> abcx\n", { 0, 4 } },
+        { "spaces typed there are written", "abc   \n", { 0, 3 }, "x  ", "abcx  \n", { 0, 6 } },
+        { "a hard break above stays", "one  \nabc   \n", { 0, 7 }, "x", "one  \nabcx\n", { 0, 8 } },
+    };
+    for (auto const& c : cases)
+        check(c);
+}
+
 // Typed into, a link that reads as its address (an autolink) stays one: its address
 // follows its text while that reads as an address; text that cannot stand in one
 // (a space) leaves the address as it was, the link then written with its text.

@@ -113,6 +113,47 @@ TEST_F(CaretGeometry, MovesByUnit)
     }
 }
 
+// End at the end of a paragraph's line goes after every character, spaces typed or
+// pasted there too; only a wrapped line stops before the space it wrapped at.
+TEST_F(CaretGeometry, EndAtALinesEndGoesAfterItsSpaces)
+{
+    struct Case {
+        char const* name;
+        std::string text;
+        note::doc::BlockKind kind;
+        // From the start of this logical line; End lands at its end, less `before` bytes.
+        std::size_t line;
+        std::size_t before;
+    } const cases[] = {
+        { "a paragraph ending in a typed space", "first line x ", note::doc::BlockKind::paragraph(), 0, 0 },
+        { "a paragraph ending in three spaces", "abc   ", note::doc::BlockKind::paragraph(), 0, 0 },
+        { "the first line of two ending in a space", "one \ntwo", note::doc::BlockKind::paragraph(), 0, 0 },
+        { "the last line of two ending in a space", "one\ntwo ", note::doc::BlockKind::paragraph(), 1, 0 },
+        { "a list item ending in a space", "item ", note::doc::BlockKind::bullet('-'), 0, 0 },
+        { "a long paragraph ending in a space, its last line", "A plain English paragraph that is long enough to wrap at the width of this page column ",
+            note::doc::BlockKind::paragraph(), 0, 0 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaidPage p("x\n", 300);
+        note::doc::block_mut(p.model.blocks, 0) = note::doc::Block::plain(c.kind, c.text);
+        p.relayout(300);
+        std::string_view const text = p.text(0);
+        std::size_t start = 0;
+        for (std::size_t k = 0; k < c.line; ++k)
+            start = text.find('\n', start) + 1;
+        std::size_t const end = std::min(text.find('\n', start), text.size());
+        // From the start of the line's last visual line.
+        auto const lines = p.laid(0).paragraph->lines();
+        std::uint64_t from = start;
+        for (auto const& line : lines)
+            if (line.logical_line == c.line)
+                from = start + line.start;
+        auto const r = caret_rect(p.page, p.state, 0, from);
+        EXPECT_EQ(move_caret(p.page, p.state, CaretMove::LineEnd, { 0, from }, r ? r->x : 0, 400), (DocPos { 0, end - c.before }));
+    }
+}
+
 // In "مرحبا بالعالم abc 123 שלום", a line that reads from the right, the arrows move
 // the caret the way they point: from the line's start at the right, Left walks into
 // the Arabic word and Right back out of it; past the line's edges they go on in the

@@ -271,7 +271,7 @@ TEST_F(NotePopups, DuePickerAndItsCalendarDraw)
     pane.focus(pane.view.due_menu_id);
     pane.type("tom");
     pane.enter();
-    EXPECT_EQ(pane.doc.model.blocks[0]->text, "call @due(2026-02-03) ");
+    EXPECT_EQ(pane.doc.model.blocks[0]->text, "call @due(2026-02-03)");
 }
 
 TEST_F(NotePopups, MenuRowWindowKeepsTheHighlightInView)

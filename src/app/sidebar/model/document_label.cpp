@@ -10,7 +10,7 @@ namespace app::sidebar {
 DocumentLabel document_label(settings::Settings const& settings, UnsavedDocuments const& unsaved, Path const& path, std::string name,
     std::string shared_folder)
 {
-    DocumentLabel label { .name = std::move(name), .secondary = std::move(shared_folder), .from_start = true, .unsaved = is_unsaved(unsaved, path) };
+    DocumentLabel label { .name = listed_name(unsaved, path, name), .secondary = std::move(shared_folder), .from_start = true, .unsaved = is_unsaved(unsaved, path) };
     if (label.secondary.empty()) {
         auto where = display_path_text(settings, path);
         label.secondary = where.value_or(std::string());

@@ -162,6 +162,12 @@ std::optional<DocumentKind> unsaved_kind(UnsavedDocuments const& unsaved, Path c
     return found->kind;
 }
 
+std::string const& listed_name(UnsavedDocuments const& unsaved, Path const& path, std::string const& name)
+{
+    auto found = std::ranges::find_if(unsaved, [&](UnsavedDocument const& document) { return document.name && base::paths::same(document.path, path); });
+    return found == unsaved.end() ? name : *found->name;
+}
+
 KindAndTitle row_kind(std::vector<indexes::SharedNotebook> const& notebooks, Path const& path, std::optional<DocumentKind> unsaved)
 {
     auto found = document_kind(notebooks, path);

@@ -71,6 +71,8 @@ KindAndTitle document_kind(std::vector<indexes::SharedNotebook> const& notebooks
 struct UnsavedDocument {
     Path path;
     DocumentKind kind { DocumentKind::Map };
+    // The name its next save gives a map whose file follows its main topic.
+    std::optional<std::string> name {};
 
     bool operator==(UnsavedDocument const&) const = default;
 };
@@ -79,6 +81,9 @@ using UnsavedDocuments = std::vector<UnsavedDocument>;
 bool is_unsaved(UnsavedDocuments const& unsaved, Path const& path);
 // Its kind while it has unsaved changes; none when it has none.
 std::optional<DocumentKind> unsaved_kind(UnsavedDocuments const& unsaved, Path const& path);
+// The name a row shows for the document listed as `name`: the name its next save gives
+// it while that follows the main topic being typed, else `name`.
+std::string const& listed_name(UnsavedDocuments const& unsaved, Path const& path, std::string const& name);
 
 // The same for a row of Favorites or Recent, where a document with unsaved changes
 // (`unsaved`, its kind) keeps its row as what it is until it is saved or discarded:

@@ -74,6 +74,10 @@ struct SidebarMessage {
     struct Query {
         std::string text;
     };
+    // Enter in the search field: the first hit opens. Escape there: the query goes and
+    // the tree is back.
+    struct OpenFirstMatch { };
+    struct ClearQuery { };
     // The New menu: opened and closed by its button, closed by a press beside it; its
     // rows make a map (kind 0) or a note (kind 1), a board, or open a notebook.
     struct ToggleNewMenu { };
@@ -101,7 +105,7 @@ struct SidebarMessage {
     struct ResetWidth { };
 
     std::variant<Open, HoverEnter, HoverExit, RecentHover, Press, ReleaseOnFile, ReleaseOnFolder, DragEnded, ToggleFold,
-        ToggleTodos, ToggleShowAll, ContextMenu, StartRename, RenameText, RenameSubmit, Query, ToggleNewMenu, CloseNewMenu, NewDocument,
+        ToggleTodos, ToggleShowAll, ContextMenu, StartRename, RenameText, RenameSubmit, Query, OpenFirstMatch, ClearQuery, ToggleNewMenu, CloseNewMenu, NewDocument,
         NewBoard, OpenNotebook, PointerInside, FolderToggled, ResizeStarted, Resized, ResizeEnded, ResetWidth>
         value;
 };

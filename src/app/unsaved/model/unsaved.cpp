@@ -307,8 +307,8 @@ bool holds_work(Backup const& backup) { return !backup.notes.empty() || !backup.
 
 StoreResult write_backup(std::filesystem::path const& file, Backup const& backup)
 {
-    // Window paths alone bring nothing back: there is no work to show in them.
-    if (!holds_work(backup)) {
+    // Window paths alone bring back the windows open at quit.
+    if (!holds_work(backup) && backup.windows.empty()) {
         std::error_code error;
         std::filesystem::remove(file, error);
     } else {

@@ -70,9 +70,9 @@ std::string write_text(Backup const& backup);
 bool holds_work(Backup const& backup);
 using StoreResult = base::Result<void, storage::FailedWrite>;
 
-// Writes unsaved.json, or deletes it when no note or map is unsaved; when the write
-// failed, why, said as what happened in the file's folder, and what it met there (a
-// failed delete counts as done).
+// Writes unsaved.json, or deletes it when no note or map is unsaved and no window is
+// remembered; when the write failed, why, said as what happened in the file's folder,
+// and what it met there (a failed delete counts as done).
 StoreResult write_backup(std::filesystem::path const& file, Backup const& backup);
 
 // The writes of the file happen one at a time, and a collection is never written over

@@ -17,7 +17,7 @@ std::string_view const CHANGELOG =
     "\r\n"
     "- Notes: a todo checked in the sidebar no longer moves the cursor of the note it belongs to.\r\n"
     "- Export: a PDF of a map with very long topics keeps every line inside the page.\r\n"
-    "- Windows: a window restored from the last run opens at its own size again.\r\n"
+    "- Windows: every window open at Exit comes back at the next start with its document.\r\n"
     "\r\n"
     "## 1.2.1\r\n"
     "\r\n"
