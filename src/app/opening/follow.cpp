@@ -7,6 +7,7 @@
 #include "app/opening/opening.hpp"
 #include "app/document/open.hpp"
 #include "app/document/keep.hpp"
+#include "app/sidebar/model/lookups.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
@@ -87,8 +88,27 @@ void follow_waiting_work(App& app, std::function<std::optional<Path>(Path const&
         else
             work.reset();
     };
-    for (auto& [id, window] : app.windows)
-        follow_or_drop(window.sidebar.rename, [](auto& rename) -> Path& { return rename.path; });
+    // A sidebar rename follows its entry; a name it only offered, not typed into, is
+    // offered anew for where the entry went (a new note saved under its title), so a
+    // later click does not rename the moved file back.
+    std::vector<indexes::SharedNotebook> const no_notebooks;
+    auto const& notebooks = app.library ? app.library->notebooks : no_notebooks;
+    for (auto& [id, window] : app.windows) {
+        auto& rename = window.sidebar.rename;
+        if (!rename)
+            continue;
+        auto next = where(rename->path);
+        if (!next) {
+            rename.reset();
+            continue;
+        }
+        if (*next == rename->path)
+            continue;
+        bool const offered = rename->text == sidebar::rename_text(notebooks, rename->path);
+        rename->path = std::move(*next);
+        if (offered)
+            rename->text = sidebar::rename_text(notebooks, rename->path);
+    }
     auto& pending = app.pending_work;
     follow_or_drop(pending.reveal, [](auto& reveal) -> Path& { return reveal.path; });
     follow_or_drop(pending.open, [](auto& open) -> Path& { return open.path; });
