@@ -51,7 +51,7 @@ for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do long+="/$(printf
 mkdir -p "$long" "$home/elsewhere"
 roads=(
   "not UTF-8|$notes/Nu"$'\xe9'".md|Nu.*|"
-  "newline and tab|$notes/Line"$'\n'"break"$'\t'"tab.md|Line"$'\n'"break"$'\t'"tab|"
+  "newline and tab|$notes/Line"$'\n'"break"$'\t'"tab.md|Line$(printf '\ufffd')break$(printf '\ufffd')tab|"
   "very long path|$long/Deep.md|Deep|"
   "relative from another folder|../notes/Rel.md|Rel|$home/elsewhere"
   "file link, UTF-8 escapes|file://$notes/Caf%C3%A9%20au%20lait.md|Café au lait|"

@@ -61,7 +61,8 @@ done
 
 # The tag chip of "Book the train" shows the view of its tag; Ctrl+Shift+T goes back.
 xdotool mousemove --window "$win" 1006 396 click 1
-window_named '#travel' >/dev/null
+# The tag in an isolate, so its "#" stands on the left in every script.
+window_named "#$(printf '\u2068')travel$(printf '\u2069')" >/dev/null
 shot tag
 xdotool key --window "$win" ctrl+shift+t
 window_named Todos >/dev/null
