@@ -41,26 +41,40 @@ Accents accents_of(FindQuery const& query) { return query.keeps_accents ? Accent
 
 char32_t char_at(std::string_view text, std::size_t offset) { return unicode::decode_utf8(text, offset); }
 
-// The character before `at` that a match does not pass over for what nothing draws,
-// 0 at the text's start: what decides whether a joiner at `at` is passed over.
-char32_t drawn_before(std::string_view text, std::size_t at)
-{
-    while (at > 0) {
-        at = unicode::prev_char(text, at);
-        char32_t const c = char_at(text, at);
-        // Any letter that no joiner shapes: a joiner is passed over on the way too.
-        if (!unicode::is_passed_over_by_finds(c, U'a'))
-            return c;
-    }
-    return 0;
-}
-
 // What a match passes over as if it were not there, at `at` of the text: a character
 // that nothing draws, and an accent when the query has none.
 bool is_skipped(std::string_view text, std::size_t at, Accents accents)
 {
     char32_t const c = char_at(text, at);
-    return (accents == Accents::Dropped && unicode::is_accent(c)) || unicode::is_passed_over_by_finds(c, drawn_before(text, at));
+    return (accents == Accents::Dropped && unicode::is_accent(c)) || unicode::is_passed_over_by_finds(c);
+}
+
+bool is_joiner(char32_t c) { return c == 0x200C || c == 0x200D; }
+
+// A hit never splits what a joiner makes one (an emoji sequence, "❤️‍🔥"): an end next
+// to a joiner moves out to the edge of its cluster, which a few characters hold.
+ByteRange whole_clusters(std::string_view text, ByteRange hit)
+{
+    constexpr std::size_t WINDOW = 64;
+    auto [start, stop] = hit;
+    if (start > 0 && is_joiner(char_at(text, unicode::prev_char(text, start)))) {
+        std::size_t const from = unicode::floor_char_boundary(text, start > WINDOW ? start - WINDOW : 0);
+        std::size_t cluster = from;
+        for (std::size_t boundary : unicode::grapheme_boundaries(text.substr(from, stop - from)))
+            if (from + boundary <= start)
+                cluster = from + boundary;
+        start = cluster;
+    }
+    if (stop < text.size() && (is_joiner(char_at(text, stop)) || is_joiner(char_at(text, unicode::prev_char(text, stop))))) {
+        std::size_t const to = unicode::floor_char_boundary(text, std::min(text.size(), stop + WINDOW));
+        for (std::size_t boundary : unicode::grapheme_boundaries(text.substr(start, to - start))) {
+            if (start + boundary >= stop) {
+                stop = start + boundary;
+                break;
+            }
+        }
+    }
+    return { start, stop };
 }
 
 // The vowels and finals of a Hangul syllable written in its parts: they continue the
@@ -143,13 +157,11 @@ FoldedText::FoldedText(std::string_view text, Accents accents)
         return;
     std::vector<Piece> pieces;
     pieces.reserve(text.size());
-    char32_t before = 0;
     for (std::size_t offset = 0; offset < text.size();) {
         auto const origin = static_cast<std::uint32_t>(offset);
         char32_t const character = unicode::decode_utf8(text, offset);
-        if (unicode::is_passed_over_by_finds(character, before))
+        if (unicode::is_passed_over_by_finds(character))
             continue;
-        before = character;
         std::string const lower = unicode::to_lower(character);
         bool const one_character = unicode::next_char(lower, 0) == lower.size();
         std::uint8_t bounds = STARTS_CHARACTER | STEM_MAY_END;
@@ -272,10 +284,14 @@ std::vector<ByteRange> FoldedText::matches(FindQuery const& query, std::size_t l
             at = folded.find(query.text, at + 1);
             continue;
         }
-        out.push_back(found->first);
+        ByteRange const hit = whole_clusters(m_text, found->first);
+        out.push_back(hit);
         if (out.size() == limit)
             break;
-        at = folded.find(query.text, found->second);
+        std::size_t resume = found->second;
+        while (resume < m_folded.size() && m_origin[resume] < hit.second)
+            ++resume;
+        at = folded.find(query.text, resume);
     }
     return out;
 }
@@ -299,7 +315,7 @@ std::optional<ByteRange> FoldedText::at_start(FindQuery const& query) const
     if (!std::string_view(m_folded).starts_with(query.text))
         return std::nullopt;
     auto found = folded_match_at(query, 0);
-    return found ? std::optional(found->first) : std::nullopt;
+    return found ? std::optional(whole_clusters(m_text, found->first)) : std::nullopt;
 }
 
 namespace {

@@ -43,12 +43,10 @@ bool same_char(char32_t typed, char32_t shown)
 std::u32string query_chars(std::string_view text)
 {
     std::u32string chars;
-    char32_t before = 0;
     for (std::size_t at = 0; at < text.size();) {
         char32_t const c = unicode::decode_utf8(text, at);
-        if (unicode::is_passed_over_by_finds(c, before))
+        if (unicode::is_passed_over_by_finds(c))
             continue;
-        before = c;
         if (c == ELLIPSIS)
             chars.append(ELLIPSIS_DOTS, U'.');
         else
@@ -79,7 +77,6 @@ public:
             auto const byte = static_cast<unsigned char>(m_label[m_at]);
             if (byte >= 0x20 && byte < 0x7F) {
                 ++m_at;
-                m_before = byte;
                 return byte;
             }
         }
@@ -99,9 +96,8 @@ private:
             if (m_at >= m_label.size())
                 return std::nullopt;
             char32_t const c = unicode::decode_utf8(m_label, m_at);
-            if (unicode::is_passed_over_by_finds(c, m_before))
+            if (unicode::is_passed_over_by_finds(c))
                 continue;
-            m_before = c;
             if (c < 0xC0)
                 return c;
             m_pending = c == ELLIPSIS ? std::u32string(ELLIPSIS_DOTS, U'.') : unicode::decompose(c);
@@ -114,8 +110,6 @@ private:
     std::size_t m_at { 0 };
     std::u32string m_pending {};
     std::size_t m_pending_at { 0 };
-    // The last character read, which decides whether a joiner after it is passed over.
-    char32_t m_before { 0 };
 };
 
 }

@@ -4,6 +4,9 @@
 #include "storage/storage.hpp"
 #include "storage/text_faults.hpp"
 
+#include <algorithm>
+#include <thread>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,14 +169,42 @@ std::vector<PathPair> check_paths_job(std::vector<Path> const& changed, std::vec
     return pairs;
 }
 
-kit::core::Task<std::vector<PathPair>> check_paths(ChangedPaths changed, std::vector<OpenDocument> documents)
+std::vector<Path> gone_paths_job(std::vector<Path> const& changed, std::vector<OpenDocument> const& documents, std::vector<PathPair> const& moved, std::function<void()> const& settle)
 {
-    using Pairs = std::vector<PathPair>;
-    return kit::core::blocking<Pairs>([changed = std::move(changed), documents = std::move(documents)] {
-        return check_paths_job(*changed, documents);
-    }).map([](std::variant<Pairs, kit::core::Incomplete> outcome) {
-        auto* pairs = std::get_if<Pairs>(&outcome);
-        return pairs ? std::move(*pairs) : Pairs {};
+    std::vector<Path> gone;
+    for (auto const& document : documents) {
+        if (storage::metadata(document.path))
+            continue;
+        bool const followed = std::any_of(moved.begin(), moved.end(), [&](PathPair const& pair) { return path_below(document.path, pair.old_path).has_value(); });
+        if (followed)
+            continue;
+        // The outermost changed path that went with it: the folder deleted, or the file.
+        std::optional<Path> outer;
+        for (auto const& path : changed)
+            if (path_below(document.path, path) && (!outer || path_below(*outer, path)) && !storage::metadata(path))
+                outer = path;
+        if (outer && std::find(gone.begin(), gone.end(), *outer) == gone.end())
+            gone.push_back(std::move(*outer));
+    }
+    if (gone.empty())
+        return gone;
+    // A program that saves by deleting the file and writing it again has it back by then.
+    settle();
+    std::erase_if(gone, [](Path const& path) { return storage::metadata(path).has_value(); });
+    return gone;
+}
+
+kit::core::Task<CheckedPaths> check_paths(ChangedPaths changed, std::vector<OpenDocument> documents, std::chrono::milliseconds settle)
+{
+    return kit::core::blocking<CheckedPaths>([changed = std::move(changed), documents = std::move(documents), settle] {
+        auto wait = [settle] { std::this_thread::sleep_for(settle); };
+        CheckedPaths checked;
+        checked.moved = check_paths_job(*changed, documents);
+        checked.gone = gone_paths_job(*changed, documents, checked.moved, wait);
+        return checked;
+    }).map([](std::variant<CheckedPaths, kit::core::Incomplete> outcome) {
+        auto* checked = std::get_if<CheckedPaths>(&outcome);
+        return checked ? std::move(*checked) : CheckedPaths {};
     });
 }
 

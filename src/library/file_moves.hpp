@@ -2,7 +2,9 @@
 
 #include "library/file_job.hpp"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,7 +45,15 @@ using ChangedPaths = std::shared_ptr<std::vector<Path> const>;
 // For every open document whose file is gone: the (vanished changed path, existing
 // changed path) under which the same bytes now lie, at most one pair per old path.
 std::vector<PathPair> check_paths_job(std::vector<Path> const& changed, std::vector<OpenDocument> const& documents);
-// A job that fails or never runs finds nothing.
-kit::core::Task<std::vector<PathPair>> check_paths(ChangedPaths changed, std::vector<OpenDocument> documents);
+// For every open document whose file is gone and followed by no move: the outermost
+// changed path that went with it, when it is still gone after `settle` (the wait).
+std::vector<Path> gone_paths_job(std::vector<Path> const& changed, std::vector<OpenDocument> const& documents, std::vector<PathPair> const& moved, std::function<void()> const& settle);
+struct CheckedPaths {
+    std::vector<PathPair> moved;
+    std::vector<Path> gone;
+};
+// A path still gone `settle` after the check is gone. A job that fails or never runs
+// finds nothing.
+kit::core::Task<CheckedPaths> check_paths(ChangedPaths changed, std::vector<OpenDocument> documents, std::chrono::milliseconds settle);
 
 }

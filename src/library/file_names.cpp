@@ -212,6 +212,17 @@ std::string shown_title(Path const& path)
     return unicode::shown_name(name_on_disk(path).stem);
 }
 
+std::string link_title(Path const& path)
+{
+    std::string title;
+    for (auto const& piece : unicode::name_pieces(name_on_disk(path).stem)) {
+        std::size_t at = 0;
+        bool const bidi_control = unicode::is_bidi_control(unicode::decode_utf8(piece.bytes, at));
+        title += bidi_control ? piece.bytes : piece.shown();
+    }
+    return title;
+}
+
 base::Result<Path, base::IoError> create_at_unique_path(Path const& folder, std::string_view stem, std::string_view extension, CreateAt const& create)
 {
     unsigned number = 1;

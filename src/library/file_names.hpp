@@ -32,6 +32,11 @@ std::string title_from_path(Path const& path);
 // a bidi control or bytes that are not UTF-8 show as a mark (U+FFFD), so the name
 // cannot disguise its extension.
 std::string shown_title(Path const& path);
+// The title a wiki link gives the file, which links are resolved and names searched
+// by: its characters as they are, bidi marks and all, so two names that show alike
+// stay two; bytes that are not UTF-8, and a control that would break a link's line,
+// as the mark the lists show.
+std::string link_title(Path const& path);
 
 // An existing entry's name as the disk holds it, split at its last ".": the stem
 // (the whole name when that "." is missing or first, "Untitled" for a path without

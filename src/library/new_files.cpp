@@ -199,7 +199,8 @@ kit::core::Task<FileResult> new_folder(Path parent)
 
 kit::core::Task<FileResult> create_titled_file(Path folder, std::string title, std::string text)
 {
-    auto about = folder;
+    // A failure names the file that was to be made, in its folder.
+    auto about = titled_path(folder, title);
     return file_job<Path>(about, [folder = std::move(folder), title = std::move(title), text = std::move(text)] {
         return make_titled_file(folder, title, text);
     });

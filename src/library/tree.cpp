@@ -143,7 +143,7 @@ void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out, Na
         return;
     names.meet(info->id, path, is_link);
     auto title = shown_title(path);
-    auto lower = unicode::to_lower(title);
+    auto lower = unicode::to_lower(link_title(path));
     out.push_back({ TreeEntry::File { path, std::move(title), std::move(lower), info->modified, *kind, info->id } });
 }
 

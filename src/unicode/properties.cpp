@@ -19,33 +19,10 @@ bool is_bidi_control(char32_t c)
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-namespace {
-
-constexpr char32_t ZERO_WIDTH_NON_JOINER = 0x200C;
-constexpr char32_t ZERO_WIDTH_JOINER = 0x200D;
-
-// A character whose shape a joiner or non-joiner after it changes: a letter of a
-// joining script (Arabic, Syriac, N'Ko, Mongolian) or one of its marks, a letter or
-// sign of a script that builds syllables (Devanagari, Bengali, Sinhala, Myanmar), or
-// an emoji that a joiner makes one picture with the next.
-bool shaped_by_joiners(char32_t c)
-{
-    auto const u = static_cast<UChar32>(c);
-    if (u_getIntPropertyValue(u, UCHAR_JOINING_TYPE) != U_JT_NON_JOINING)
-        return true;
-    if (u_getIntPropertyValue(u, UCHAR_INDIC_SYLLABIC_CATEGORY) != U_INSC_OTHER)
-        return true;
-    return u_hasBinaryProperty(u, UCHAR_EXTENDED_PICTOGRAPHIC) || u_hasBinaryProperty(u, UCHAR_EMOJI_MODIFIER);
-}
-
-}
-
-bool is_passed_over_by_finds(char32_t c, char32_t before)
+bool is_passed_over_by_finds(char32_t c)
 {
     if (c < 0xA0)
         return is_stray_control(c);
-    if (c == ZERO_WIDTH_JOINER || c == ZERO_WIDTH_NON_JOINER)
-        return before == 0 || !shaped_by_joiners(before);
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
@@ -53,14 +30,11 @@ std::string without_passed_over(std::string_view text)
 {
     std::string kept;
     kept.reserve(text.size());
-    char32_t before = 0;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t const start = i;
         char32_t const c = decode_utf8(text, i);
-        if (is_passed_over_by_finds(c, before))
-            continue;
-        kept.append(text.substr(start, i - start));
-        before = c;
+        if (!is_passed_over_by_finds(c))
+            kept.append(text.substr(start, i - start));
     }
     return kept;
 }

@@ -46,13 +46,12 @@ std::string with_dotted_circles(std::string_view);
 // U+202E + "fdp.exe" shows as "reportexe.pdf", "ab" + U+200F + "-12" as "ab12-").
 bool is_bidi_control(char32_t);
 
-// Whether a find passes over `c` as if it were not there, `before` being the last
-// character before it that the find did not pass over (0 at the text's start): a
-// stray control, or a character nothing draws (a default-ignorable code point: zero
-// width space, soft hyphen, word joiner, the bidi controls, variation selectors). A
-// zero width joiner or non-joiner is passed over too, but after a letter of a script
-// that joins its letters or builds syllables, or an emoji, whose shape it changes.
-bool is_passed_over_by_finds(char32_t c, char32_t before);
+// Whether a find passes over `c` as if it were not there: a stray control, or a
+// character nothing draws (a default-ignorable code point: zero width space, soft
+// hyphen, word joiner, joiners, the bidi controls, variation selectors). A word is
+// found with or without the joiner it is written with; a hit that would split what a
+// joiner makes one (an emoji sequence) takes the whole of it.
+bool is_passed_over_by_finds(char32_t c);
 // The text without what finds pass over.
 std::string without_passed_over(std::string_view);
 

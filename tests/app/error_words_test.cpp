@@ -8,6 +8,8 @@
 #include "app/command/run.hpp"
 #include "app/document/export.hpp"
 #include "app/files/files.hpp"
+#include "app/files/journal.hpp"
+#include "app/keys/shortcuts_view.hpp"
 #include "command/command.hpp"
 #include "export/command_line.hpp"
 #include "keymap/file.hpp"
@@ -141,6 +143,17 @@ TEST_F(ErrorWords, EveryRoadSaysWhatCouldNotBeDoneToWhichFileAndWhatHappened)
             return shown(app, app.update(app::Message(app::msg::KeymapLoaded { keymap::file::Found::of_text(text) })));
         };
     };
+    // The notice above the Keyboard Shortcuts list, one line of it a row's line.
+    auto shortcuts_notice_at_start = [&](std::string text) {
+        return [&, text] {
+            write(config / "keymap.json", text);
+            auto app = boot();
+            std::string lines;
+            for (auto const& line : app::keys::notice_lines(app.keys.shortcuts, *keymap::current()))
+                lines += (lines.empty() ? "" : "\n") + line;
+            return std::vector<Shown> { { "", lines } };
+        };
+    };
     auto command_in_read_only_notebook = [&](command::Kind kind) {
         return [&, kind] {
             write(config / "config.toml", settings_of_ro("theme = \"nord\""));
@@ -149,6 +162,15 @@ TEST_F(ErrorWords, EveryRoadSaysWhatCouldNotBeDoneToWhichFileAndWhatHappened)
             auto target = app.focused_pane(app.windows.begin()->first);
             return shown(app, app::command::run(app, target, command::Command::of(kind)));
         };
+    };
+    auto journal_entry_in_read_only_notebook = [&] {
+        write(config / "config.toml", settings_of_ro("theme = \"nord\""));
+        auto app = boot();
+        app.settings.date_format = settings::DateFormat::DayMonthYearDots;
+        EXPECT_TRUE(test::make_unwritable(ro, true));
+        auto target = app.focused_pane(app.windows.begin()->first);
+        dates::LocalTime const now { std::chrono::year(2026) / 3 / 5, 9, 7 };
+        return shown(app, app::files::new_journal_entry_at(app, *target, ro, now));
     };
     auto export_into_read_only_folder = [&](export_::ExportJob job, char const* name) {
         return [&, job, name] {
@@ -184,6 +206,10 @@ TEST_F(ErrorWords, EveryRoadSaysWhatCouldNotBeDoneToWhichFileAndWhatHappened)
         "goes on after its list of shortcuts, at line 1" + built_in,
         "holds NUL bytes, not text" + built_in,
         "unknown action “no-such-command” for “ctrl-k”.\n\nIt was set aside, and the file’s other shortcuts apply.",
+        "was changed and read again, and it ends before its shortcuts do, at line 1, so none of its shortcuts could be read.\n\n"
+        "The built-in shortcuts apply now, and the file is left as it is.",
+        "was changed and read again: unknown action “no-such-command” for “ctrl-k”.\n\nIt was set aside, and the file’s other shortcuts apply now.",
+        "\nThe built-in shortcuts apply, and the file is left as it is.",
         "is damaged at line 3, column 17, so line 3 was set aside. The notebooks, recent files and other settings on every other line were "
         "read.\n\nThe other settings take their defaults. "
             + kept_as,
@@ -207,17 +233,24 @@ TEST_F(ErrorWords, EveryRoadSaysWhatCouldNotBeDoneToWhichFileAndWhatHappened)
         { "keymap.json: an unknown command, at start", at_start("keymap.json", R"([{ "bindings": { "ctrl-k": "no-such-command" } }])"),
             "Could not use a keyboard shortcut", "keymap.json (in {config})", texts[6].c_str() },
         { "keymap.json: cut off, read while running", keymap_read_while_running(R"([{ "bindings": { "ctrl-k": "open" })"),
-            "Could not read the keyboard shortcuts", "keymap.json (in {config})", texts[1].c_str() },
+            "Could not read the keyboard shortcuts", "keymap.json (in {config})", texts[7].c_str() },
         { "keymap.json: an unknown command, read while running", keymap_read_while_running(R"([{ "bindings": { "ctrl-k": "no-such-command" } }])"),
-            "Could not use a keyboard shortcut", "keymap.json (in {config})", texts[6].c_str() },
+            "Could not use a keyboard shortcut", "keymap.json (in {config})", texts[8].c_str() },
+        // The window's notice has no headline; it says what the dialog says.
+        { "keymap.json: cut off, on the Keyboard Shortcuts page", shortcuts_notice_at_start(R"([{ "bindings": { "ctrl-k": "open" })"), "",
+            "keymap.json ends before its shortcuts do, at line 1, so none of its shortcuts could be read.", texts[9].c_str() },
         { "config.toml: cut off in a value", at_start("config.toml", settings_of_ro("grid_hidden = tr\nsort = \"name\"")),
-            "Could not read the settings", "config.toml (in {config})", texts[7].c_str() },
+            "Could not read the settings", "config.toml (in {config})", texts[10].c_str() },
         { "config.toml: a value nested 100,000 deep", at_start("config.toml", settings_of_ro(deep)),
-            "Could not read the settings", "config.toml (in {config})", texts[8].c_str() },
+            "Could not read the settings", "config.toml (in {config})", texts[11].c_str() },
         { "a new mind map in a read-only notebook", command_in_read_only_notebook(command::Kind::New),
-            "Could not create the mind map", "ro (in {notes})", "is read-only" },
+            "Could not create the mind map", "ro (in {notes})", "is read-only\n\nThe map stays open, unsaved: save it in another folder." },
         { "a new note in a read-only notebook", command_in_read_only_notebook(command::Kind::NewNote),
             "Could not create the note", "ro (in {notes})", "is read-only" },
+        { "a new board in a read-only notebook", command_in_read_only_notebook(command::Kind::NewBoard),
+            "Could not create the board", "ro (in {notes})", "is read-only" },
+        { "a journal entry in a read-only notebook", journal_entry_in_read_only_notebook, "Could not create the journal entry",
+            "05.03.2026.md (in {ro})", "its folder “ro” is read-only" },
         { "a note exported into a read-only folder",
             export_into_read_only_folder(export_::ExportJob { export_::ExportJob::NotePage { { "# Pic\n", "Pic", {}, {}, 0 } } }, "Pic.html"),
             "Could not export the note", "Pic.html (in {ro})", "its folder “ro” is read-only" },

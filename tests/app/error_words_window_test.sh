@@ -77,12 +77,14 @@ win="$(window_named Pic)"
 # The same file cut off, and then with an unknown command, written while it runs.
 printf '[{ "bindings": { "ctrl-k": "open" }' >"$config/keymap.json"
 says "Could not read the keyboard shortcuts" "keymap.json (in $config)
-ends before its shortcuts do, at line 1, so none of its shortcuts could be read." keymap-cut-off
+was changed and read again, and it ends before its shortcuts do, at line 1, so none of its shortcuts could be read.
+
+The built-in shortcuts apply now, and the file is left as it is." keymap-cut-off
 printf '[{ "bindings": { "ctrl-k": "no-such-command" } }]\n' >"$config/keymap.json"
 says "Could not use a keyboard shortcut" "keymap.json (in $config)
-unknown action “no-such-command” for “ctrl-k”.
+was changed and read again: unknown action “no-such-command” for “ctrl-k”.
 
-It was set aside, and the file’s other shortcuts apply." keymap-unknown
+It was set aside, and the file’s other shortcuts apply now." keymap-unknown
 
 # A note exported into its read-only folder is told as the note's export.
 palette "Export as HTML"
@@ -107,7 +109,9 @@ eventually 'grep -qF "kept words" "$store" 2>/dev/null' "the kept note is not in
 # A new mind map in the read-only notebook is told as the map that could not be made.
 palette "New Mind Map"
 says "Could not create the mind map" "ro (in $home/notes)
-is read-only" new-map
+is read-only
+
+The map stays open, unsaved: save it in another folder." new-map
 [[ -z "$(ls "$ro" | grep -v '^Pic.md$' || true)" ]] || fail "the read-only folder changed: $(ls "$ro")"
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true

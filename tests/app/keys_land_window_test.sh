@@ -145,7 +145,7 @@ windows() { xdotool search --onlyvisible --name '^(Links|Untitled|Tovra)$' 2>/de
 before="$(windows)"
 printf 'not a map' >"$notes/broken.tovra"
 printf 'plain words\n' >"$notes/readme.txt"
-for later in "nope.md:Could not open the note" "readme.txt:Could not open the mind map" "broken.tovra:Could not open the mind map"; do
+for later in "nope.md:Could not open the note" "readme.txt:Could not open the file" "broken.tovra:Could not open the mind map"; do
   (cd "$notes" && "$tovra" "${later%%:*}") || fail "the later start with ${later%%:*} failed"
   report="$(window_named "${later#*:}")"
   shot "later-${later%%:*}"

@@ -177,7 +177,7 @@ Names sidebar_names(Names const& names, std::string const& query)
     app::indexes::TodoIndex todos;
     Names out;
     for (auto const* file : app::sidebar::file_matches(library, todos, app::sidebar::search_text(query), std::nullopt, settings::SortOrder::Name))
-        out.push_back(file->name);
+        out.push_back(file->path.stem().string());
     return in_order(names, out);
 }
 
@@ -332,6 +332,7 @@ TEST(NameMatching, EveryPlacePassesOverWhatIsNotDrawn)
         { "zero\u200Bwidth", { ZERO_WIDTH } },
         { "soft\u00ADhyphen", { SOFT_HYPHEN } },
         { "\u0644\u200D\u0627", { ARABIC } },
+        { "\u0644\u0627", { ARABIC } },
         { "zero wide", { "zero wide" } },
     };
     for (auto const& road : every_place_that_finds()) {

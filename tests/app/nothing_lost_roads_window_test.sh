@@ -16,7 +16,10 @@
 # - an outside change to an open board keeps its card panel open on its card, with
 #   every key typed into it;
 # - Escape from the "[[" picker in a note just made keeps the name typed, which the
-#   brackets typed next close into a link.
+#   brackets typed next close into a link;
+# - a note whose file or folder is deleted from a shell leaves the start page when it
+#   was saved, and stays with its typing when not, which Ctrl+S writes back where its
+#   folder is still there; a file deleted and written again at once closes nothing.
 # The third argument is the program that drags a file (tests/app/drag_file.cpp).
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
 # Exit 77 skips when the tools are missing.
@@ -370,6 +373,53 @@ case_6_drops() {
   wait "$run" 2>/dev/null || true
 }
 
+# A note in a folder of the notebook, its file or folder taken away from a shell (or
+# deleted and written again at once, as some programs save): the window ends as the
+# row says, and a note with words typed and unsaved keeps them, for Ctrl+S to write
+# back where its folder is still there.
+document_gone_outside() {
+  local rows=(
+    "file deleted, saved|rm||Tovra"
+    "file deleted, unsaved|rm| kept|Gone"
+    "folder deleted, unsaved|rmdir| kept|Gone"
+    "file moved out of the notebook, saved|mv||Tovra"
+    "file written again, saved|rewrite||Gone"
+  )
+  local row road how words shows
+  for row in "${rows[@]}"; do
+    row_fields "$row" road how words shows
+    mkdir -p "$notes/Away"
+    printf '# Gone\n\nFirst line\n' >"$notes/Away/Gone.md"
+    file="$notes/Away/Gone.md"
+    start_on Away/Gone.md Gone
+    if [[ -n $words ]]; then
+      xdotool key ctrl+End
+      typed "$words"
+      sleep 0.5
+    fi
+    case $how in
+      rm) rm "$file" ;;
+      rmdir) rm -r "$notes/Away" ;;
+      mv) mv "$file" "$home/outside-Gone.md" ;;
+      rewrite) bytes="$(cat "$file")"; rm "$file"; printf '%s\n' "$bytes" >"$file" ;;
+    esac
+    sleep 1.5
+    titled "$win" "$shows"
+    shot "gone-${road//[ ,]/-}"
+    if [[ -n $words && $how != rmdir ]]; then
+      xdotool key ctrl+s
+      file_becomes "$(printf '# Gone\n\nFirst line%s' "$words")"
+      # Saved, the work is no longer kept: the next row starts from the file alone.
+      for _ in $(seq 50); do grep -qs "Gone.md" "$store" || break; sleep 0.1; done
+      ! grep -qs "Gone.md" "$store" || fail "$road: the saved note is still kept in unsaved.json"
+    fi
+    [[ $how != rewrite ]] || [[ -f $file ]] || fail "$road: the file is gone"
+    stop
+    # The work left unsaved is kept; the next row starts from the file alone.
+    rm -rf "$notes/Away" "$home/outside-Gone.md" "$store"
+  done
+}
+
 case_1_one_instance
 case_2_renamed_map_follows
 case_3_last_document
@@ -377,4 +427,5 @@ typing_after_escape
 case_6_drops
 escape_from_a_new_notes_picker
 board_changed_outside
+document_gone_outside
 echo "nothing lost roads window test: ok, screenshots in $shots"

@@ -85,6 +85,9 @@ done
   printf -- '---\nview: board\n---\n'
   for i in 1 2 3 4 5 6 7 8 9 10; do printf '\n## Column %s\n\n- [ ] card %s\n' "$i" "$i"; done
 } > Wide.md
+# The windows closed above come back at the next start, beside its file: this start
+# is the board's alone.
+rm -f "$home/data/Tovra/unsaved.json"
 "$tovra" Wide.md & pid=$!; pids+=($pid)
 w="$(window_named Wide)"
 sleep 1

@@ -149,6 +149,60 @@ a_tabs_dot_is_its_names() {
   stop_run
 }
 
+# The window's corner on the screen, in $left and $top.
+window_corner() {
+  read -r left top <<<"$(xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | tr '\n' ' ')"
+}
+
+# A column's count is of its named cards: with two cards and a third waiting to be
+# named after "Add a card", the column's header reads as it does once that empty card
+# is given up with Escape.
+a_boards_count_leaves_out_the_card_being_named() {
+  local notes="$home/board" box
+  mkdir -p "$notes"
+  printf -- '---\nview: board\n---\n\n## To do\n\n- Card one\n- Card two\n' >"$notes/Plan.md"
+  notebook_settings "$notes"
+  start_on Plan "$notes/Plan.md"
+  window_corner
+  # Places in the 1280 x 820 window: "Add a card" under the second card.
+  xdotool mousemove --window "$win" 336 237 click 1
+  sleep 0.5
+  xdotool mousemove --window "$win" 900 700
+  shot board-naming
+  xdotool key Escape
+  xdotool mousemove --window "$win" 900 700
+  shot board-given-up
+  # The header row above the first card, where the count stands.
+  [[ -n "$(python3 "$window_support_dir/ink_lines.py" "$shots/board-given-up.png" $((left + 260)) $((top + 80)) $((left + 560)) $((top + 118)))" ]] ||
+    fail "no header of the column where it was looked for"
+  box="$(python3 "$window_support_dir/png_diff_box.py" "$shots/board-naming.png" "$shots/board-given-up.png" $((left + 260)) $((top + 80)) $((left + 560)) $((top + 118)))"
+  [[ -z $box ]] || fail "the column's header changed with the empty card being named, at $box"
+  stop_run
+}
+
+# Each entry of a node's context menu stands on one line, "Go to Connected Node" and
+# its shortcut too: the text lines of the menu are its entries and its dividers.
+a_menus_entries_stand_on_one_line() {
+  local notes="$home/menu" lines
+  mkdir -p "$notes"
+  printf '{"version":1,"nodes":[{"id":"00000001","text":"Plans"},{"id":"00000002","parent":"00000001","text":"Ideas","connections":[{"to":"00000003"}]},{"id":"00000003","parent":"00000001","text":"Later"}]}' >"$notes/Plans.tovra"
+  notebook_settings "$notes"
+  start_on Plans "$notes/Plans.tovra"
+  window_corner
+  # "Ideas", right of the main topic in the 1280 x 820 window.
+  local x=905 y=436
+  xdotool mousemove --window "$win" $x $y click 3
+  sleep 0.5
+  # Off the menu, so no entry is lit.
+  xdotool mousemove --window "$win" 20 780
+  shot menu-open
+  # The node menu, thirteen entries and five dividers 403 high, opens upwards from the
+  # pointer in the 820 high window, its left edge at the pointer.
+  lines="$(python3 "$window_support_dir/ink_lines.py" "$shots/menu-open.png" $((left + x + 10)) $((top + y - 397)) $((left + x + 200)) $((top + y - 4)) | wc -l)"
+  ((lines == 18)) || fail "the node menu shows $lines lines of text, not its 13 entries and 5 dividers"
+  stop_run
+}
+
 # ---- the windows at the next start, names, the find, a paste taken back, the sidebar's Find ----
 notes="$home/notes"
 cd "$notes"
@@ -386,4 +440,6 @@ sidebar_find_keys
 a_minimised_window_comes_back
 todos_rows_stay_under_the_pointer
 a_tabs_dot_is_its_names
+a_boards_count_leaves_out_the_card_being_named
+a_menus_entries_stand_on_one_line
 echo "views roads window test: ok, screenshots in $shots"

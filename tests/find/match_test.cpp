@@ -71,6 +71,14 @@ TEST(FindMatch, MatchesInText)
         // A control that nothing draws is passed over.
         { "ctrlchar", "ctrl\x01" "charc1", { { 0, 9 } } },
         { "c", "\x01" "c", { { 1, 2 } } },
+        // So is what nothing draws, joiners too; a hit takes the whole of what a
+        // joiner makes one, never a part of an emoji sequence.
+        { "zerowidth", "a zero\u200Bwidth", { { 2, 14 } } },
+        { "softhyphen", "soft\u00ADhyphen", { { 0, 12 } } },
+        { "\U0001F525", "\u2764\uFE0F\u200D\U0001F525 fire", { { 0, 13 } } },
+        { "\U0001F469", "a \U0001F468\u200D\U0001F469\u200D\U0001F467 b", { { 2, 20 } } },
+        { "\U0001F468", "\U0001F468\u200D\U0001F469 \U0001F468", { { 0, 11 }, { 12, 16 } } },
+        { "\u0644\u0627", "\u0644\u200D\u0627", { { 0, 7 } } },
         { "\u00FCber", "\u00FC\x02" "ber", { { 0, 6 } } },
         { "e\u0301", "e\u0301\u0323 e\u0301", { { 6, 9 } } },
         { "\u1EB9\u0301", "e\u0301\u0323", { { 0, 5 } } }, // marks compared in their canonical order

@@ -260,13 +260,16 @@ TEST(LibraryCheckPaths, FindsWhereMovedDocumentsWent)
         std::vector<std::string> rewritten; // files changed after the move
         std::vector<std::string> changed; // the batch
         std::vector<std::pair<std::string, std::string>> expected;
+        // The paths gone and followed by no move.
+        std::vector<std::string> gone {};
     };
     Case const cases[] {
         { "note renamed", { "a.md" }, { { "a.md", "b.md" } }, {}, { "a.md", "b.md" }, { { "a.md", "b.md" } } },
         { "folder renamed under two open notes", { "Old/x.md", "Old/y.tovra" }, { { "Old", "New" } }, {}, { "New", "Old" }, { { "Old", "New" } } },
-        { "note deleted", { "a.md" }, { { "a.md", "" } }, {}, { "a.md" }, {} },
-        { "note changed and moved", { "a.md" }, { { "a.md", "b.md" } }, { "b.md" }, { "a.md", "b.md" }, {} },
-        { "note moved to another extension", { "a.md" }, { { "a.md", "a.txt" } }, {}, { "a.md", "a.txt" }, {} },
+        { "note deleted", { "a.md" }, { { "a.md", "" } }, {}, { "a.md" }, {}, { "a.md" } },
+        { "folder deleted under two open notes", { "Old/x.md", "Old/y.tovra" }, { { "Old", "" } }, {}, { "Old", "Old/x.md" }, {}, { "Old" } },
+        { "note changed and moved", { "a.md" }, { { "a.md", "b.md" } }, { "b.md" }, { "a.md", "b.md" }, {}, { "a.md" } },
+        { "note moved to another extension", { "a.md" }, { { "a.md", "a.txt" } }, {}, { "a.md", "a.txt" }, {}, { "a.md" } },
         { "note still there", { "a.md", "c.md" }, { { "c.md", "d.md" } }, {}, { "a.md", "c.md", "d.md" }, { { "c.md", "d.md" } } },
         { "moved into a folder", { "a.md" }, { { "a.md", "Box/a.md" } }, {}, { "Box/a.md", "a.md" }, { { "a.md", "Box/a.md" } } },
     };
@@ -279,7 +282,7 @@ TEST(LibraryCheckPaths, FindsWhereMovedDocumentsWent)
             documents.push_back({ dir / name, storage::content_hash(name) });
         for (auto const& [from, to] : c.renames) {
             if (to.empty()) {
-                fs::remove(dir / from);
+                fs::remove_all(dir / from);
                 continue;
             }
             fs::create_directories((dir / to).parent_path());
@@ -293,19 +296,43 @@ TEST(LibraryCheckPaths, FindsWhereMovedDocumentsWent)
         std::vector<PathPair> expected;
         for (auto const& [from, to] : c.expected)
             expected.push_back({ dir / from, dir / to });
+        std::vector<fs::path> gone;
+        for (auto const& name : c.gone)
+            gone.push_back(dir / name);
         auto shared = std::make_shared<std::vector<fs::path> const>(changed);
-        auto found = test::run_blocking(library::check_paths(shared, documents));
+        auto found = test::run_blocking(library::check_paths(shared, documents, std::chrono::milliseconds(0)));
         ASSERT_TRUE(found);
-        EXPECT_EQ(*found, expected);
+        EXPECT_EQ(found->moved, expected);
+        EXPECT_EQ(found->gone, gone);
+    }
+}
+
+// A path missing when the batch is checked but back once the settle is over (a program
+// saving by deleting the file and writing it again) is not gone.
+TEST(LibraryCheckPaths, AFileWrittenAgainWithinTheSettleIsNotGone)
+{
+    test::TempDir dir;
+    auto const note = dir / "a.md";
+    std::vector<library::OpenDocument> const documents { { note, storage::content_hash("old") } };
+    std::vector<fs::path> const changed { note };
+    for (bool const back : { false, true }) {
+        SCOPED_TRACE(back ? "written again" : "still gone");
+        fs::remove(note);
+        auto gone = library::gone_paths_job(changed, documents, {}, [&] {
+            if (back)
+                test::write_file(note, "new");
+        });
+        EXPECT_EQ(gone.empty(), back);
     }
 }
 
 TEST(LibraryCheckPaths, AJobThatNeverRanFindsNothing)
 {
     auto changed = std::make_shared<std::vector<fs::path> const>(std::vector<fs::path> { "/nowhere/a.md" });
-    auto found = test::run_blocking(library::check_paths(changed, { { "/nowhere/b.md", 1 } }), true);
+    auto found = test::run_blocking(library::check_paths(changed, { { "/nowhere/b.md", 1 } }, std::chrono::milliseconds(0)), true);
     ASSERT_TRUE(found);
-    EXPECT_TRUE(found->empty());
+    EXPECT_TRUE(found->moved.empty());
+    EXPECT_TRUE(found->gone.empty());
 }
 
 }

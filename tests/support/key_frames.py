@@ -6,6 +6,7 @@ read from the X server's framebuffer (the XWD file of `Xvfb -fbdir`).
   key_frames.py band FRAMEBUFFER X Y WIDTH HEIGHT KEYSYM
   key_frames.py learn FRAMEBUFFER X Y WIDTH HEIGHT CHORD KEYSYM SETTLE PICTURE
   key_frames.py after FRAMEBUFFER X Y WIDTH HEIGHT CHORD KEYSYM DELAY PICTURE [LABEL]
+  key_frames.py click FRAMEBUFFER X Y WIDTH HEIGHT AT_X AT_Y COUNT INTERVAL [LABEL]
 
 `time` sends KEYSYM COUNT times through XTEST, INTERVAL seconds apart, and for each
 press watches the rectangle (screen pixels) until a glyph's worth of it changes: at
@@ -16,6 +17,9 @@ the press to the frame; "none" after TIMEOUT), then "LABEL: median M ms, longest
 `band` sends KEYSYM once, waits for the rectangle to show it, and prints "X Y WIDTH
 HEIGHT": the rows of the lowest run of changed rows in the rectangle, from the first
 changed column to the rectangle's right edge: where the next keys will show.
+
+`click` does as `time` with a click of the first button at the screen point AT_X AT_Y in
+place of a key (the pointer is moved there once, before the first click).
 
 `learn` and `after` time a key that follows a chord whose own frames change the same
 rectangle (a paste): `learn` sends CHORD ("ctrl+v"), waits SETTLE seconds, sends
@@ -79,6 +83,8 @@ class Keyboard:
         x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x11.XFlush.argtypes = [ctypes.c_void_p]
         xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
         self.x11, self.xtst = x11, xtst
         self.display = x11.XOpenDisplay(None)
         if not self.display:
@@ -94,6 +100,16 @@ class Keyboard:
         return self.chord(keysym_name)
 
     # "ctrl+v": the modifiers held down around the last key.
+    def move(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.x11.XFlush(self.display)
+
+    def click(self):
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XFlush(self.display)
+        return time.monotonic()
+
     def chord(self, chord):
         names = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}
         codes = [self.code(names.get(n, n)) for n in chord.split("+")]
@@ -134,7 +150,7 @@ def band(screen, keyboard, rect, keysym_name):
     return 0
 
 
-def time_keys(screen, keyboard, rect, keysym_name, count, interval, label):
+def time_keys(screen, press, rect, count, interval, label):
     delays = []
     first = time.monotonic()
     for n in range(count):
@@ -142,7 +158,7 @@ def time_keys(screen, keyboard, rect, keysym_name, count, interval, label):
         while time.monotonic() < due:
             time.sleep(POLL)
         before = screen.rows(*rect)
-        pressed = keyboard.press(keysym_name)
+        pressed = press()
         shown = wait_for_glyph(screen, rect, before, pressed)
         at = pressed - first
         if shown is None:
@@ -198,6 +214,14 @@ def main():
             return learn(screen, keyboard, rect, chord, key, seconds, picture)
         label = sys.argv[11] if len(sys.argv) > 11 else key
         return after(screen, keyboard, rect, chord, key, seconds, picture, label)
+    if len(sys.argv) >= 11 and sys.argv[1] == "click":
+        screen = Framebuffer(sys.argv[2])
+        rect = tuple(int(a) for a in sys.argv[3:7])
+        keyboard = Keyboard()
+        keyboard.move(int(sys.argv[7]), int(sys.argv[8]))
+        time.sleep(0.3)
+        label = sys.argv[11] if len(sys.argv) > 11 else "click"
+        return time_keys(screen, keyboard.click, rect, int(sys.argv[9]), float(sys.argv[10]), label)
     if len(sys.argv) < 8 or sys.argv[1] not in ("time", "band"):
         print(__doc__, file=sys.stderr)
         return 2
@@ -208,7 +232,7 @@ def main():
         return band(screen, keyboard, rect, sys.argv[7])
     count, interval = int(sys.argv[8]), float(sys.argv[9])
     label = sys.argv[10] if len(sys.argv) > 10 else sys.argv[7]
-    return time_keys(screen, keyboard, rect, sys.argv[7], count, interval, label)
+    return time_keys(screen, lambda: keyboard.press(sys.argv[7]), rect, count, interval, label)
 
 
 if __name__ == "__main__":

@@ -6,8 +6,8 @@
 
 namespace {
 
-// What a find passes over is what nothing draws; a joiner only where it changes no
-// letter's shape, so an Arabic, Devanagari or emoji word keeps its joins.
+// What a find passes over is what nothing draws, joiners too: a word is found with or
+// without the joiner it is written with.
 TEST(UnicodeProperties, FindsPassOverWhatNothingDraws)
 {
     struct Case {
@@ -23,12 +23,10 @@ TEST(UnicodeProperties, FindsPassOverWhatNothingDraws)
         { "variation selector", "\u2605\uFE0F", "\u2605" },
         { "C0 and C1 controls", "a\x01" "b\u0085c", "abc" },
         { "tab and line breaks stay", "a\tb\nc\rd", "a\tb\nc\rd" },
-        { "joiner between Latin letters", "non\u200Cjoiner\u200Dx", "nonjoinerx" },
-        { "joiner at the start", "\u200Dx", "x" },
-        { "joiner after an Arabic letter", "\u0644\u200D\u0627", "\u0644\u200D\u0627" },
-        { "non-joiner after a Devanagari virama", "\u0915\u094D\u200C\u0937", "\u0915\u094D\u200C\u0937" },
-        { "joiner of an emoji family", "\U0001F468\u200D\U0001F469", "\U0001F468\u200D\U0001F469" },
-        { "joiner after an emoji's variation selector", "\u2764\uFE0F\u200D\U0001F525", "\u2764\u200D\U0001F525" },
+        { "joiners between Latin letters", "non\u200Cjoiner\u200Dx", "nonjoinerx" },
+        { "joiner in an Arabic word", "\u0644\u200D\u0627", "\u0644\u0627" },
+        { "non-joiner after a Devanagari virama", "\u0915\u094D\u200C\u0937", "\u0915\u094D\u0937" },
+        { "joiner of an emoji family", "\U0001F468\u200D\U0001F469", "\U0001F468\U0001F469" },
         { "accents stay", "e\u0301", "e\u0301" },
     };
     for (auto const& c : cases) {

@@ -17,7 +17,11 @@
 #include "kit/widget/space.hpp"
 #include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
+#include "text/paragraph.hpp"
 #include "ui/style.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace app::context_menu {
 
@@ -68,6 +72,22 @@ Button::Style lit_menu_item_style(kit::Theme const& theme, Button::Status status
     return menu_item_style(theme, status == Button::Status::Active ? Button::Status::Hovered : status);
 }
 
+// The shortcut text an entry shows at its right end; empty for none.
+std::string entry_shortcut(ContextMenuAction id)
+{
+    auto command = context_menu::action_command(id);
+    return command ? std::string(keymap::shortcut_text(::command::Action(*command))) : std::string();
+}
+
+text::ParagraphSettings one_line(float size)
+{
+    text::ParagraphSettings settings;
+    settings.size = size;
+    settings.line_height = text::LineHeight::relative(1.3f);
+    settings.wrap = text::Wrap::None;
+    return settings;
+}
+
 kit::Element entry(MenuItem const& item, bool icon_column, bool lit)
 {
     auto const id = item.id;
@@ -77,12 +97,9 @@ kit::Element entry(MenuItem const& item, bool icon_column, bool lit)
                                                          : menu_action_icon(id);
         content.push_back(glyph ? glyph_text(*glyph) : kit::Element(space(kit::Length(ICON_SIZE), kit::Length(ICON_SIZE))));
     }
-    content.push_back(kit::widget::text(std::string(context_menu::label(id))).size(13).line_height(text::LineHeight::relative(1.3f)).width(kit::Fill));
-    if (auto command = context_menu::action_command(id)) {
-        auto keys = keymap::shortcut_text(::command::Action(*command));
-        if (!keys.empty())
-            content.push_back(kit::widget::text(std::string(keys)).size(11).line_height(text::LineHeight::relative(1.3f)).color(role(ColorRole::Muted)));
-    }
+    content.push_back(kit::widget::text(std::string(context_menu::label(id))).size(13).line_height(text::LineHeight::relative(1.3f)).wrapping(text::Wrap::None).width(kit::Fill));
+    if (auto keys = entry_shortcut(id); !keys.empty())
+        content.push_back(kit::widget::text(std::move(keys)).size(11).line_height(text::LineHeight::relative(1.3f)).color(role(ColorRole::Muted)));
     std::optional<kit::AnyMessage> press;
     if (is_choosable(item))
         press = message(msg::MenuActionChosen { id });
@@ -115,6 +132,23 @@ bool menu_has_icon_column(std::vector<MenuItem> const& items)
     });
 }
 
+float menu_width(std::vector<MenuItem> const& items)
+{
+    bool const icons = menu_has_icon_column(items);
+    float widest = context_menu::MENU_WIDTH;
+    for (MenuItem const& item : items) {
+        if (item.kind == MenuItem::Kind::Divider)
+            continue;
+        float width = 4 + 8 + text::Paragraph::make(context_menu::label(item.id), one_line(13))->width() + 8 + 4;
+        if (icons)
+            width += ICON_SIZE + 8;
+        if (auto keys = entry_shortcut(item.id); !keys.empty())
+            width += 8 + text::Paragraph::make(keys, one_line(11))->width();
+        widest = std::max(widest, std::ceil(width));
+    }
+    return widest;
+}
+
 std::optional<kit::Element> context_menu_layer(Window const& w, WindowId id)
 {
     if (!w.context_menu)
@@ -124,8 +158,9 @@ std::optional<kit::Element> context_menu_layer(Window const& w, WindowId id)
     auto entries = column().width(kit::Fill);
     for (std::size_t i = 0; i < items.size(); ++i)
         entries.push_back(items[i].kind == MenuItem::Kind::Divider ? divider() : entry(items[i], icons, w.menu_choice == i));
-    auto menu = container(std::move(entries)).width(kit::Length(context_menu::MENU_WIDTH)).padding(4).style(ui::style::popup);
-    auto const place = context_menu::place_menu(w.right_press.x, w.right_press.y, w.size.width, w.size.height, items);
+    float const width = menu_width(items);
+    auto menu = container(std::move(entries)).width(kit::Length(width)).padding(4).style(ui::style::popup);
+    auto const place = context_menu::place_menu(w.right_press.x, w.right_press.y, w.size.width, w.size.height, items, width);
     auto const dismiss = message(msg::ContextMenuClosed { id });
     auto outside = mouse_area(space(kit::Fill, kit::Fill)).on_press(dismiss).on_right_press(dismiss);
     auto placed = pin(opaque(std::move(menu))).position({ place.x, place.y });

@@ -29,6 +29,9 @@ std::optional<MenuGlyph> menu_action_icon(ContextMenuAction id);
 bool is_choosable(context_menu::MenuItem const& item);
 // The menu keeps a place for icons when any action has one or any entry is a toggle.
 bool menu_has_icon_column(std::vector<context_menu::MenuItem> const& items);
+// Wide enough to hold every entry on one line: at least `MENU_WIDTH`, wider when a
+// label and its shortcut need more.
+float menu_width(std::vector<context_menu::MenuItem> const& items);
 // The window's open context menu over everything, with the press-away area around
 // it; none while no menu is open.
 std::optional<kit::Element> context_menu_layer(Window const& window, WindowId id);

@@ -160,7 +160,7 @@ Task save_map_result(App& app, std::uint64_t document, mindmap::editor::SaveAnsw
         // not be is; the map stays open, unsaved, for Save As.
         auto const* failed = std::get_if<mindmap::MapFileError>(&answer);
         if (failed && title != mindmap::editor::SAVE_FAILED) {
-            auto report = report_error(title, *failed);
+            auto report = report_error(title, failed->message() + "\n\nThe map stays open, unsaved: save it in another folder.", failed->file());
             return Task::batch(std::move(report),
                 app.apply_map_message(*found, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::monostate {} } }));
         }

@@ -51,7 +51,7 @@ Task new_journal_entry_at(App& app, PaneAddress target, Path const& folder, Loca
     // Named by the setting, as every dated file is: a second entry on the same day
     // opens the day's entry as it is.
     auto create = library::create_titled_file(folder, date, std::move(text)).map([target](library::FileResult result) {
-        return Message(msg::NoteCreated { target, std::move(result) });
+        return Message(msg::NoteCreated { target, std::move(result), "Could not create the journal entry" });
     });
     return Task::batch(std::move(save), std::move(create));
 }

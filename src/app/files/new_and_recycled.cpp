@@ -31,6 +31,7 @@ namespace app {
 namespace {
 
 constexpr std::string_view NOT_CREATED = "Could not create the note";
+constexpr std::string_view BOARD_NOT_CREATED = "Could not create the board";
 constexpr std::string_view NO_DRAFTS = "No notebook is open, and no data folder is known to keep the note in as a draft.";
 
 // Where a new note or board goes: the chosen folder, else the pane's notebook, else
@@ -62,7 +63,7 @@ Task files::new_board(App& app, PaneAddress address, std::optional<Path> folder)
     auto target = drafts_target(app, address, std::move(folder));
     // Asked for and not made: the user hears why, and the keys stay where they were.
     if (!target)
-        return report_error(NOT_CREATED, NO_DRAFTS);
+        return report_error(BOARD_NOT_CREATED, NO_DRAFTS);
     return library::new_board(std::move(*target)).map([address](library::FileResult result) {
         return Message(msg::BoardCreated { address, std::move(result) });
     });
@@ -211,10 +212,10 @@ namespace {
 // A draft only opens, with the caret at its end and the keyboard. A new file in a
 // notebook also shows in the window's sidebar with its name open for renaming, which
 // waits for a click: the keys typed at once go into the new document.
-Task new_file_made(App& app, PaneAddress address, FileResult<Path> result)
+Task new_file_made(App& app, PaneAddress address, FileResult<Path> result, std::string_view headline)
 {
     if (result.has_error())
-        return report_error(NOT_CREATED, result.error());
+        return report_error(headline, result.error());
     auto path = std::move(result).value();
     app.pending_work.new_note = std::pair { address, path };
     if (library::is_draft(path))
@@ -230,12 +231,12 @@ Task new_file_made(App& app, PaneAddress address, FileResult<Path> result)
 
 Task handle(App& app, msg::UntitledNoteCreated&& m)
 {
-    return new_file_made(app, m.address, std::move(m.result));
+    return new_file_made(app, m.address, std::move(m.result), NOT_CREATED);
 }
 
 Task handle(App& app, msg::BoardCreated&& m)
 {
-    return new_file_made(app, m.address, std::move(m.result));
+    return new_file_made(app, m.address, std::move(m.result), BOARD_NOT_CREATED);
 }
 
 }

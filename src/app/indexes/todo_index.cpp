@@ -83,6 +83,25 @@ void resolve_todo_at_caret(TodoIndex& index)
         index.todo_held_out = TodoKey { caret.path, todo->mark };
 }
 
+std::vector<std::size_t> held_order(TodoIndex const& index, std::vector<std::string_view> const& now, std::vector<std::string_view> const& before)
+{
+    std::vector<std::size_t> order(now.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (index.recently_checked.empty())
+        return order;
+    std::unordered_map<std::string_view, std::size_t> shown;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        shown.emplace(before[i], i);
+    std::vector<std::size_t> rank(now.size());
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        auto const found = shown.find(now[i]);
+        rank[i] = found == shown.end() ? before.size() + i : found->second;
+    }
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return rank[a] < rank[b]; });
+    return order;
+}
+
 std::uint64_t todo_check_key(library::Path const& note, std::size_t index)
 {
     auto text = note.native();

@@ -218,6 +218,13 @@ bool update_index(TodoIndex& index, std::vector<SharedNotebook> const& notebooks
 // items as the note and the item is unchecked.
 void resolve_todo_at_caret(TodoIndex& index);
 
+// While todos clicked from a list a moment ago settle, a list of notes keeps the order it
+// showed them in (`before`): the file a click wrote, sorted anew by its time, would move
+// another note's todo under the pointer. Gives the places in `now` in the order to show
+// them: the notes shown before in their old order, then the others in theirs; as they
+// stand when nothing was clicked.
+std::vector<std::size_t> held_order(TodoIndex const& index, std::vector<std::string_view> const& now, std::vector<std::string_view> const& before);
+
 // The key under which a todo's checkbox keeps its animation across the views that show it.
 std::uint64_t todo_check_key(library::Path const& note, std::size_t index);
 

@@ -61,15 +61,22 @@ Task on_config_folder_changed(App& app, std::vector<std::filesystem::path> const
     });
 }
 
+std::string unreadable_said(keymap::Keymap const& keymap, Reported reported)
+{
+    auto const running = reported == Reported::WhileRunning;
+    return fmt::format("{}{}, so none of its shortcuts could be read.\n\nThe built-in shortcuts apply{}, and the file is left as it is.",
+        running ? "was changed and read again, and it " : "", keymap.unread_said(), running ? " now" : "");
+}
+
 Task report_keymap(keymap::Keymap const& keymap, std::filesystem::path const& file, Reported reported)
 {
-    auto report = [reported](std::string_view title, std::string const& reason, std::filesystem::path const& about) {
-        return reported == Reported::AtStart ? report_error(title, reason, about) : report_notice(title, reason, about);
+    // A change read while running is told as such, so it is not taken for the start's.
+    auto const running = reported == Reported::WhileRunning;
+    auto report = [running](std::string_view title, std::string const& reason, std::filesystem::path const& about) {
+        return running ? report_notice(title, reason, about) : report_error(title, reason, about);
     };
     if (keymap.is_unreadable())
-        return report("Could not read the keyboard shortcuts",
-            keymap.unread_said() + ", so none of its shortcuts could be read.\n\nThe built-in shortcuts apply, and the file is left as it is.",
-            file);
+        return report("Could not read the keyboard shortcuts", unreadable_said(keymap, reported), file);
     if (keymap.errors().empty())
         return Task::none();
     std::string said;
@@ -77,7 +84,9 @@ Task report_keymap(keymap::Keymap const& keymap, std::filesystem::path const& fi
         said += (said.empty() ? "" : ".\n") + error;
     auto const one = keymap.errors().size() == 1;
     return report(one ? "Could not use a keyboard shortcut" : "Could not use some keyboard shortcuts",
-        fmt::format("{}.\n\n{} the file’s other shortcuts apply.", said, one ? "It was set aside, and" : "They were set aside, and"), file);
+        fmt::format("{}{}.\n\n{} the file’s other shortcuts apply{}.", running ? "was changed and read again: " : "", said,
+            one ? "It was set aside, and" : "They were set aside, and", running ? " now" : ""),
+        file);
 }
 
 Task on_keymap_text(App const& app, keymap::file::Found const& found)

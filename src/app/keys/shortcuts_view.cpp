@@ -71,23 +71,31 @@ Container::Style recording_style(kit::Theme const& t)
     return s;
 }
 
-// The lines above the list: the last save's error, then what keymap.json could not give.
+}
+
+// The lines above the list: the last save's error, then what keymap.json could not give,
+// in the dialog's words.
 std::vector<std::string> notice_lines(ShortcutsState const& state, keymap::Keymap const& keymap)
 {
     std::vector<std::string> lines;
     if (state.saved_error)
         lines.push_back(*state.saved_error);
+    if (keymap.is_unreadable()) {
+        lines.push_back("keymap.json " + unreadable_said(keymap, Reported::AtStart));
+        return lines;
+    }
     auto const& errors = keymap.errors();
     if (errors.empty())
         return lines;
-    lines.emplace_back(keymap.is_unreadable() ? "keymap.json can't be read, so the defaults apply until it's fixed:"
-                                              : "Some of keymap.json can't be read:");
+    lines.emplace_back("Some of keymap.json can't be read:");
     for (std::size_t i = 0; i < errors.size() && i < SHOWN_ERRORS; ++i)
         lines.push_back(errors[i]);
     if (errors.size() > SHOWN_ERRORS)
         lines.push_back(fmt::format("and {} more", errors.size() - SHOWN_ERRORS));
     return lines;
 }
+
+namespace {
 
 kit::Element header(ShortcutsState const& state, keymap::Keymap const& keymap)
 {

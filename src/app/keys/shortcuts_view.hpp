@@ -28,6 +28,9 @@ std::vector<std::size_t> shown_bindings(keymap::Keymap const& keymap, keymap::Ac
 bool shortcut_matches(std::string_view query, std::string_view title, keymap::Action action, keymap::Keymap const& keymap,
     std::vector<std::size_t> const& shown);
 
+// The lines of the notice above the list; none when all is well.
+std::vector<std::string> notice_lines(ShortcutsState const& state, keymap::Keymap const& keymap);
+
 kit::Element shortcuts_view(ShortcutsState const& state, keymap::Keymap const& keymap);
 
 // "Reset", "Remove", "Cancel": a small text button.

@@ -9,6 +9,7 @@
 #include "fuzzy/fuzzy.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
+#include "library/file_names.hpp"
 
 #include <fmt/format.h>
 
@@ -34,11 +35,11 @@ std::vector<std::string> link_texts(std::vector<indexes::SharedNotebook> const& 
 {
     std::unordered_map<std::string, std::size_t> per_name;
     for (auto const* file : files)
-        ++per_name[unicode::to_lower(file->name)];
+        ++per_name[file->name_lower];
     std::vector<std::string> links;
     for (auto const* file : files) {
-        std::string link = file->name;
-        if (per_name[unicode::to_lower(file->name)] >= 2) {
+        std::string link = library::link_title(file->path);
+        if (per_name[file->name_lower] >= 2) {
             auto const* notebook = indexes::notebook_for_path(notebooks, file->path);
             auto parts = notebook ? sidebar::folders_below(file->path, notebook->folder) : std::nullopt;
             if (parts && !parts->empty())
@@ -57,7 +58,7 @@ std::vector<std::string> link_texts(std::vector<indexes::SharedNotebook> const& 
 std::string shortest_link(library::LinkResolver const& resolver, std::vector<indexes::SharedNotebook> const& notebooks, std::optional<Path> const& from,
     library::TreeEntry::File const& file)
 {
-    std::string link = file.name;
+    std::string link = library::link_title(file.path);
     auto const* notebook = indexes::notebook_for_path(notebooks, file.path);
     auto const folders = notebook ? sidebar::folders_below(file.path, notebook->folder.parent_path()) : std::nullopt;
     std::size_t const count = folders ? folders->size() : 0;

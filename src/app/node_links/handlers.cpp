@@ -12,7 +12,7 @@ namespace app {
 
 Task handle(App& app, msg::NoteCreated&& m)
 {
-    return node_links::on_note_created(app, m.address, m.result);
+    return node_links::on_note_created(app, m.address, m.result, m.headline);
 }
 
 Task handle(App& app, msg::LinkedNoteCreated&& m)

@@ -96,7 +96,7 @@ Task load_note_preview(PaneAddress address, mindmap::NodeId node, Path path);
 Task on_node_note_created(App& app, PaneAddress address, std::uint64_t document, mindmap::NodeKey key, FileResult<Path> const& result);
 // A linked note made for a link that named none, and a note made for a wiki link.
 Task on_linked_note_created(App& app, PaneAddress address, OpensIn where, FileResult<Path> const& result);
-Task on_note_created(App& app, PaneAddress address, FileResult<Path> const& result);
+Task on_note_created(App& app, PaneAddress address, FileResult<Path> const& result, std::string_view headline);
 // Links rewritten after a note moved: the notebooks are read again.
 Task on_links_updated(App& app, FileResult<std::vector<library::Rewritten>> const& result);
 

@@ -75,10 +75,10 @@ Task open_link_target(App& app, PaneAddress address, std::string_view target)
     }));
 }
 
-Task on_note_created(App& app, PaneAddress address, FileResult<Path> const& result)
+Task on_note_created(App& app, PaneAddress address, FileResult<Path> const& result, std::string_view headline)
 {
     if (result.has_error())
-        return report_error("Could not create the note", result.error());
+        return report_error(headline, result.error());
     // A journal entry or a linked note made from its template takes typing at its end,
     // as every new note does.
     app.pending_work.new_note = std::pair { address, result.value() };

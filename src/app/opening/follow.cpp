@@ -7,6 +7,8 @@
 #include "app/opening/opening.hpp"
 #include "app/document/open.hpp"
 #include "app/document/keep.hpp"
+#include "app/sidebar/model/lookups.hpp"
+#include "unicode/utf8.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -86,8 +88,27 @@ void follow_waiting_work(App& app, std::function<std::optional<Path>(Path const&
         else
             work.reset();
     };
-    for (auto& [id, window] : app.windows)
-        follow_or_drop(window.sidebar.rename, [](auto& rename) -> Path& { return rename.path; });
+    // A sidebar rename follows its entry; a name it only offered, not typed into, is
+    // offered anew for where the entry went (a new note saved under its title), so a
+    // later click does not rename the moved file back.
+    std::vector<indexes::SharedNotebook> const no_notebooks;
+    auto const& notebooks = app.library ? app.library->notebooks : no_notebooks;
+    for (auto& [id, window] : app.windows) {
+        auto& rename = window.sidebar.rename;
+        if (!rename)
+            continue;
+        auto next = where(rename->path);
+        if (!next) {
+            rename.reset();
+            continue;
+        }
+        if (*next == rename->path)
+            continue;
+        bool const offered = rename->text == sidebar::rename_text(notebooks, rename->path);
+        rename->path = std::move(*next);
+        if (offered)
+            rename->text = sidebar::rename_text(notebooks, rename->path);
+    }
     auto& pending = app.pending_work;
     follow_or_drop(pending.reveal, [](auto& reveal) -> Path& { return reveal.path; });
     follow_or_drop(pending.open, [](auto& open) -> Path& { return open.path; });
@@ -147,30 +168,87 @@ Task opening::follow_moved_paths(App& app, std::vector<PathPair> const& moves)
 
 Task opening::recycled(App& app, Path const& path)
 {
+    return went_away(app, path, Leaving::ToTrash);
+}
+
+namespace {
+
+std::string quoted(Path const& path)
+{
+    return "\u201c" + unicode::from_utf8_lossy(path.filename().string()) + "\u201d";
+}
+
+std::string went_away_words(Path const& document)
+{
+    return quoted(document) + " was deleted or moved away";
+}
+
+// The document is told once, whichever of its paths is reported gone later.
+bool told_already(std::optional<std::string_view> shown, Path const& document)
+{
+    return shown && shown->starts_with(went_away_words(document));
+}
+
+}
+
+std::string opening::went_away_notice(Path const& document, Path const& gone)
+{
+    // A save never makes a folder that went (it may be a disk no longer there).
+    if (!base::paths::same(document, gone))
+        return went_away_words(document) + " with its folder " + quoted(gone) + ". Save As keeps it elsewhere.";
+    return went_away_words(document) + ". Saving puts it back.";
+}
+
+Task opening::went_away(App& app, Path const& path, Leaving how)
+{
     auto below = [&](Path const& p) { return base::paths::starts_with(p, path); };
+    // Sent to the Trash, its unsaved text went into the file first; gone otherwise, a
+    // document with unsaved changes stays where it is, told once that its file went.
+    bool const keeps_unsaved = how == Leaving::Outside;
     follow_waiting_work(app, [&](Path const& p) { return below(p) ? std::nullopt : std::optional(p); });
     std::vector<PaneAddress> emptied;
+    std::vector<PaneAddress> told;
     app.for_each_pane([&](PaneAddress address, Pane& pane) {
-        // The user deleted the file: its note goes with whatever it held. A note shown in
-        // the pane's place leaves the start page there, as a map does, never the map it
-        // hid (an empty one, or one shown earlier with its notice of then); a card over
-        // its map leaves the map it belongs to.
+        // Its note goes with whatever it held. A note shown in the pane's place leaves
+        // the start page there, as a map does, never the map it hid (an empty one, or
+        // one shown earlier with its notice of then); a card over its map leaves the map
+        // it belongs to.
         bool const card = pane.note_panel && !pane.view;
-        bool const note_gone = pane.note && below(pane.note->path);
+        bool note_gone = pane.note && below(pane.note->path);
+        if (note_gone && keeps_unsaved && pane.note->has_unsaved_changes()) {
+            note_gone = false;
+            told.push_back(address);
+        }
         if (note_gone)
             (void)pane.take_note();
-        if ((note_gone && !card) || (pane.map.path && below(*pane.map.path)))
+        bool map_gone = pane.map.path && below(*pane.map.path);
+        if (map_gone && keeps_unsaved && pane.map.has_unsaved_changes()) {
+            map_gone = false;
+            if (!told_already(pane.map.notice, *pane.map.path))
+                pane.map.notice = went_away_notice(*pane.map.path, path);
+        }
+        if ((note_gone && !card) || map_gone)
             emptied.push_back(address);
     });
+    // A note shown in several panes is told once, in all of them.
+    for (auto const& address : told)
+        if (auto const* pane = app.pane(address); pane && pane->note) {
+            if (!told_already(pane->shown_notice(), pane->note->path))
+                document::tell_about_note(app, address, went_away_notice(pane->note->path, path));
+        }
     std::vector<Task> tasks;
     for (auto const& address : emptied)
         tasks.push_back(document::show_chooser(app, address));
-    document::forget_kept_under(app, path);
+    // Kept work is unsaved work: only the Trash, which holds its text, forgets it.
+    if (!keeps_unsaved)
+        document::forget_kept_under(app, path);
     auto favorites = app.settings.favorites.size();
     std::erase_if(app.settings.favorites, below);
     if (favorites != app.settings.favorites.size())
         tasks.push_back(app.save_settings());
-    tasks.push_back(app.load_notebooks());
+    // A change outside is read by the watcher that reported it.
+    if (how == Leaving::ToTrash)
+        tasks.push_back(app.load_notebooks());
     return Task::batch(std::move(tasks));
 }
 

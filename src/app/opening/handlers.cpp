@@ -54,7 +54,11 @@ Task handle(App& app, msg::OpenFilesChanged&& m)
 
 Task handle(App& app, msg::ExistenceChecked&& m)
 {
-    return opening::follow_moved_paths(app, m.pairs);
+    std::vector<Task> tasks;
+    tasks.push_back(opening::follow_moved_paths(app, m.pairs));
+    for (auto const& path : m.gone)
+        tasks.push_back(opening::went_away(app, path, opening::Leaving::Outside));
+    return Task::batch(std::move(tasks));
 }
 
 Task handle(App& app, msg::NoteReread&& m)

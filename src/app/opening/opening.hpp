@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace app {
@@ -48,5 +49,16 @@ Task follow_moved_paths(App& app, std::vector<PathPair> const& moves);
 // close, panes whose map was there become start panes, kept copies and favourites
 // there are forgotten, and the notebooks are read again.
 Task recycled(App& app, Path const& path);
+// How what lay at a path went: sent to the Trash by the user, or deleted or moved out
+// of every notebook by another program.
+enum class Leaving : std::uint8_t { ToTrash, Outside };
+// What lay at or below the path is gone, the one end of every way a document leaves:
+// saved notes and maps there leave their panes (a start page where they showed in
+// place), favourites there are forgotten. Gone outside, a document with unsaved
+// changes stays open and kept work stays kept.
+Task went_away(App& app, Path const& path, Leaving how);
+// What a document whose file went away outside is told: its file, or the folder
+// `gone` that held it.
+std::string went_away_notice(Path const& document, Path const& gone);
 
 }

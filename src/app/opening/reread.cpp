@@ -10,6 +10,7 @@
 #include "app/base/msg/note_reverted.hpp"
 #include "app/split/split.hpp"
 #include "library/file_moves.hpp"
+#include "library/watch.hpp"
 #include "note/doc/replace.hpp"
 #include "settings/settings.hpp"
 
@@ -91,11 +92,12 @@ Task opening::check_open_paths(App& app, std::shared_ptr<std::vector<Path> const
     });
     if (items.empty())
         return Task::none();
-    return library::check_paths(changed, std::move(items)).map([](std::vector<library::PathPair> found) {
+    // A file deleted and written again by a program saving it is back within a window.
+    return library::check_paths(changed, std::move(items), library::watch::WINDOW).map([](library::CheckedPaths found) {
         std::vector<PathPair> pairs;
-        for (auto& pair : found)
+        for (auto& pair : found.moved)
             pairs.emplace_back(std::move(pair.old_path), std::move(pair.new_path));
-        return Message(msg::ExistenceChecked { std::move(pairs) });
+        return Message(msg::ExistenceChecked { std::move(pairs), std::move(found.gone) });
     });
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 
 namespace app::todos {
 
@@ -95,23 +94,18 @@ void narrow(ListModel& model, std::vector<NoteGroup> const& wider, std::size_t w
     }
 }
 
-// While todos clicked a moment ago settle, the notes keep the order the list showed them
-// in: the file a click wrote, sorted anew by its time, would move another note's todo
-// under the pointer. A note the list did not show goes after those it did.
-void keep_order(std::vector<NoteGroup>& groups, std::vector<ListRow>& rows, std::vector<NoteGroup> const& before)
+// The notes keep the order the list showed them in while clicked todos settle
+// (`indexes::held_order`).
+void keep_order(indexes::TodoIndex const& index, std::vector<NoteGroup>& groups, std::vector<ListRow>& rows, std::vector<NoteGroup> const& before)
 {
-    std::unordered_map<std::string_view, std::size_t> shown;
-    for (std::size_t i = 0; i < before.size(); ++i)
-        shown.emplace(before[i].file->path.native(), i);
-    std::vector<std::size_t> rank(groups.size());
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        auto const found = shown.find(groups[i].file->path.native());
-        rank[i] = found == shown.end() ? before.size() + i : found->second;
-    }
-    std::vector<std::size_t> order(groups.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::ranges::sort(order, [&](std::size_t a, std::size_t b) { return rank[a] < rank[b]; });
+    auto paths = [](std::vector<NoteGroup> const& list) {
+        std::vector<std::string_view> out;
+        out.reserve(list.size());
+        for (auto const& group : list)
+            out.push_back(group.file->path.native());
+        return out;
+    };
+    auto const order = indexes::held_order(index, paths(groups), paths(before));
     if (std::ranges::is_sorted(order))
         return;
     auto taken = std::move(groups);
@@ -164,8 +158,8 @@ void refresh(std::shared_ptr<ListModel const>& model, indexes::TodoIndex const& 
     }
     bool const same_filters = model && model->typed == filters.text && model->tag == filters.tag && model->picked == filters.note;
     if (same_filters && !index.recently_checked.empty()) {
-        keep_order(made->open, made->open_rows, model->open);
-        keep_order(made->completed, made->completed_rows, model->completed);
+        keep_order(index, made->open, made->open_rows, model->open);
+        keep_order(index, made->completed, made->completed_rows, model->completed);
     }
     made->open_count = open_count_text(index);
     model = std::move(made);

@@ -173,6 +173,8 @@ TEST(ContextMenu, PlacementKeepsTheMenuInsideTheWindow)
     }
     // A window lower than the menu: upwards, but never above the top margin.
     EXPECT_FLOAT_EQ(place_menu(100, 50, 500, 120, three).y, 4);
+    // A menu made wider for a long entry is kept inside by its own width.
+    EXPECT_FLOAT_EQ(place_menu(490, 100, 500, 400, three, 260).x, 236);
 }
 
 }

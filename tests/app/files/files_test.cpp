@@ -805,6 +805,17 @@ TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
     test::TaskProbe shown(app.update(std::move(read[0])));
     ASSERT_TRUE(rename->field);
     EXPECT_FALSE(shown.focuses(*rename->field));
+    // Another file moving leaves the offer as it was; the new file saved under another
+    // name is offered under that name, so a click on it renames nothing back.
+    (void)app.follow_moved_path(a / "Other.md", a / "Else.md");
+    EXPECT_EQ(rename->text, "Untitled Board");
+    std::filesystem::rename(a / "Untitled Board.md", a / "Plan.md");
+    (void)app.follow_moved_path(a / "Untitled Board.md", a / "Plan.md");
+    ASSERT_TRUE(rename);
+    EXPECT_EQ(rename->path, a / "Plan.md");
+    EXPECT_EQ(rename->text, "Plan") << "the name offered was the old one";
+    EXPECT_EQ(run(app::files::rename_document(app, first.window)).dialogs, 0u);
+    EXPECT_TRUE(std::filesystem::exists(a / "Plan.md")) << "a click away renames nothing";
     auto chosen = notebook("Chosen");
     (void)run(app::files::new_note(app, first, chosen));
     EXPECT_EQ(pane().note->path, chosen / "Untitled.md");

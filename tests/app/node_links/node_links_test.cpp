@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using app::App;
@@ -134,6 +136,31 @@ TEST_F(NodeLinksTest, APickedNoteOfASharedNameIsLinkedByItsFolderAndOpens)
     (void)run(app::node_links::open_link_target(app, first, "[[Work/Plan"));
     ASSERT_TRUE(pane().note);
     EXPECT_EQ(pane().note->path, notes / "Work/Plan.md");
+}
+
+// A name holding a bidi mark shows the mark in the pickers, but is linked by its own
+// characters, so two names that show alike are linked apart, each link opens its own
+// note, and a rename finds its links.
+TEST_F(NodeLinksTest, ANameWithABidiMarkIsLinkedByItsOwnCharacters)
+{
+    std::string const rlm = "rlm\u200Fx", lrm = "rlm\u200Ex";
+    auto notes = notebook("Notes", { "Self.md", rlm + ".md", lrm + ".md" });
+    read_notebooks();
+    auto const choices = app::node_links::note_link_choices(app.library->notebooks, {}, {});
+    std::set<std::string> shown, links;
+    for (std::size_t i = 0; i < choices.candidates.size(); ++i) {
+        shown.insert(choices.candidates[i].name);
+        links.insert(choices.links[i]);
+    }
+    EXPECT_EQ(shown, (std::set<std::string> { "Self", "rlm\uFFFDx" }));
+    EXPECT_EQ(links, (std::set<std::string> { "Self", rlm, lrm }));
+    (void)run(app.open_path(first, notes / "Self.md"));
+    for (auto const& name : { rlm, lrm }) {
+        SCOPED_TRACE(name);
+        (void)run(app::node_links::open_link_target(app, first, "[[" + name));
+        ASSERT_TRUE(pane().note);
+        EXPECT_EQ(pane().note->path, notes / (name + ".md"));
+    }
 }
 
 // The picker writes the shortest text that opens the picked note from the linking one,

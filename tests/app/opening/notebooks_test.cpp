@@ -26,6 +26,7 @@
 #include "settings/settings.hpp"
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <functional>
 
@@ -406,6 +407,132 @@ TEST_F(NotebookFixture, APaneWhoseNoteWentToTheTrashShowsTheStartPage)
         }
         std::filesystem::remove_all(folder);
     }
+}
+
+// Every way a document's file goes away ends alike in every pane that shows it: a saved
+// document leaves the start page with no old notice; one with unsaved changes gone
+// outside stays open, told once that its file went and that saving puts it back, which
+// it does (or, its folder gone too, that Save As keeps it). A program that saves by deleting the file and writing it again closes nothing.
+TEST_F(NotebookFixture, EveryWayADocumentGoesAwayEndsAlike)
+{
+    struct Road {
+        char const* name;
+        // Takes the file away (or back) and reports it as the program learns of it.
+        std::function<void(App&, Path const& file, Path const& folder, Path const& outside)> take;
+        bool gone;
+        // Unsaved work goes with it: the Trash holds its text.
+        bool unsaved_goes;
+        // The folder went with the file.
+        bool folder_gone { false };
+    };
+    auto batch = [](App& app, Path const& notebook, std::vector<Path> paths) {
+        auto shared = std::make_shared<std::vector<Path> const>(std::move(paths));
+        (void)test::settle(app, app.update(app::Message(app::msg::NotebookFilesChanged { { notebook, shared } })));
+    };
+    auto const notebook_folder = notebook;
+    Road const roads[] = {
+        { "the Trash from the sidebar", [](App& app, Path const&, Path const& folder, Path const&) {
+             std::filesystem::remove_all(folder);
+             (void)test::settle(app, app.update(app::Message(app::msg::MovedToRecycleBin { folder })));
+         },
+            true, true },
+        { "an outside delete of the file", [&](App& app, Path const& file, Path const&, Path const&) {
+             std::filesystem::remove(file);
+             batch(app, notebook_folder, { file });
+         },
+            true, false },
+        { "an outside delete of its folder", [&](App& app, Path const&, Path const& folder, Path const&) {
+             std::filesystem::remove_all(folder);
+             batch(app, notebook_folder, { folder });
+         },
+            true, false, true },
+        { "a move out of every notebook", [&](App& app, Path const& file, Path const&, Path const& outside) {
+             std::filesystem::rename(file, outside / file.filename());
+             batch(app, notebook_folder, { file });
+         },
+            true, false },
+        { "a save by another program that deletes and writes the file", [&](App& app, Path const& file, Path const&, Path const&) {
+             auto const bytes = test::read_file(file);
+             std::filesystem::remove(file);
+             test::write_file(file, bytes);
+             batch(app, notebook_folder, { file });
+         },
+            false, false },
+    };
+    for (auto const& road : roads)
+        for (bool const is_note : { true, false })
+            for (bool const unsaved : { false, true })
+                for (bool const two_windows : { false, true }) {
+                    SCOPED_TRACE(fmt::format("{}, {}, {}, {}", road.name, is_note ? "a note" : "a map", unsaved ? "unsaved" : "saved", two_windows ? "two windows" : "one pane"));
+                    auto const folder = notebook / "Gone";
+                    auto const outside = dir / "Elsewhere";
+                    std::filesystem::create_directories(folder);
+                    std::filesystem::create_directories(outside);
+                    auto const file = is_note ? folder / "note.md" : folder / "Plan.tovra";
+                    if (is_note)
+                        test::write_file(file, "# Note\n");
+                    else
+                        write_map(file, "Plan");
+                    App app;
+                    app.settings = this->app.settings;
+                    app.unsaved_file = dir / "unsaved-roads.json";
+                    std::vector<PaneAddress> panes;
+                    for (int i = 0; i < (two_windows ? 2 : 1); ++i) {
+                        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
+                        (void)test::settle(app, std::move(open));
+                        (void)test::settle(app, app.open_path(address, file));
+                        // A map shows in one pane: opened again, it stays where it was.
+                        auto const* shown = app.pane(address);
+                        if (shown->note ? shown->note->path == file : shown->map.path == file)
+                            panes.push_back(address);
+                    }
+                    ASSERT_EQ(panes.size(), two_windows && is_note ? 2u : 1u);
+                    if (unsaved) {
+                        if (is_note) {
+                            auto& shown = *app.pane(panes.front());
+                            (void)shown.note->update(shown.note.view(), note::NoteMessage::of_edit(note::edit::EditAction::insert("kept ")));
+                        } else {
+                            for (auto const& address : panes) {
+                                (void)test::settle(app, app.apply_map_message(address, MapMessage { MapMessage::Command { ::command::Command::of(::command::Kind::AddChild) } }));
+                                (void)test::settle(app, app.apply_map_message(address, MapMessage { MapMessage::RenameText { "kept" } }));
+                                (void)test::settle(app, app.apply_map_message(address, MapMessage { MapMessage::CommitRename {} }));
+                            }
+                        }
+                    }
+                    for (auto const& address : panes)
+                        ASSERT_EQ(app.pane(address)->shown_document_unsaved(), unsaved);
+
+                    road.take(app, file, folder, outside);
+                    bool const closed = road.gone && (!unsaved || road.unsaved_goes);
+                    auto const told = app::opening::went_away_notice(file, road.folder_gone ? folder : file);
+                    for (auto const& address : panes) {
+                        auto const& shown = *app.pane(address);
+                        auto const notice = shown.shown_notice();
+                        EXPECT_EQ(shown.shows_chooser(), closed);
+                        if (closed) {
+                            EXPECT_FALSE(shown.note);
+                            EXPECT_FALSE(shown.map.path);
+                            EXPECT_FALSE(notice) << "no old notice";
+                            continue;
+                        }
+                        EXPECT_EQ(is_note ? shown.note && shown.note->path == file : shown.map.path == file, true) << "the document stays";
+                        EXPECT_EQ(shown.shown_document_unsaved(), unsaved);
+                        EXPECT_EQ(notice == std::optional<std::string_view>(told), road.gone) << (notice ? *notice : "no notice");
+                    }
+                    if (!closed && road.gone) {
+                        // The same path reported again tells nothing new.
+                        batch(app, notebook, { file });
+                        EXPECT_EQ(app.pane(panes.front())->shown_notice(), std::optional<std::string_view>(told));
+                    }
+                    if (!closed && road.gone && !road.folder_gone) {
+                        (void)test::settle(app, app::command::save(app, panes.front(), app::command::SaveMode::Save));
+                        EXPECT_TRUE(std::filesystem::exists(file)) << "saving puts it back";
+                        EXPECT_NE(test::read_file(file).find("kept"), std::string::npos);
+                        EXPECT_FALSE(app.pane(panes.front())->shown_document_unsaved());
+                    }
+                    std::filesystem::remove_all(folder);
+                    std::filesystem::remove_all(outside);
+                }
 }
 
 TEST_F(NotebookFixture, RevertReplacesEveryChangeButWaitsForNothingWhileASaveIsInFlight)

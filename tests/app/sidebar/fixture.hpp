@@ -4,6 +4,7 @@
 
 #include "app/indexes/library_model.hpp"
 #include "app/indexes/todo_index.hpp"
+#include "library/file_names.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -29,9 +30,9 @@ inline std::string lower(std::string text)
 
 inline TreeEntry file(Path path, library::Time modified = at(0min))
 {
-    auto name = path.stem().string();
+    // Named as a notebook's read names it: shown with its marks, matched by its characters.
     auto kind = path.extension() == ".md" ? library::DocumentKind::Note : library::DocumentKind::Map;
-    return TreeEntry { TreeEntry::File { path, name, lower(name), modified, kind } };
+    return TreeEntry { TreeEntry::File { path, library::shown_title(path), lower(library::link_title(path)), modified, kind } };
 }
 
 inline TreeEntry folder(Path path, std::vector<TreeEntry> children)

@@ -113,6 +113,31 @@ TEST_F(TodoMotion, AGroupLeavesAtItsPlaceAndComesBackAfresh)
     EXPECT_EQ((*groups)[0].tween.to, 1.0f);
 }
 
+// A todo clicked in the section writes its note, which the index then sorts elsewhere:
+// while the click settles the note shown stays, so the next click at the same place
+// reaches the same note; once settled, the index's order shows again.
+TEST_F(TodoMotion, TheNoteShownStaysWhileAClickedTodoSettles)
+{
+    refresh({ { "/n/a.md", { "one", "two" } }, { "/n/b.md", { "other" } } }, {});
+    struct Case {
+        char const* moment;
+        bool settling;
+        std::vector<std::string> shown;
+    };
+    Case const cases[] = {
+        { "a click a moment ago", true, { "a.md: one two" } },
+        { "settled", false, { "-a.md: -one -two", "b.md: other" } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.moment);
+        auto index = index_of({ { "/n/b.md", { "other" } }, { "/n/a.md", { "one", "two" } } });
+        if (c.settling)
+            index.recently_checked[app::indexes::TodoKey { "/n/a.md", 10 }] = { t0, true };
+        app::sidebar::refresh_todo_groups(groups, index, t0 + 10ms);
+        EXPECT_EQ(shown(), c.shown);
+    }
+}
+
 // The section shows the first notes with todos; a note of the same name as one shown,
 // shown or not, gives the shown one its folder, so two journals' entries of one day
 // say where they are when one takes the other's place.

@@ -60,6 +60,52 @@ TEST(BoardLayout, TaskRowsAndTheToggleRow)
     }
 }
 
+// A column's count is of its named cards: the empty card a new card's editor waits on,
+// after Add a card and after Enter on a new card's name, is not counted until named.
+TEST(BoardLayout, ColumnCountLeavesOutTheCardWaitingToBeNamed)
+{
+    auto count = [](Doc const& doc) {
+        auto const& text = doc.board->layout.columns.at(0).count_text;
+        return text ? text->content : std::string("none");
+    };
+    struct Case {
+        char const* road;
+        std::string text;
+        void (*act)(Doc&, DocView&);
+        char const* count;
+    };
+    auto add = [](Doc& d, DocView& v) { (void)apply_action(d, v, BoardAction::of(BoardAction::Kind::AddCard, heading_id(d, "To do"))); };
+    Case const cases[] = {
+        { "a card being named in an empty column", FRONT + "## To do\n", add, "none" },
+        { "a card being named after a named one", FRONT + "## To do\n\n- a\n", add, "1" },
+        { "the next card after Enter on a new name", FRONT + "## To do\n",
+            [](Doc& d, DocView& v) {
+                (void)apply_action(d, v, BoardAction::of(BoardAction::Kind::AddCard, heading_id(d, "To do")));
+                d.board->title_edit->text = "Buy milk";
+                (void)submit_title_edit(d, v);
+            },
+            "1" },
+        { "the named card once committed", FRONT + "## To do\n",
+            [](Doc& d, DocView& v) {
+                (void)apply_action(d, v, BoardAction::of(BoardAction::Kind::AddCard, heading_id(d, "To do")));
+                d.board->title_edit->text = "Buy milk";
+                commit_title_edit(d, v);
+            },
+            "1" },
+        { "an empty card with details counts", FRONT + "## To do\n\n-\n  - [ ] step\n- b\n", nullptr, "2" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.road);
+        Doc doc = board_of(c.text);
+        DocView view;
+        if (c.act) {
+            FixedDay day;
+            c.act(doc, view);
+        }
+        EXPECT_EQ(count(doc), c.count);
+    }
+}
+
 TEST(BoardLayout, HeightsFollowTheMeasures)
 {
     Doc const empty_card = board_of(FRONT + "## To do\n\n-\n");

@@ -12,6 +12,8 @@ struct ExistenceChecked {
     static constexpr MessageKind KIND = MessageKind::ExistenceChecked;
 
     std::vector<PathPair> pairs {};
+    // Paths gone and followed by no move: deleted, or moved out of every notebook.
+    std::vector<Path> gone {};
 };
 
 }

@@ -12,6 +12,8 @@ struct NoteCreated {
 
     PaneAddress address {};
     FileResult<Path> result;
+    // What the failure is told under: a journal entry's own, else a note's.
+    std::string_view headline = "Could not create the note";
 };
 
 }

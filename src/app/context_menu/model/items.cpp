@@ -166,12 +166,12 @@ float estimated_height(std::vector<MenuItem> const& items)
     return h;
 }
 
-MenuPlace place_menu(float x, float y, float width, float height, std::vector<MenuItem> const& items)
+MenuPlace place_menu(float x, float y, float width, float height, std::vector<MenuItem> const& items, float menu_width)
 {
     constexpr float margin = 4;
     float const h = estimated_height(items);
     MenuPlace place;
-    place.x = std::max(std::min(x, width - MENU_WIDTH - margin), margin);
+    place.x = std::max(std::min(x, width - menu_width - margin), margin);
     place.y = y + h <= height - margin ? y : std::max(y - h, margin);
     return place;
 }

@@ -65,14 +65,14 @@ std::vector<MenuItem> menu_items(ContextMenuTarget const& target, bool favorite,
 // tree; the dividers stay as they are.
 void drop_file_rename(std::vector<MenuItem>& items);
 
-// Placement in a window of size (width, height): estimated height, the left edge
-// kept inside, and upwards when the menu would leave the bottom.
+// Placement in a window of size (width, height) of a menu `menu_width` wide: estimated
+// height, the left edge kept inside, and upwards when the menu would leave the bottom.
 inline constexpr float MENU_WIDTH = 220;
 float estimated_height(std::vector<MenuItem> const& items);
 struct MenuPlace {
     float x { 0 };
     float y { 0 };
 };
-MenuPlace place_menu(float x, float y, float width, float height, std::vector<MenuItem> const& items);
+MenuPlace place_menu(float x, float y, float width, float height, std::vector<MenuItem> const& items, float menu_width = MENU_WIDTH);
 
 }

@@ -74,6 +74,9 @@ Task on_keymap_text(App const& app, keymap::file::Found const& found);
 // start in a dialog, and as a notice when a change is read while the user may type.
 enum class Reported : std::uint8_t { AtStart, WhileRunning };
 Task report_keymap(keymap::Keymap const& keymap, std::filesystem::path const& file, Reported reported);
+// Why a keymap.json that could not be read at all gives no shortcuts, and what applies,
+// in the words that follow the file's name: the dialog's and the window's alike.
+std::string unreadable_said(keymap::Keymap const& keymap, Reported reported);
 
 // Installs a keymap built from the edited sections and saves them.
 Task install_and_save(App& app, std::vector<keymap::file::Section> sections);

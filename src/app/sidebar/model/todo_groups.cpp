@@ -3,6 +3,7 @@
 #include "app/sidebar/model/rules.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 namespace app::sidebar {
 
@@ -50,21 +51,56 @@ bool listed_todos(indexes::TodoIndex const& index, indexes::NoteTodos const& fil
 // build tens of thousands of rows after every message in a large notebook.
 constexpr std::size_t GROUPS_SHOWN = 1;
 
-// Calls `visit` with each note the section shows, in the index's order.
+// The notes the groups show, but those leaving; copies, as the groups may move.
+std::vector<std::string> shown_paths(std::vector<TodoGroup> const& groups)
+{
+    std::vector<std::string> paths;
+    for (auto const& group : groups)
+        if (!group.leaving)
+            paths.push_back(group.path.native());
+    return paths;
+}
+
+// Calls `visit` with each note the section shows, in the index's order; while todos
+// clicked a moment ago settle, the notes it showed (`held`) keep their places
+// (`indexes::held_order`), so the group under the pointer stays.
 template<typename Visit>
-void for_each_shown(indexes::TodoIndex const& index, Visit const& visit)
+void for_each_shown(indexes::TodoIndex const& index, std::vector<std::string> const& held, Visit const& visit)
 {
     Listed item;
-    std::size_t shown = 0;
+    if (index.recently_checked.empty() || held.empty()) {
+        std::size_t shown = 0;
+        for (auto const& file : index.notes_with_todos) {
+            if (shown == GROUPS_SHOWN)
+                return;
+            if (!listed_todos(index, file, item))
+                continue;
+            ++shown;
+            if (!visit(item))
+                return;
+        }
+        return;
+    }
+    std::vector<Listed> items;
+    std::vector<std::string_view> paths;
+    std::size_t others = 0;
+    std::size_t held_found = 0;
     for (auto const& file : index.notes_with_todos) {
-        if (shown == GROUPS_SHOWN)
-            return;
+        if (others == GROUPS_SHOWN && held_found == held.size())
+            break;
+        bool const was_shown = std::ranges::find(held, file.path.native()) != held.end();
+        if (!was_shown && others == GROUPS_SHOWN)
+            continue;
         if (!listed_todos(index, file, item))
             continue;
-        ++shown;
-        if (!visit(item))
-            return;
+        (was_shown ? held_found : others) += 1;
+        items.push_back(item);
+        paths.push_back(file.path.native());
     }
+    auto const order = indexes::held_order(index, paths, { held.begin(), held.end() });
+    for (std::size_t k = 0; k < order.size() && k < GROUPS_SHOWN; ++k)
+        if (!visit(items[order[k]]))
+            return;
 }
 
 bool same_todo(Todo const& a, Todo const& b)
@@ -98,7 +134,7 @@ bool unchanged(std::vector<TodoGroup> const& groups, indexes::TodoIndex const& i
             ++group;
     };
     bool same = true;
-    for_each_shown(index, [&](Listed const& item) {
+    for_each_shown(index, shown_paths(groups), [&](Listed const& item) {
         skip_leaving();
         same = group != groups.end() && shows(*group, item);
         if (same)
@@ -168,7 +204,7 @@ std::vector<TodoGroup> merge_groups(std::vector<TodoGroup> old, indexes::TodoInd
 {
     std::vector<bool> taken(old.size(), false);
     std::vector<TodoGroup> groups;
-    for_each_shown(index, [&](Listed const& item) {
+    for_each_shown(index, shown_paths(old), [&](Listed const& item) {
         std::optional<std::size_t> found;
         for (std::size_t i = 0; i < old.size() && !found; ++i)
             if (!taken[i] && base::paths::same(old[i].path, item.file->path))
@@ -212,7 +248,7 @@ void refresh_todo_groups(std::optional<std::vector<TodoGroup>>& groups, indexes:
     }
     if (!groups) {
         groups.emplace();
-        for_each_shown(index, [&](Listed const& item) {
+        for_each_shown(index, {}, [&](Listed const& item) {
             groups->push_back(new_group(item, now, Arrival::AtRest));
             return true;
         });

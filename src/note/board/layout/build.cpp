@@ -359,6 +359,11 @@ std::size_t trim_trailing_tokens(std::string_view text, tags::LinkRanges links)
     }
 }
 
+bool is_named(doc::DocModel const& model, BoardCard const& card)
+{
+    return card.end > card.start + 1 || !unicode::chars::trim(model.blocks[card.start]->text).empty();
+}
+
 void build(BoardLayout& layout, doc::DocModel const& model, Board const& board, Surroundings const& around)
 {
     TextShaper& text_shaper = shaper();
@@ -430,17 +435,18 @@ void build(BoardLayout& layout, doc::DocModel const& model, Board const& board, 
             }
             col.first_card = layout.cards.size();
             float y = 0;
+            std::size_t named = 0;
             for (std::size_t k = column.first_card; k < column.end_card; ++k) {
                 BoardCard const& card = board.cards[k];
+                named += is_named(model, card);
                 CardLayout laid = build_card(m, model, board, { card.start, card.end, card.id, layout.columns.size() }, day_key, around);
                 laid.offset = y;
                 y += laid.height + CARD_GAP;
                 layout.cards.push_back(std::move(laid));
             }
             col.end_card = layout.cards.size();
-            std::size_t const count = col.end_card - col.first_card;
-            if (col.titled && count > 0)
-                col.count_text = m.cached(~static_cast<std::uint64_t>(count), 0, [&] { return text_shaper.plain(std::to_string(count), one_line(11, 600)); });
+            if (col.titled && named > 0)
+                col.count_text = m.cached(~static_cast<std::uint64_t>(named), 0, [&] { return text_shaper.plain(std::to_string(named), one_line(11, 600)); });
             float const height = y + (col.titled ? HEADER_TITLED : HEADER_UNTITLED) + ADD_CARD_HEIGHT + ADD_CARD_PAD;
             tallest = std::max(tallest, height);
             layout.columns.push_back(std::move(col));
