@@ -65,8 +65,31 @@ DocTask press_below_page(Doc& doc, DocView& view)
     return doc.focus(view);
 }
 
+// What the page's keys, the clipboard and drops write into the note as text: the
+// page's edits, its pastes and images, its line moves and its formats.
+bool writes_page_text(NoteMessage const& m)
+{
+    switch (m.tag) {
+    case Tag::Edit:
+    case Tag::SelectNextOccurrence:
+    case Tag::FilesDropped:
+    case Tag::ImagesAttached:
+    case Tag::Pasted:
+        return true;
+    case Tag::Format:
+        if (auto code = m.format_code())
+            return *code != FormatCode::MarkdownSource && *code != FormatCode::ShowAsBoard;
+        return false;
+    default:
+        return false;
+    }
+}
+
 DocTask handle(Doc& doc, DocView& view, NoteMessage& m)
 {
+    // A board shows no page: its Markdown is not edited as text behind it, by any road.
+    if (doc.board && writes_page_text(m))
+        return board::update(doc, view, m);
     switch (m.tag) {
     case Tag::SlashQueryChanged:
         if (view.slash_menu)

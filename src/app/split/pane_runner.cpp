@@ -88,11 +88,11 @@ note::FindMessage::Kind find_kind(mindmap::editor::FindEvent const& event)
         event.value);
 }
 
-// The selection as Markdown, trailing line ends trimmed; none in the source mode or
-// with nothing selected.
+// The selection as Markdown, trailing line ends trimmed; none in the source mode, on a
+// board (whose page is hidden) or with nothing selected.
 std::optional<std::string> selected_markdown(note::doc::Doc const& doc, note::doc::DocView const& view)
 {
-    if (doc.mode.is_source() || view.selection.is_empty())
+    if (doc.mode.is_source() || doc.board || view.selection.is_empty())
         return std::nullopt;
     auto text = note::doc::Doc::copy_text(doc.model, view.selection.start(), view.selection.end());
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
