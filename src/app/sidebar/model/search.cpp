@@ -53,13 +53,13 @@ public:
 
     bool matches(indexes::LibraryModel const& library, FileEntry const& file) const
     {
-        // By the name's own characters: the marks a row shows for its bidi controls
-        // are no letters a query could type.
-        if (!m_whole || find::holds(*m_whole, file.name_lower))
+        // By the name as shown and by its own characters: the marks a row shows for
+        // its bidi controls are no letters a query could type.
+        if (!m_whole || find::holds(*m_whole, file.name) || find::holds(*m_whole, file.name_lower))
             return true;
         std::optional<std::string> folder;
         for (auto const& [head, words] : m_splits) {
-            if (!find::holds(head, file.name_lower))
+            if (!find::holds(head, file.name) && !find::holds(head, file.name_lower))
                 continue;
             if (!folder)
                 folder = shown_folder(library, file.path);
