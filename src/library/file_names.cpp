@@ -214,8 +214,10 @@ std::string shown_title(Path const& path)
 
 std::string link_title(Path const& path)
 {
+    // The pieces are views of the stem: it must outlive the loop.
+    std::string const stem = name_on_disk(path).stem;
     std::string title;
-    for (auto const& piece : unicode::name_pieces(name_on_disk(path).stem)) {
+    for (auto const& piece : unicode::name_pieces(stem)) {
         std::size_t at = 0;
         bool const bidi_control = unicode::is_bidi_control(unicode::decode_utf8(piece.bytes, at));
         title += bidi_control ? piece.bytes : piece.shown();

@@ -241,3 +241,26 @@ TEST(LibraryCreateAtUniquePath, TakesNextNameWhenRaced)
 }
 
 }
+
+namespace {
+
+// A link names a file by its own characters, bidi marks kept and controls marked, at
+// any length of name.
+TEST(LibraryLinkTitle, KeepsBidiMarksAndMarksControlsAtAnyLength)
+{
+    struct Case {
+        fs::path path;
+        std::string expected;
+    } const cases[] {
+        { "notes/rlm\u200Fx.md", "rlm\u200Fx" },
+        { "notes/a long name of many words\u200F here.md", "a long name of many words\u200F here" },
+        { "notes/\u0639\u0631\u0628\u064A\u0645\u062A\u0635\u0644.md", "\u0639\u0631\u0628\u064A\u0645\u062A\u0635\u0644" },
+        { "tab\tand a long name past the short buffer.tovra", "tab\uFFFDand a long name past the short buffer" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        EXPECT_EQ(library::link_title(c.path), c.expected);
+    }
+}
+
+}
